@@ -1,0 +1,326 @@
+#include "core/numbers.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <locale.h>
+
+namespace pondera {
+
+namespace {
+
+// The x87 extended format: a 64-bit significand with an explicit integer
+// bit, then sign and 15-bit exponent (bias 16383).
+struct ExtendedBits {
+  std::uint64_t Significand;
+  std::uint16_t SignExponent;
+};
+
+ExtendedBits BitsOf(Extended value) {
+  ExtendedBits bits;
+  std::memcpy(&bits.Significand, &value, 8);
+  std::memcpy(&bits.SignExponent, reinterpret_cast<const char*>(&value) + 8, 2);
+  return bits;
+}
+
+Extended FromBits(ExtendedBits bits) {
+  Extended value = 0;
+  std::memcpy(&value, &bits.Significand, 8);
+  std::memcpy(reinterpret_cast<char*>(&value) + 8, &bits.SignExponent, 2);
+  return value;
+}
+
+constexpr int ExtendedBias = 16383;
+
+}  // namespace
+
+IoError::IoError(int code) : PonderaError(IoMessage(code)), code_(code) {}
+
+FloatOverflowError::FloatOverflowError() : PonderaError("Floating point overflow") {}
+
+std::string IoMessage(int code) {
+  switch (code) {
+    case IoFileNotFound:
+      return "File not found";
+    case IoInvalidFilename:
+      return "Invalid filename";
+    case IoTooManyOpenFiles:
+      return "Too many open files";
+    case IoAccessDenied:
+      return "File access denied";
+    case IoReadBeyondEnd:
+      return "Read beyond end of file";
+    case IoDiskFull:
+      return "Disk full";
+    case IoInvalidNumericInput:
+      return "Invalid numeric input";
+    default:
+      return "I/O error " + std::to_string(code);
+  }
+}
+
+int IoCodeFromErrno(int err) {
+  switch (err) {
+    case ENOENT:
+      return IoFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case EINVAL:
+    case ELOOP:
+      return IoInvalidFilename;
+    case EMFILE:
+    case ENFILE:
+      return IoTooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS:
+    case ETXTBSY:
+      return IoAccessDenied;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return IoDiskFull;
+    case EIO:
+      // errno's EIO shares its number with "access denied"; report it as
+      // the classic read fault instead.
+      return 30;
+    default:
+      // Keep other causes apart from the codes above and from the reader's
+      // own codes (100 and up).
+      if (err >= IoFileNotFound && err <= IoAccessDenied) return 31;
+      return err;
+  }
+}
+
+std::string WithFullStop(std::string message) {
+  if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') message += '.';
+  return message;
+}
+
+Extended RoundToReal6(Extended value) {
+  ExtendedBits bits = BitsOf(value);
+  const std::uint16_t sign = bits.SignExponent & 0x8000;
+  int exponent = bits.SignExponent & 0x7fff;
+  if (exponent == 0x7fff) throw FloatOverflowError();  // infinity or NaN
+  if (exponent == 0) return 0;                         // zero or far below 2^-128
+
+  // Keep 40 of the 64 significand bits. Adding half of the dropped part
+  // before cutting rounds a dropped half away from zero.
+  std::uint64_t significand = bits.Significand + (std::uint64_t{1} << 23);
+  if (significand < bits.Significand) {
+    significand = std::uint64_t{1} << 63;
+    ++exponent;
+  }
+  significand &= ~((std::uint64_t{1} << 24) - 1);
+
+  const int power = exponent - ExtendedBias;  // value in [2^power, 2^(power+1))
+  if (power >= 127) throw FloatOverflowError();
+  if (power < -128) return 0;
+  return FromBits({significand, static_cast<std::uint16_t>(sign | exponent)});
+}
+
+Real6::Real6(Extended value) : value_(RoundToReal6(value)) {}
+
+namespace {
+
+locale_t CLocale() {
+  static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+  return c;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Prints with the C locale for this thread, so "." stays the point even
+// after the window toolkit has taken over the user's regional settings.
+class CLocaleScope {
+ public:
+  CLocaleScope() : saved_(uselocale(CLocale())) {}
+  ~CLocaleScope() { uselocale(saved_); }
+  CLocaleScope(const CLocaleScope&) = delete;
+  CLocaleScope& operator=(const CLocaleScope&) = delete;
+
+ private:
+  locale_t saved_;
+};
+
+}  // namespace
+
+ParsedNumber ParseNumber(std::string_view text) {
+  std::size_t i = 0;
+  const std::size_t n = text.size();
+  while (i < n && text[i] == ' ') ++i;
+  const std::size_t start = i;
+  bool negative = false;
+  if (i < n && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  std::size_t digits = 0;
+  bool dot = false;
+  for (; i < n; ++i) {
+    if (IsDigit(text[i])) {
+      ++digits;
+    } else if (text[i] == '.' && !dot) {
+      dot = true;
+    } else {
+      break;
+    }
+  }
+  if (digits == 0 && !dot) return {};
+  if (i < n && (text[i] == 'E' || text[i] == 'e')) {
+    ++i;
+    if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+    std::size_t exponentDigits = 0;
+    while (i < n && IsDigit(text[i])) {
+      ++i;
+      ++exponentDigits;
+    }
+    if (exponentDigits == 0) return {};
+  }
+  if (i != n) return {};
+  if (digits == 0) return {negative ? -0.0L : 0.0L, true};
+
+  // The syntax checked above is a subset of strtold's, so the C library can
+  // do the correctly rounded conversion; the C locale keeps "." the point.
+  const std::string_view number = text.substr(start);
+  char shortBuffer[128];
+  std::string longBuffer;
+  const char* begin;
+  if (number.size() < sizeof shortBuffer) {
+    std::memcpy(shortBuffer, number.data(), number.size());
+    shortBuffer[number.size()] = '\0';
+    begin = shortBuffer;
+  } else {
+    longBuffer.assign(number);
+    begin = longBuffer.c_str();
+  }
+  const int savedErrno = errno;
+  const Extended value = strtold_l(begin, nullptr, CLocale());
+  errno = savedErrno;
+  return {value, true};
+}
+
+namespace {
+
+__extension__ typedef unsigned __int128 U128;
+
+void AppendDecimal(std::string& out, U128 value) {
+  char digits[40];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + static_cast<int>(value % 10));
+    value /= 10;
+  } while (value != 0);
+  while (count > 0) out += digits[--count];
+}
+
+// Adds one unit in the last place to a text of decimal digits; returns true
+// when the carry runs out of the left end.
+bool IncrementDigits(std::string& digits) {
+  for (std::size_t k = digits.size(); k-- > 0;) {
+    if (digits[k] != '9') {
+      ++digits[k];
+      return false;
+    }
+    digits[k] = '0';
+  }
+  return true;
+}
+
+// Integer digits and the first `count` fraction digits of |value|, cut off
+// (not rounded), by the C library's exact printing. Only needed for values
+// the fast path cannot hold.
+void ExactDigitsSlow(Extended magnitude, int count, std::string& integer, std::string& fraction) {
+  // glibc prints the exact binary value when the precision covers every
+  // fraction digit; 16500 digits cover the smallest long double.
+  const int precision = count + 16500;
+  std::string buffer(static_cast<std::size_t>(precision) + 5000, '\0');
+  CLocaleScope cLocale;
+  const int length = std::snprintf(buffer.data(), buffer.size(), "%.*Lf", precision, magnitude);
+  buffer.resize(static_cast<std::size_t>(length));
+  const std::size_t point = buffer.find('.');
+  integer = buffer.substr(0, point);
+  fraction = buffer.substr(point + 1, static_cast<std::size_t>(count));
+}
+
+}  // namespace
+
+std::string FormatFixed(Extended value, int decimals) {
+  if (decimals < 0) decimals = 0;
+  if (std::isnan(value)) return "NAN";
+  if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
+  const bool negative = value < 0;
+  const Extended magnitude = negative ? -value : value;
+
+  // Integer part and decimals + 1 fraction digits, cut off; the last one
+  // decides the rounding.
+  const int wanted = decimals + 1;
+  std::string integer;
+  std::string fraction;
+  const ExtendedBits bits = BitsOf(magnitude);
+  std::uint64_t significand = bits.Significand;
+  int exponent = bits.SignExponent & 0x7fff;
+  if (significand == 0) {
+    integer = "0";
+    fraction.assign(static_cast<std::size_t>(wanted), '0');
+  } else {
+    // magnitude = significand * 2^shift
+    int shift = (exponent == 0 ? 1 : exponent) - ExtendedBias - 63;
+    const int zeros = __builtin_ctzll(significand);
+    significand >>= zeros;
+    shift += zeros;
+    const int bitLength = 64 - __builtin_clzll(significand);
+    if (shift >= 0 && bitLength + shift <= 127) {
+      AppendDecimal(integer, U128{significand} << shift);
+      fraction.assign(static_cast<std::size_t>(wanted), '0');
+    } else if (shift < 0 && -shift <= 124) {
+      const int fractionBits = -shift;
+      const U128 mask = (U128{1} << fractionBits) - 1;
+      AppendDecimal(integer, fractionBits >= 64 ? 0 : significand >> fractionBits);
+      U128 rest = U128{significand} & mask;
+      fraction.reserve(static_cast<std::size_t>(wanted));
+      for (int k = 0; k < wanted; ++k) {
+        rest *= 10;
+        fraction += static_cast<char>('0' + static_cast<int>(rest >> fractionBits));
+        rest &= mask;
+      }
+    } else if (shift < 0 && wanted <= 18) {
+      // Below 2^-60: every digit up to the 18th decimal is 0.
+      integer = "0";
+      fraction.assign(static_cast<std::size_t>(wanted), '0');
+    } else {
+      ExactDigitsSlow(magnitude, wanted, integer, fraction);
+    }
+  }
+
+  const bool roundUp = fraction.back() >= '5';
+  fraction.pop_back();
+  if (roundUp && IncrementDigits(fraction) && IncrementDigits(integer)) integer = "1" + integer;
+
+  std::string text;
+  text.reserve(integer.size() + fraction.size() + 2);
+  if (negative) text += '-';
+  text += integer;
+  if (decimals > 0) {
+    text += '.';
+    text += fraction;
+  }
+  return text;
+}
+
+std::string FormatShortest(Real6 value) {
+  if (value.Value() == 0) return "0";
+  char buffer[64];
+  CLocaleScope cLocale;
+  for (int digits = 1; digits <= 21; ++digits) {
+    std::snprintf(buffer, sizeof buffer, "%.*Lg", digits, value.Value());
+    const ParsedNumber back = ParseNumber(buffer);
+    if (back.Accepted && RoundToReal6(back.Value) == value.Value()) return buffer;
+  }
+  return buffer;
+}
+
+}  // namespace pondera

@@ -1,0 +1,127 @@
+// Checks the element table that ships with the program.
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "core/commands.h"
+#include "core/elementtable.h"
+#include "core/formula.h"
+
+namespace pondera {
+namespace {
+
+class PeriodicTxtTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ResetElements();
+    ResetCommandState();
+    LoadElements(PONDERA_PERIODIC_TXT);
+  }
+  void TearDown() override {
+    ResetElements();
+    ResetCommandState();
+  }
+
+  Real6 MassOf(const std::string& formula) {
+    std::string list = formula;
+    NormalizeFormula(list);
+    TokenizeFormula(list);
+    TokenPos = 1;
+    ParseError = false;
+    ClearCounts(Counts);
+    const Real6 mass = EvalGroup(list, Counts);
+    EXPECT_FALSE(ParseError) << formula;
+    return mass;
+  }
+};
+
+TEST_F(PeriodicTxtTest, HasAllRowsWithCrLf) {
+  std::ifstream in(PONDERA_PERIODIC_TXT, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::size_t crlf = 0;
+  for (std::size_t i = 0; i + 1 < bytes.size(); ++i)
+    if (bytes[i] == '\r' && bytes[i + 1] == '\n') ++crlf;
+  EXPECT_EQ(crlf, 143u);
+  EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
+  EXPECT_EQ(ElementCount, 143);
+}
+
+TEST_F(PeriodicTxtTest, SymbolsInTheirPlaces) {
+  struct Row {
+    int index;
+    const char* symbol;
+    const char* name;
+  } rows[] = {
+      {1, "H ", " Hydrogen"},
+      {2, "He", " Helium"},
+      {6, "C ", " Carbon"},
+      {8, "O ", " Oxygen"},
+      {16, "S ", " Sulfur"},
+      {26, "Fe", " Iron"},
+      {29, "Cu", " Copper"},
+      {79, "Au", " Gold"},
+      {92, "U ", " Uranium"},
+      {105, "Db", " Dubnium"},
+      {106, "Me", " Methyl"},
+      {107, "M ", " Methylene"},
+      {108, "Mi", " Methine"},
+      {109, "Et", " Ethyl"},
+      {110, "Pp", " Propyl"},
+      {111, "Bu", " Butyl"},
+      {112, "Ph", " Phenyl"},
+      {113, "A ", " Acetate"},
+      {114, "Ad", " Carboxylic acid"},
+      {115, "Vi", " Vinyl"},
+      {116, "Ay", " Allyl"},
+      {117, "Bz", " Benzyl"},
+      {118, "Ua", nullptr},
+      {143, "Uz", nullptr},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.index);
+    EXPECT_EQ(Elements[r.index].Symbol, r.symbol);
+    if (r.name) {
+      EXPECT_EQ(Elements[r.index].Name, r.name);
+    }
+  }
+  for (int i = 118; i <= 143; ++i) {
+    EXPECT_EQ(Elements[i].Symbol, std::string("U") + static_cast<char>('a' + i - 118));
+  }
+}
+
+TEST_F(PeriodicTxtTest, GroupWeightsAreTheSumsOfTheirAtoms) {
+  struct Group {
+    int index;
+    const char* atoms;
+  } groups[] = {{106, "CH3"},  {107, "CH2"},  {108, "CH"},   {109, "C2H5"},
+                {110, "C3H7"}, {111, "C4H9"}, {112, "C6H5"}, {113, "C2H3O2"},
+                {114, "COOH"}, {115, "C2H3"}, {116, "C3H5"}, {117, "C7H7"}};
+  for (const Group& g : groups) {
+    SCOPED_TRACE(g.atoms);
+    // The file holds the exact decimal sum; the engine's binary sum lies
+    // within a few units of the last stored bit of it.
+    EXPECT_NEAR(static_cast<double>(MassOf(g.atoms).Value()),
+                static_cast<double>(Elements[g.index].Weight.Value()), 1e-9);
+  }
+}
+
+TEST_F(PeriodicTxtTest, WellKnownMolarMasses) {
+  struct Case {
+    const char* formula;
+    const char* text;
+  } cases[] = {
+      // 2 x 1.008 + 15.999 is exactly 18.015; the stored sum lies just below
+      // it, so water shows 18.01 with the current conventional weights.
+      {"H2O", "18.01"}, {"CuSO4.5H2O", "249.68"}, {"NaCl", "58.44"},    {"C6H12O6", "180.16"},
+      {"CO2", "44.01"}, {"Ca(OH)2", "74.09"},     {"PhCOOH", "122.12"}, {"C6H5COOH", "122.12"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.formula);
+    EXPECT_EQ(FormatFixed(MassOf(c.formula), 2), c.text);
+  }
+}
+
+}  // namespace
+}  // namespace pondera
