@@ -4,7 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/setup.sh
-pondera_install "${pondera_packages[@]}"
+mapfile -t packages < <(pondera_packages build)
+pondera_install "${packages[@]}"
 
 cmake --preset dev >/dev/null
 cmake --build --preset dev --target pondera-calc

@@ -1,12 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when missing.
+# The package names live in scripts/packages/*.txt, one list per purpose.
 # Sourced by the README's commands; safe to run again.
 set -euo pipefail
-
-pondera_packages=(
-  build-essential cmake ninja-build pkg-config
-  libgtest-dev libgmock-dev
-)
 
 pondera_install() {
   local missing=()
@@ -20,4 +16,13 @@ pondera_install() {
   echo "Installing: ${missing[*]}" >&2
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# The packages of the given lists (names without .txt); comments and blank
+# lines are left out.
+pondera_packages() {
+  local list
+  for list in "$@"; do
+    sed -e 's/#.*//' "$(dirname "${BASH_SOURCE[0]}")/packages/$list.txt"
+  done | tr -s ' \n' '\n' | grep -v '^$' || true
 }
