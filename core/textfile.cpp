@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/numbers.h"
@@ -19,6 +20,12 @@ int TextReader::TryOpen(const std::string& path) {
     fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return IoCodeFromErrno(errno);
+  // A folder of that name opens on this system, but it is no file.
+  struct stat info;
+  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    return IoCodeFromErrno(EISDIR);
+  }
   if (fd_ >= 0) ::close(fd_);
   fd_ = fd;
   ended_ = false;

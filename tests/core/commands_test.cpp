@@ -201,10 +201,7 @@ TEST_F(MolarMassCommandTest, OverflowInEvaluationLeavesEverythingAndNoFlagBehind
   Elements[7] = {"Bg", Real6(1e38L), " Big"};
   ElementCount = 7;
   w.Enter(Field::Edit4, "H2O");
-  w.Fields[3] = "Xx2Bg";  // the evaluator flags Xx, then overflows on Bg
   w.Log.clear();
-  // Xx stops the evaluation at once, so only a list that overflows first
-  // raises; either way no flag is left for the next command.
   w.Fields[3] = "Bg2";
   EXPECT_THROW(Edit4KeyPress(w, EnterKey), FloatOverflowError);
   EXPECT_TRUE(w.Log.empty());

@@ -172,6 +172,7 @@ TEST_F(LoadElementsTest, FilesThatCannotBeReadLeaveTheTableEmpty) {
   } catch (const IoError& e) {
     EXPECT_STREQ(e.what(), "File access denied");
   }
+  EXPECT_EQ(ElementCount, 0);
 }
 
 TEST_F(LoadElementsTest, ReadsPeriodicTxtFromTheCurrentFolderByDefault) {
