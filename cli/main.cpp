@@ -3,7 +3,9 @@
 // in the main window's formula field, on a set of fields held in memory, so
 // the text printed is exactly the text the g/mol field would show.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,19 +20,23 @@ namespace {
 constexpr const char* Usage =
     "usage: pondera-calc [--table FILE] [--tokens] [--checklist] [--grams G] [--moles N] "
     "[FORMULA ...]\n"
-    "       pondera-calc [--table FILE] --list\n";
+    "       pondera-calc [--table FILE] --list\n"
+    "       pondera-calc [--table FILE] --which-table\n";
 
 constexpr const char* Help =
     "Prints the molar mass of each formula as the g/mol field shows it: two\n"
     "decimals, or ERROR!. Formulas come from the arguments or, when there are\n"
     "none, from standard input, one per line.\n"
     "\n"
-    "  --table FILE  read the element table from FILE (default: periodic.txt)\n"
+    "  --table FILE  read the element table from FILE; without it periodic.txt\n"
+    "                in the current folder, else the one in your Pondera folder\n"
+    "                (~/.local/share/pondera), else the installed one\n"
     "  --tokens      add the token list the formula was turned into\n"
     "  --checklist   print the checklist lines after each result\n"
     "  --grams G     add the mol for G grams of the compound\n"
     "  --moles N     add the grams for N mol of the compound\n"
     "  --list        print the element table\n"
+    "  --which-table print the path of the table that would be read\n"
     "  --help        print this text\n"
     "\n"
     "Exit status: 0 when every formula gave a molar mass, 1 when any gave\n"
@@ -80,7 +86,8 @@ void ReportError(const PonderaError& error) {
 }
 
 struct Options {
-  std::string Table = ElementFileName;
+  std::string Table;
+  bool WhichTable = false;
   bool Tokens = false;
   bool Checklist = false;
   bool List = false;
@@ -205,6 +212,32 @@ void ListTable(Output& out) {
   }
 }
 
+bool IsFile(const std::string& path) {
+  std::error_code ignored;
+  return std::filesystem::is_regular_file(path, ignored);
+}
+
+// Without --table: periodic.txt in the current folder, as the window program
+// reads it; else the table in the user's Pondera folder, which the launcher
+// keeps; else the one installed with the program.
+std::string DefaultTable() {
+  if (IsFile(ElementFileName)) return ElementFileName;
+  std::string dataHome;
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && xdg[0] == '/') {
+    dataHome = xdg;
+  } else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0') {
+    dataHome = std::string(home) + "/.local/share";
+  }
+  if (!dataHome.empty()) {
+    const std::string user = dataHome + "/pondera/" + ElementFileName;
+    if (IsFile(user)) return user;
+  }
+#ifdef PONDERA_INSTALLED_TABLE
+  if (IsFile(PONDERA_INSTALLED_TABLE)) return PONDERA_INSTALLED_TABLE;
+#endif
+  return ElementFileName;
+}
+
 int UsageError(const std::string& message) {
   std::fprintf(stderr, "pondera-calc: %s\n%s", message.c_str(), Usage);
   return 2;
@@ -239,6 +272,8 @@ int Main(int argc, char** argv) {
       options.Checklist = true;
     } else if (arg == "--list") {
       options.List = true;
+    } else if (arg == "--which-table") {
+      options.WhichTable = true;
     } else if (arg == "--grams") {
       if (!value(options.Grams)) return UsageError("--grams needs a number");
       options.HaveGrams = true;
@@ -252,6 +287,15 @@ int Main(int argc, char** argv) {
   if (options.List && (!options.Formulas.empty() || options.Tokens || options.Checklist ||
                        options.HaveGrams || options.HaveMoles))
     return UsageError("--list takes no formulas and no other options but --table");
+
+  if (options.WhichTable && (options.List || !options.Formulas.empty() || options.Tokens ||
+                             options.Checklist || options.HaveGrams || options.HaveMoles))
+    return UsageError("--which-table takes no formulas and no other options but --table");
+  if (options.Table.empty()) options.Table = DefaultTable();
+  if (options.WhichTable) {
+    std::printf("%s\n", options.Table.c_str());
+    return 0;
+  }
 
   bool loadFailed = false;
   try {

@@ -31,9 +31,10 @@ class CalcTest : public testing::Test {
  protected:
   // Runs pondera-calc with `args` (already quoted) in the temporary folder,
   // with `input` on standard input.
-  Outcome Calc(const std::string& args, const std::string& input = "") {
+  Outcome Calc(const std::string& args, const std::string& input = "",
+               const std::string& env = "") {
     folder_.Write("stdin.txt", input);
-    const std::string command = "cd " + Quote(folder_.Path().string()) + " && " +
+    const std::string command = "cd " + Quote(folder_.Path().string()) + " && " + env +
                                 Quote(PONDERA_CALC) + " " + args + " <stdin.txt 2>stderr.txt";
     FILE* pipe = popen(command.c_str(), "r");
     std::string out;
@@ -100,6 +101,26 @@ TEST_F(CalcTest, TableFromTheCurrentFolderAndLoadFailures) {
   EXPECT_EQ(r.err, "Invalid numeric input.\n");
   EXPECT_EQ(r.out, "H2\t2.00\nH2O\t2.00\nC\tERROR!\n");
   EXPECT_EQ(r.status, 2);
+}
+
+TEST_F(CalcTest, WhichTableFallsBackToTheUsersTable) {
+  std::filesystem::create_directories(folder_.Path() / "data/pondera");
+  folder_.Write("data/pondera/periodic.txt", "H  2 Heavy\r\n");
+  const std::string env = "env XDG_DATA_HOME=" + Quote((folder_.Path() / "data").string()) + " ";
+  const std::string user = (folder_.Path() / "data/pondera/periodic.txt").string();
+
+  Outcome r = Calc("--which-table", "", env);
+  EXPECT_EQ(r.out, user + "\n");
+  r = Calc("H2", "", env);
+  EXPECT_EQ(r.out, "H2\t4.00\n");
+
+  // A table in the current folder always wins; --table wins over both.
+  folder_.Write("periodic.txt", "H  1 Hydrogen\r\n");
+  r = Calc("--which-table", "", env);
+  EXPECT_EQ(r.out, "periodic.txt\n");
+  r = Calc("--table other.txt --which-table", "", env);
+  EXPECT_EQ(r.out, "other.txt\n");
+  EXPECT_EQ(Calc("--which-table H2O", "", env).status, 2);
 }
 
 TEST_F(CalcTest, RaisedErrorGoesToStandardError) {
