@@ -1,0 +1,301 @@
+#include "app/prefsfile.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <initializer_list>
+#include <fcntl.h>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/numbers.h"
+
+namespace pondera {
+
+PrefsType PrefsValues;
+
+namespace {
+
+// An integer is the run of characters above code 32, at most this long; the
+// character after the 32nd starts the next run.
+constexpr std::size_t NumberRunLimit = 32;
+constexpr char EndOfFileChar = 26;
+
+int DigitValue(char c, int base) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (base == 16 && c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (base == 16 && c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// A signed 32-bit integer: an optional "+" or "-" and decimal digits, or "$"
+// and hexadecimal digits. A hexadecimal value must fit as well: $80000000
+// is rejected, not read as a negative number.
+bool ParseInteger(std::string_view run, std::int32_t& value) {
+  int base = 10;
+  bool negative = false;
+  std::size_t i = 0;
+  if (!run.empty() && run[0] == '$') {
+    base = 16;
+    i = 1;
+  } else if (!run.empty() && (run[0] == '+' || run[0] == '-')) {
+    negative = run[0] == '-';
+    i = 1;
+  }
+  if (i == run.size()) return false;
+  const std::int64_t limit = negative ? std::int64_t{1} << 31 : (std::int64_t{1} << 31) - 1;
+  std::int64_t magnitude = 0;
+  for (; i < run.size(); ++i) {
+    const int digit = DigitValue(run[i], base);
+    if (digit < 0) return false;
+    magnitude = magnitude * base + digit;
+    if (magnitude > limit) return false;
+  }
+  value = static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+  return true;
+}
+
+// The three reading primitives. A bad number is only noted; the check at the
+// end of its line raises it, so the rest of that line is still read.
+class PrefsReader {
+ public:
+  explicit PrefsReader(TextReader& file) : file_(file) {}
+
+  // Skips codes up to 32 (line ends included, so a number may come from a
+  // later line); the end of the data gives 0 without an error.
+  std::int32_t ReadNumber() {
+    if (!file_.SkipControlsAndBlanks()) return 0;
+    std::int32_t value = 0;
+    if (!ParseInteger(file_.ReadRun(NumberRunLimit), value)) {
+      pending_ = IoInvalidNumericInput;
+      return 0;
+    }
+    return value;
+  }
+
+  // Any character, CR and LF included; code 26 at the end of the data.
+  char ReadChar() {
+    const int c = file_.Peek();
+    if (c < 0) return EndOfFileChar;
+    file_.Advance();
+    return static_cast<char>(c);
+  }
+
+  // Skips up to and including the next CR, then one LF directly after it. A
+  // lone LF is no line end in this file, whatever mode the reader was opened
+  // in: a file saved with LF line ends reads its first line and then nothing.
+  void EndLine() {
+    for (;;) {
+      const int c = file_.Peek();
+      if (c < 0) break;
+      file_.Advance();
+      if (c == 13) {
+        if (file_.Peek() == 10) file_.Advance();
+        break;
+      }
+    }
+    if (pending_ != 0) {
+      const int code = pending_;
+      pending_ = 0;
+      throw IoError(code);
+    }
+  }
+
+ private:
+  TextReader& file_;
+  int pending_ = 0;
+};
+
+// The file the text is meant for: a Prefs.ini that is a symbolic link keeps
+// its link, and the file it points to is replaced instead.
+std::filesystem::path SaveTarget(const std::string& path) {
+  std::filesystem::path target = path;
+  std::error_code failed;
+  for (int hops = 0; hops < 40 && std::filesystem::is_symlink(target, failed); ++hops) {
+    const std::filesystem::path link = std::filesystem::read_symlink(target, failed);
+    if (failed) break;
+    target = link.is_absolute() ? link : target.parent_path() / link;
+  }
+  return target;
+}
+
+void AppendNumbers(std::string& text, std::initializer_list<std::int32_t> numbers) {
+  bool first = true;
+  for (const std::int32_t n : numbers) {
+    if (!first) text += ' ';
+    text += std::to_string(n);
+    first = false;
+  }
+  text += "\r\n";
+}
+
+std::string PrefsText(PrefsWindows& windows) {
+  std::string text;
+  AppendNumbers(text, {windows.Left(WindowId::Form1), windows.Top(WindowId::Form1)});
+  for (const OptionMark mark :
+       {OptionMark::Checklist1, OptionMark::Showabbrieviations1, OptionMark::SavePrefs1}) {
+    text += windows.Checked(mark) ? '1' : '0';
+  }
+  text += "\r\n";
+  for (const WindowId w : {WindowId::Form2, WindowId::Form3, WindowId::Form4}) {
+    AppendNumbers(text, {windows.Left(w), windows.Top(w), windows.Width(w), windows.Height(w)});
+  }
+  return text;
+}
+
+[[noreturn]] void RaiseErrno() { throw IoError(IoCodeFromErrno(errno)); }
+
+// The new file beside the old one, removed again unless it replaced it.
+class NewFile {
+ public:
+  explicit NewFile(const std::filesystem::path& target) {
+    const std::string base = target.string();
+    for (int attempt = 0; fd_ < 0; ++attempt) {
+      name_ = base + ".new-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+      fd_ = ::open(name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+      if (fd_ < 0 && errno != EINTR && (errno != EEXIST || attempt >= 100)) RaiseErrno();
+    }
+  }
+  ~NewFile() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!name_.empty()) ::unlink(name_.c_str());
+  }
+  NewFile(const NewFile&) = delete;
+  NewFile& operator=(const NewFile&) = delete;
+
+  // Errors report as the system gives them; a full disk or a file-size limit
+  // is "Disk full".
+  void Write(const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+      const ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) RaiseErrno();
+      if (n == 0) throw IoError(IoDiskFull);
+      done += static_cast<std::size_t>(n);
+    }
+  }
+
+  // Flushed to the disk before it replaces the old file, so a crash right
+  // after the rename cannot leave an empty Prefs.ini behind.
+  void Replace(const std::filesystem::path& target) {
+    // EINVAL: a file system that keeps nothing to flush.
+    if (::fsync(fd_) != 0 && errno != EINVAL) RaiseErrno();
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0 && errno != EINTR) RaiseErrno();
+    if (::rename(name_.c_str(), target.c_str()) != 0) RaiseErrno();
+    name_.clear();
+  }
+
+  int Fd() const { return fd_; }
+
+ private:
+  std::string name_;
+  int fd_ = -1;
+};
+
+}  // namespace
+
+bool TryReadPrefs(const std::string& path) {
+  TextReader file(TextReader::LineEnds::CarriageReturn);
+  if (file.TryOpen(path) != 0) {
+    PrefsValues.AbbrevFlag = '0';
+    return false;
+  }
+  ReadPrefs(file);
+  return true;
+}
+
+void ReadPrefs(TextReader& file) {
+  PrefsReader in(file);
+  PrefsType& p = PrefsValues;
+  p.MainLeft = in.ReadNumber();
+  p.MainTop = in.ReadNumber();
+  in.EndLine();
+  // The three characters after the first line end are the options, whatever
+  // they are; the rest of the line is skipped.
+  p.ChecklistFlag = in.ReadChar();
+  p.AbbrevFlag = in.ReadChar();
+  p.SaveFlag = in.ReadChar();
+  in.EndLine();
+  for (WindowPlace* place : {&p.ChecklistPlace, &p.AbbrevPlace, &p.HelpPlace}) {
+    place->Left = in.ReadNumber();
+    place->Top = in.ReadNumber();
+    place->Width = static_cast<std::uint16_t>(in.ReadNumber());
+    place->Height = static_cast<std::uint16_t>(in.ReadNumber());
+    in.EndLine();
+  }
+  file.Close();
+}
+
+void ApplyPrefs(PrefsWindows& windows) {
+  const PrefsType& p = PrefsValues;
+  windows.SetTop(WindowId::Form1, p.MainTop);
+  windows.SetLeft(WindowId::Form1, p.MainLeft);
+  windows.SetChecked(OptionMark::Checklist1, p.ChecklistFlag == '1');
+  windows.SetChecked(OptionMark::Showabbrieviations1, p.AbbrevFlag == '1');
+  windows.SetChecked(OptionMark::SavePrefs1, p.SaveFlag == '1');
+  const struct {
+    WindowId window;
+    const WindowPlace& place;
+  } places[] = {
+      {WindowId::Form2, p.ChecklistPlace},
+      {WindowId::Form3, p.AbbrevPlace},
+      {WindowId::Form4, p.HelpPlace},
+  };
+  for (const auto& [window, place] : places) {
+    windows.SetLeft(window, place.Left);
+    windows.SetTop(window, place.Top);
+    windows.SetWidth(window, place.Width);
+    windows.SetHeight(window, place.Height);
+  }
+}
+
+void SavePrefs(PrefsWindows& windows, const std::string& path) {
+  const std::string text = PrefsText(windows);
+  const std::filesystem::path target = SaveTarget(path);
+
+  // Replacing goes by the folder's permissions only; a write-protected old
+  // file must stop the save as well, as it would stop writing into it.
+  struct stat old;
+  bool oldExists = false;
+  const int probe = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (probe >= 0) {
+    oldExists = ::fstat(probe, &old) == 0 && S_ISREG(old.st_mode);
+    ::close(probe);
+  } else if (errno != ENOENT) {
+    RaiseErrno();
+  }
+
+  NewFile file(target);
+  // The new file keeps the old one's permissions; failing that, it keeps the
+  // ones the folder's defaults gave it, which is no reason to stop.
+  if (oldExists) (void)::fchmod(file.Fd(), old.st_mode & 07777);
+  file.Write(text);
+  file.Replace(target);
+}
+
+void ResetPrefs(PrefsWindows& windows) {
+  windows.SetLeft(WindowId::Form1, 338);
+  windows.SetTop(WindowId::Form1, 106);
+  windows.SetChecked(OptionMark::Checklist1, true);
+  windows.SetChecked(OptionMark::Showabbrieviations1, false);
+  windows.SetChecked(OptionMark::SavePrefs1, true);
+  const struct {
+    WindowId window;
+    std::int32_t left, top, width, height;
+  } places[] = {
+      {WindowId::Form2, 142, 106, 193, 125},
+      {WindowId::Form3, 606, 106, 193, 117},
+      {WindowId::Form4, 315, 210, 287, 179},
+  };
+  for (const auto& place : places) {
+    windows.SetLeft(place.window, place.left);
+    windows.SetTop(place.window, place.top);
+    windows.SetWidth(place.window, place.width);
+    windows.SetHeight(place.window, place.height);
+  }
+}
+
+}  // namespace pondera
