@@ -39,7 +39,8 @@ if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
 fi
 deb=${debs[0]}
 with_window_program=0
-if dpkg-deb --contents "$deb" | grep -q ' \./usr/bin/pondera$'; then with_window_program=1; fi
+contents=$(dpkg-deb --contents "$deb")
+if grep -q ' \./usr/bin/pondera$' <<<"$contents"; then with_window_program=1; fi
 
 echo "== ${deb##*/}" >&2
 dpkg-deb --field "$deb" Package Version Architecture Section Maintainer Depends >&2
