@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Takes a picture of the main window as a user sees it: starts pondera under
+# Xvfb in a temporary folder holding our periodic.txt, types CuSO4.5H2O and
+# saves the window as a PNG (build/screenshot.png unless given a path).
+# Checks on the way that the captions are exactly the program's own.
+#   bash scripts/screenshot.sh [OUTPUT.png] [FORMULA]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+out=${1:-$root/build/screenshot.png}
+formula=${2:-CuSO4.5H2O}
+program=${PONDERA:-$root/build/ui/app/pondera}
+[ -x "$program" ] || { echo "screenshot: $program not built" >&2; exit 1; }
+for tool in Xvfb xdotool import; do
+  command -v "$tool" >/dev/null || { echo "screenshot: $tool missing (scripts/packages/ui.txt)" >&2; exit 1; }
+done
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  local pid
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+cp data/periodic.txt "$work/"
+
+# A free display number: the first without a lock file.
+display=99
+while [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
+export DISPLAY=:$display
+Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+
+(cd "$work" && exec env -u QT_QPA_PLATFORM "$program") >"$work/pondera.log" 2>&1 &
+pids+=($!)
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Pondera v4\.4$' | head -1)
+[ -n "$window" ] || { echo "screenshot: no window captioned exactly 'Pondera v4.4'" >&2; exit 1; }
+sleep 0.5
+xdotool type --delay 40 "$formula"
+sleep 0.5
+mkdir -p "$(dirname "$out")"
+import -window "$window" "$out"
+echo "screenshot: $out (window $(xdotool getwindowname "$window"))"
