@@ -68,7 +68,9 @@ const std::vector<std::string> AboutPage = {
 };
 
 TMemo* Page(QWidget* parent, const std::vector<std::string>& lines, bool visible) {
-  auto* memo = new TMemo(parent, lines, TScrollStyle::ssNone);
+  // No frame: the widest lines need the memo's full width to stay on one
+  // line, and a page without scroll bars must show all of its lines.
+  auto* memo = new TMemo(parent, lines, TScrollStyle::ssNone, TMemoBorder::bsNone);
   memo->SetBounds(0, 0, 281, 153);
   memo->SetVisible(visible);
   return memo;

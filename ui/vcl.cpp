@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -34,10 +35,38 @@ void SetApplicationTitle(const std::string& title) {
 
 std::string ApplicationTitle() { return FromQString(QCoreApplication::applicationName()); }
 
+namespace {
+
+// The window that is made active once the running event is done. Showing a
+// window and then focusing another in the same handler must leave the
+// second one active, so only the last request counts, and no window takes
+// the activation on its own when it is shown (a window manager may map it
+// only after the second request).
+QPointer<QWidget> PendingActivation;
+bool ActivationQueued = false;
+
+void RequestActivation(QWidget* window) {
+  PendingActivation = window;
+  if (ActivationQueued) return;
+  ActivationQueued = true;
+  QTimer::singleShot(0, qApp, [] {
+    ActivationQueued = false;
+    QWidget* target = PendingActivation;
+    PendingActivation = nullptr;
+    if (target != nullptr && target->isVisible()) target->activateWindow();
+  });
+}
+
+}  // namespace
+
 void ShowErrorBox(const std::string& message) {
+  const QPointer<QWidget> owner = QApplication::activeWindow();
   QMessageBox box(QMessageBox::Critical, ToQString(ApplicationTitle()),
-                  ToQString(WithFullStop(message)), QMessageBox::Ok, QApplication::activeWindow());
+                  ToQString(WithFullStop(message)), QMessageBox::Ok, owner);
   box.exec();
+  // The window the error came from is active again once the box is closed,
+  // whether or not the window manager sees to it.
+  if (owner != nullptr) RequestActivation(owner);
 }
 
 bool RunHandler(const std::function<void()>& handler) noexcept {
@@ -153,26 +182,6 @@ std::optional<char> TypedCharacter(const QKeyEvent& event) {
   return c < 256 ? static_cast<char>(c) : '?';
 }
 
-// The window that is made active once the running event is done. Showing a
-// window and then focusing another in the same handler must leave the
-// second one active, so only the last request counts, and no window takes
-// the activation on its own when it is shown (a window manager may map it
-// only after the second request).
-QPointer<QWidget> PendingActivation;
-bool ActivationQueued = false;
-
-void RequestActivation(QWidget* window) {
-  PendingActivation = window;
-  if (ActivationQueued) return;
-  ActivationQueued = true;
-  QTimer::singleShot(0, qApp, [] {
-    ActivationQueued = false;
-    QWidget* target = PendingActivation;
-    PendingActivation = nullptr;
-    if (target != nullptr && target->isVisible()) target->activateWindow();
-  });
-}
-
 }  // namespace
 
 TEdit::TEdit(QWidget* parent) : TControl<QLineEdit>(parent) {
@@ -254,7 +263,8 @@ std::string TListBox::TItems::operator[](int index) const {
   return item != nullptr ? FromQString(item->text()) : std::string();
 }
 
-TMemo::TMemo(QWidget* parent, const std::vector<std::string>& lines, TScrollStyle scrollBars)
+TMemo::TMemo(QWidget* parent, const std::vector<std::string>& lines, TScrollStyle scrollBars,
+             TMemoBorder border)
     : TControl<QPlainTextEdit>(parent) {
   std::string text;
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -263,7 +273,12 @@ TMemo::TMemo(QWidget* parent, const std::vector<std::string>& lines, TScrollStyl
   }
   setPlainText(ToQString(text));
   setReadOnly(true);
-  document()->setDocumentMargin(1);
+  if (border == TMemoBorder::bsNone) {
+    setFrameStyle(QFrame::NoFrame);
+    document()->setDocumentMargin(0);
+  } else {
+    document()->setDocumentMargin(1);
+  }
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(scrollBars == TScrollStyle::ssVertical ? Qt::ScrollBarAlwaysOn
                                                                     : Qt::ScrollBarAlwaysOff);
@@ -382,6 +397,8 @@ void TForm::SetWindowSize(int width, int height) {
   } else {
     resize(width, height);
   }
+  // Lays the client area out now, also for a window not yet shown.
+  if (layout() != nullptr) layout()->activate();
   // Qt tells a hidden window of its new size only when it is shown; the
   // resize handler runs at once all the same, so that the contents follow.
   if (!isVisible()) RunHandler(OnResize);
@@ -416,13 +433,12 @@ void TForm::SetVisible(bool visible) {
   }
   if (isVisible()) return;
   show();
-  raise();
   RequestActivation(this);
 }
 
 void TForm::SetFocus() {
   if (!isVisible()) return;
-  raise();
+  if (!isActiveWindow()) raise();
   RequestActivation(this);
 }
 

@@ -176,10 +176,13 @@ class TListBox : public TControl<QListWidget> {
 
 enum class TScrollStyle { ssNone, ssVertical };
 
-// A multi-line text with fixed lines.
+enum class TMemoBorder { bsSingle, bsNone };
+
+// A read-only text of fixed lines, wrapped at words.
 class TMemo : public TControl<QPlainTextEdit> {
  public:
-  TMemo(QWidget* parent, const std::vector<std::string>& lines, TScrollStyle scrollBars);
+  TMemo(QWidget* parent, const std::vector<std::string>& lines, TScrollStyle scrollBars,
+        TMemoBorder border = TMemoBorder::bsSingle);
   std::vector<std::string> Lines() const;
 };
 
