@@ -26,13 +26,17 @@ cleanup() {
 trap cleanup EXIT
 cp data/periodic.txt "$work/"
 
-# A free display number: the first without a lock file.
-display=99
-while [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-export DISPLAY=:$display
-Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+# Xvfb picks a free display number itself and writes it to fd 9.
+Xvfb -displayfd 9 -nolisten tcp -screen 0 1024x768x24 9>"$work/display" >"$work/xvfb.log" 2>&1 &
 pids+=($!)
-for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+display=""
+for _ in $(seq 100); do
+  display=$(tr -dc 0-9 <"$work/display")
+  [ -n "$display" ] && break
+  sleep 0.1
+done
+[ -n "$display" ] || { echo "screenshot: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=:$display
 
 (cd "$work" && exec env -u QT_QPA_PLATFORM "$program") >"$work/pondera.log" 2>&1 &
 pids+=($!)

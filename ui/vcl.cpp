@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMenuBar>
@@ -216,6 +217,22 @@ void TEdit::mouseReleaseEvent(QMouseEvent* event) {
   QLineEdit::mouseReleaseEvent(event);
   if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
     RunHandler(OnClick);
+  }
+}
+
+void TEdit::focusOutEvent(QFocusEvent* event) {
+  if (event->reason() != Qt::MenuBarFocusReason || !hasSelectedText()) {
+    QLineEdit::focusOutEvent(event);
+    return;
+  }
+  const int start = selectionStart();
+  const int length = selectionLength();
+  const bool cursorAtStart = cursorPosition() == start;
+  QLineEdit::focusOutEvent(event);
+  if (cursorAtStart) {
+    setSelection(start + length, -length);
+  } else {
+    setSelection(start, length);
   }
 }
 

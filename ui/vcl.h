@@ -141,6 +141,10 @@ class TEdit : public TControl<QLineEdit> {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  // Opening the menu bar from the keyboard keeps the selection: after a
+  // molar mass the formula stays selected through an Options command, and
+  // the next formula typed replaces it.
+  void focusOutEvent(QFocusEvent* event) override;
 };
 
 class TStaticText : public TControl<QLabel> {

@@ -3,6 +3,7 @@
 // menus, and the error box for an error raised in a handler.
 #include "uitesting.h"
 
+#include "core/numbers.h"
 #include "ui/abbreviationswindow.h"
 #include "ui/checklistwindow.h"
 #include "ui/mainwindow.h"
@@ -258,6 +259,36 @@ class TestMainWindow : public QObject {
     QVERIFY(!Form3->Visible());
     Press(Qt::Key_Shift);
     QVERIFY(!Form3->Visible());
+  }
+
+  void MarkChangesOnlyInTheHandler() {
+    // Qt flips a checkable action's mark before the handler runs; a handler
+    // that ends early, here by an error, must leave the mark as it was.
+    TMenuItem item("&Test", Form1);
+    item.SetChecked(true);
+    int runs = 0;
+    item.OnClick = [&runs] {
+      ++runs;
+      throw FloatOverflowError();
+    };
+    item.trigger();
+    QCOMPARE(runs, 1);
+    QVERIFY(Marked(&item));
+    const std::vector<SeenDialog> dialogs = program_->TakeDialogs();
+    QCOMPARE(dialogs.size(), std::size_t(1));
+    QCOMPARE(dialogs[0].Text, QString("Floating point overflow."));
+  }
+
+  void KeyboardMenuKeepsFormulaSelected() {
+    EnterFormula("CuSO4.5H2O");
+    QVERIFY(WaitForFocus(Form1, Form1->Edit4));
+    Press(Qt::Key_O, Qt::AltModifier);
+    QTRY_VERIFY(Form1->Options1->isVisible());
+    Press(Qt::Key_A);
+    QTRY_VERIFY(Form3->Visible());
+    QVERIFY(WaitForFocus(Form1, Form1->Edit4));
+    Type("H2O");
+    QCOMPARE(Form1->Edit4->text(), QString("H2O"));
   }
 
   void SaveResetAndExitCommands() {
