@@ -1,0 +1,233 @@
+#!/usr/bin/env bash
+# Runs the real pondera executable in a temporary working folder under a
+# virtual display with a small window manager, acts as a user (keys, the
+# close box shortcut Alt+F4), and checks the exit code and Prefs.ini.
+#
+#   e2e.sh CASE PONDERA PERIODIC_TXT
+set -euo pipefail
+
+case_name=$1
+pondera=$2
+table=$3
+
+fail() {
+  echo "FAIL ($case_name): $*" >&2
+  exit 1
+}
+
+for tool in Xvfb openbox xdotool xprop; do
+  command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/packages/e2e.txt)"
+done
+
+work=$(mktemp -d /tmp/pondera-e2e-XXXXXX)
+chmod 755 "$work"
+pids=()
+cleanup() {
+  local p
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The display number is chosen by Xvfb itself, so parallel runs never clash.
+# Access control is off because one case runs the program as another user.
+Xvfb -displayfd 9 -ac -nolisten tcp -screen 0 1280x1024x24 9>"$work/display" >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+display=""
+for _ in $(seq 100); do
+  display=$(tr -dc 0-9 <"$work/display")
+  [ -n "$display" ] && break
+  sleep 0.1
+done
+[ -n "$display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$display"
+
+openbox >"$work/openbox.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+  sleep 0.1
+done
+xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" || fail "openbox did not start"
+
+cp "$table" "$work/periodic.txt"
+
+app_pid=""
+# Starts pondera in the working folder, as the given user when there is one.
+start_pondera() {
+  local as_user=${1:-}
+  if [ -n "$as_user" ]; then
+    (cd "$work" && exec setpriv --reuid="$as_user" --regid="$as_user" --clear-groups \
+      env HOME="$work" QT_QPA_PLATFORM=xcb "$pondera") >"$work/app.log" 2>&1 &
+  else
+    (cd "$work" && exec env QT_QPA_PLATFORM=xcb "$pondera") >"$work/app.log" 2>&1 &
+  fi
+  app_pid=$!
+}
+
+# Prints the id of the visible window with this exact title, waiting up to
+# thirty seconds for it (a loaded machine can be slow to start Qt).
+wait_window() {
+  local title=$1 id
+  for _ in $(seq 300); do
+    id=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n1 || true)
+    if [ -n "$id" ]; then
+      echo "$id"
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "no window titled '$title' came up; program output: $(cat "$work/app.log")"
+}
+
+visible() {
+  [ -n "$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true)" ]
+}
+
+# Waits for the program to end and sets exit_code. Not in a subshell: only
+# the shell that started the program can wait for it.
+exit_code=""
+wait_exit() {
+  for _ in $(seq 300); do
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$app_pid" 2>/dev/null; then
+    kill "$app_pid"
+    fail "the program did not end; output: $(cat "$work/app.log")"
+  fi
+  exit_code=0
+  wait "$app_pid" || exit_code=$?
+}
+
+# Presses keys in the given window after making it the active one.
+keys() {
+  local id=$1
+  shift
+  xdotool windowactivate --sync "$id" >/dev/null 2>&1 || true
+  sleep 0.2
+  xdotool key --clearmodifiers "$@"
+}
+
+prefs() { printf '%s\r\n' "$@" >"$work/Prefs.ini"; }
+
+expect_code() {
+  [ "$1" = "$2" ] || fail "exit code $1, expected $2; output: $(cat "$work/app.log")"
+}
+
+expect_prefs() {
+  local want
+  want=$(printf '%s\r\n' "$@")
+  [ "$(cat "$work/Prefs.ini")" = "$want" ] ||
+    fail "Prefs.ini is $(od -c "$work/Prefs.ini" | head -n 20), expected $(printf '%s|' "$@")"
+}
+
+case $case_name in
+  first_start)
+    # No Prefs.ini: the design places and marks, and closing writes the file.
+    start_pondera
+    main=$(wait_window "Pondera v4.4")
+    sleep 0.5
+    visible "Checklist" && fail "the checklist window is shown at start-up"
+    visible "Abbrieviations" && fail "the abbreviations window is shown at start-up"
+    [ -e "$work/Prefs.ini" ] && fail "Prefs.ini written before the close"
+    keys "$main" alt+F4
+    wait_exit
+    expect_code "$exit_code" 0
+    [ -f "$work/Prefs.ini" ] || fail "closing did not write Prefs.ini"
+    lines=$(tr -d '\r' <"$work/Prefs.ini")
+    [ "$(sed -n 2p <<<"$lines")" = "101" ] || fail "option line is '$(sed -n 2p <<<"$lines")'"
+    [ "$(sed -n 3,5p <<<"$lines")" = "$(printf '142 108 193 125\n606 107 193 117\n315 210 287 179')" ] ||
+      fail "window lines are '$(sed -n 3,5p <<<"$lines")'"
+    [ "$(sed -n 1p <<<"$lines")" = "338 107" ] || fail "line 1 is '$(sed -n 1p <<<"$lines")'"
+    [ "$(wc -l <"$work/Prefs.ini")" = 5 ] || fail "Prefs.ini does not have five lines"
+    ;;
+
+  abbreviations_saved_on)
+    prefs "338 106" "111" "142 106 193 125" "606 106 193 117" "315 210 287 179"
+    start_pondera
+    main=$(wait_window "Pondera v4.4")
+    wait_window "Abbrieviations" >/dev/null
+    active=""
+    for _ in $(seq 50); do
+      sleep 0.1
+      active=$(xdotool getactivewindow getwindowname 2>/dev/null || true)
+      [ "$active" = "Pondera v4.4" ] && break
+    done
+    [ "$active" = "Pondera v4.4" ] || fail "the active window is '$active', not the main window"
+    keys "$main" alt+F4
+    wait_exit
+    expect_code "$exit_code" 0
+    [ "$(tr -d '\r' <"$work/Prefs.ini" | sed -n 2p)" = "111" ] || fail "the option line changed"
+    ;;
+
+  exit_menu)
+    # File > Exit ends at once and writes nothing, whatever the mark says.
+    prefs "338 106 7" "101" "142 106 193 125" "606 106 193 117" "315 210 287 179"
+    cp "$work/Prefs.ini" "$work/before.ini"
+    start_pondera
+    main=$(wait_window "Pondera v4.4")
+    keys "$main" alt+f
+    sleep 0.3
+    xdotool key e
+    wait_exit
+    expect_code "$exit_code" 0
+    cmp -s "$work/Prefs.ini" "$work/before.ini" || fail "File > Exit changed Prefs.ini"
+    ;;
+
+  save_unchecked)
+    # The extra number on line 1 would be gone had the file been written.
+    prefs "338 106 7" "100" "142 106 193 125" "606 106 193 117" "315 210 287 179"
+    cp "$work/Prefs.ini" "$work/before.ini"
+    start_pondera
+    main=$(wait_window "Pondera v4.4")
+    keys "$main" alt+F4
+    wait_exit
+    expect_code "$exit_code" 0
+    cmp -s "$work/Prefs.ini" "$work/before.ini" || fail "closing with the mark off wrote Prefs.ini"
+    ;;
+
+  word_in_prefs)
+    prefs "338 abc" "101" "142 106 193 125" "606 106 193 117" "315 210 287 179"
+    cp "$work/Prefs.ini" "$work/before.ini"
+    start_pondera
+    box=$(wait_window "Application Error")
+    visible "Pondera v4.4" && fail "the main window came up"
+    text=$(cat "$work/app.log")
+    keys "$box" Return
+    wait_exit
+    expect_code "$exit_code" 1
+    grep -q "Invalid numeric input\." "$work/app.log" ||
+      fail "the report does not end with the message: $text"
+    cmp -s "$work/Prefs.ini" "$work/before.ini" || fail "Prefs.ini was changed"
+    ;;
+
+  unwritable_prefs)
+    # Root ignores file modes, so the program runs as nobody here.
+    nobody=65534
+    prefs "338 106" "101" "142 106 193 125" "606 106 193 117" "315 210 287 179"
+    cp "$work/Prefs.ini" "$work/before.ini"
+    chown -R "$nobody:$nobody" "$work"
+    chmod 444 "$work/Prefs.ini"
+    chmod 555 "$work"
+    if setpriv --reuid=$nobody --regid=$nobody --clear-groups sh -c "test -w '$work/Prefs.ini' || test -w '$work'"; then
+      fail "cannot make Prefs.ini unwritable for the test user"
+    fi
+    start_pondera $nobody
+    main=$(wait_window "Pondera v4.4")
+    keys "$main" alt+F4
+    box=$(wait_window "Application Error")
+    keys "$box" Return
+    wait_exit
+    expect_code "$exit_code" 1
+    grep -q "File access denied\." "$work/app.log" || fail "no 'File access denied.' in the report"
+    chmod 755 "$work"
+    cmp -s "$work/Prefs.ini" "$work/before.ini" || fail "the old Prefs.ini was not kept whole"
+    ;;
+
+  *)
+    fail "unknown case"
+    ;;
+esac
+echo "ok ($case_name)"
