@@ -188,6 +188,23 @@ case $case_name in
     cmp -s "$work/Prefs.ini" "$work/before.ini" || fail "closing with the mark off wrote Prefs.ini"
     ;;
 
+  reset_then_close)
+    # Odd places and marks, then Options > Reset prefs and a close: the file
+    # holds exactly the fixed values.
+    prefs "12 34" "010" "1 2 300 200" "5 6 250 150" "7 8 287 179"
+    start_pondera
+    main=$(wait_window "Pondera v4.4")
+    wait_window "Abbrieviations" >/dev/null
+    keys "$main" alt+o
+    sleep 0.3
+    xdotool key r
+    sleep 0.5
+    keys "$main" alt+F4
+    wait_exit
+    expect_code "$exit_code" 0
+    expect_prefs "338 106" "101" "142 106 193 125" "606 106 193 117" "315 210 287 179"
+    ;;
+
   word_in_prefs)
     prefs "338 abc" "101" "142 106 193 125" "606 106 193 117" "315 210 287 179"
     cp "$work/Prefs.ini" "$work/before.ini"
