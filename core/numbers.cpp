@@ -252,7 +252,10 @@ std::string FormatFixed(Extended value, int decimals) {
   if (decimals < 0) decimals = 0;
   if (std::isnan(value)) return "NAN";
   if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
-  const bool negative = value < 0;
+  // Negative zero keeps its "-" too: "-0.00" is what a small negative value
+  // writes, and reading that text back gives negative zero, which must write
+  // the same text again.
+  const bool negative = std::signbit(value);
   const Extended magnitude = negative ? -value : value;
 
   // Integer part and decimals + 1 fraction digits, cut off; the last one

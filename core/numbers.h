@@ -104,9 +104,9 @@ struct ParsedNumber {
 // the decimal rounded to the nearest 64-bit significand.
 ParsedNumber ParseNumber(std::string_view text);
 
-// Writes "-" for a negative value, the integer digits (at least one), then
-// "." and exactly `decimals` digits, rounded half away from zero on the
-// exact binary value (0.125 gives 0.13).
+// Writes "-" for a negative value (negative zero included), the integer
+// digits (at least one), then "." and exactly `decimals` digits, rounded
+// half away from zero on the exact binary value (0.125 gives 0.13).
 std::string FormatFixed(Extended value, int decimals);
 
 // The shortest decimal text that ParseNumber reads back to the same stored
