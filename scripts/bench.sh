@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# The benchmark command (not part of the tests): builds the release preset
+# in build/release and runs
+#   - the Google Benchmark suites: the engine and the molar-mass command on
+#     typical and extreme formulas, the number helpers, the table reader,
+#     and one redraw of the formula strip (Qt's offscreen platform);
+#   - pondera-calc as a whole process, start-up and I/O included, on 100,000
+#     formulas from standard input;
+#   - pondera from process start until its main window is mapped on a
+#     virtual display (Xvfb, no window manager), with its peak memory then.
+#
+#   PONDERA_BENCH_RUNS  runs of the two processes; the best counts (default 10)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/setup.sh
+mapfile -t packages < <(pondera_packages $(cd scripts/packages && ls *.txt | sed 's/\.txt$//'))
+pondera_install "${packages[@]}"
+
+# The build machines are shared: two jobs unless told otherwise.
+jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-2}
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$jobs" --target core_bench ui_bench pondera-calc pondera
+runs=${PONDERA_BENCH_RUNS:-10}
+work=$(mktemp -d)
+cleanup() {
+  for pid in ${started[@]+"${started[@]}"}; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+started=()
+trap cleanup EXIT
+mkdir -m 700 "$work/runtime"
+
+echo "== $(lscpu | sed -n 's/^Model name: *//p'), $(nproc) processors"
+echo "== engine and molar-mass command (targets: CuSO4.5H2O under 1 us, the 1 MB paste under 100 ms)"
+build/release/bench/core_bench --benchmark_min_time=0.5
+echo "== formula strip (target: under 0.1 ms per redraw)"
+QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$work/runtime build/release/bench/ui_bench --benchmark_min_time=0.5
+
+formulas=100000
+# Ten formulas a user types, from water to a hydrated salt, in turn.
+awk -v n=$formulas 'BEGIN {
+  split("H2O NaCl CuSO4.5H2O C6H12O6 Ca(OH)2 K4[Fe(CN)6] CH3COOH Mg(NO3)2.6H2O C2H5OH Fe2(SO4)3", f, " ")
+  for (i = 0; i < n; i++) print f[i % 10 + 1]
+}' >"$work/formulas"
+
+calc() { build/release/cli/pondera-calc --table data/periodic.txt <"$work/formulas" >"$work/out"; }
+calc
+[ "$(wc -l <"$work/out")" -eq $formulas ] || { echo "pondera-calc printed the wrong number of lines" >&2; exit 1; }
+best=
+for _ in $(seq "$runs"); do
+  start=$(date +%s%N)
+  calc
+  took=$(($(date +%s%N) - start))
+  if [ -z "$best" ] || [ "$took" -lt "$best" ]; then best=$took; fi
+done
+echo "== pondera-calc, $formulas formulas from standard input, best of $runs runs"
+awk -v ns="$best" -v n=$formulas 'BEGIN {
+  printf "%.1f ms, %.0f formulas per second (target: 500000 or more)\n", ns / 1e6, n / (ns / 1e9)
+}'
+
+# Start-up: each run in a fresh folder with our table and no Prefs.ini, on a
+# display of its own. xev reports the main window's MapNotify as it happens;
+# the peak resident memory is read at that moment.
+display=":$((200 + $$ % 500))"
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+started+=($!)
+for _ in $(seq 100); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.05; done
+
+mkfifo "$work/events"
+stdbuf -oL xev -display "$display" -root -event substructure >"$work/events" &
+started+=($!)
+exec 3<"$work/events"
+sleep 0.2
+times=()
+peaks=()
+for run in $(seq "$runs"); do
+  folder="$work/start-$run"
+  mkdir "$folder"
+  cp data/periodic.txt "$folder"
+  start=$(date +%s%N)
+  (cd "$folder" && DISPLAY=$display XDG_RUNTIME_DIR=$work/runtime exec "$OLDPWD/build/release/app/pondera") &
+  pid=$!
+  shown=
+  while read -r -t 10 event <&3; do
+    case "$event" in MapNotify*) shown=$(date +%s%N) && break ;; esac
+  done
+  [ -n "$shown" ] || { echo "the main window was not shown within 10 s" >&2; exit 1; }
+  peaks+=("$(awk '/^VmHWM/ { print $2 }' "/proc/$pid/status")")
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+  times+=($((shown - start)))
+done
+echo "== pondera start-up until the main window is mapped, $runs runs"
+printf '%s\n' "${times[@]}" | sort -n | awk '{ t[NR] = $1 } END {
+  printf "best %.1f ms, median %.1f ms (target: under 150 ms)\n", t[1] / 1e6, t[int((NR + 1) / 2)] / 1e6
+}'
+printf '%s\n' "${peaks[@]}" | sort -n | awk '{ m[NR] = $1 } END {
+  printf "peak resident memory: median %.1f MB, largest %.1f MB (target: under 60 MB)\n", m[int((NR + 1) / 2)] / 1024, m[NR] / 1024
+}'
