@@ -22,14 +22,7 @@ TEdit* FieldNo(int number) {
 }
 
 // Clicks the field (which selects its text) and types over it.
-void Fill(int number, const QString& text) {
-  Click(FieldNo(number));
-  if (text.isEmpty()) {
-    Press(Qt::Key_Delete);
-  } else {
-    Type(text);
-  }
-}
+void Fill(int number, const QString& text) { TypeOver(FieldNo(number), text); }
 
 void EnterFormula(const QString& formula) {
   Click(Form1->Image1);
@@ -55,11 +48,7 @@ class TestMainWindow : public QObject {
 
  private slots:
   void init() { program_ = std::make_unique<RunningProgram>(); }
-  void cleanup() {
-    const std::vector<SeenDialog> dialogs = program_->TakeDialogs();
-    program_.reset();
-    QVERIFY2(dialogs.empty(), qPrintable(Describe(dialogs)));
-  }
+  void cleanup() { FinishProgram(program_); }
 
   void StartsAtDesignPlaceWithDefaults() {
     QVERIFY(program_->Started());

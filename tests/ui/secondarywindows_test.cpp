@@ -34,11 +34,7 @@ class TestSecondaryWindows : public QObject {
 
  private slots:
   void init() { program_ = std::make_unique<RunningProgram>(); }
-  void cleanup() {
-    const std::vector<SeenDialog> dialogs = program_->TakeDialogs();
-    program_.reset();
-    QVERIFY2(dialogs.empty(), qPrintable(Describe(dialogs)));
-  }
+  void cleanup() { FinishProgram(program_); }
 
   void DesignPlacesAndSizes() {
     QCOMPARE(Form2->windowTitle(), QString("Checklist"));

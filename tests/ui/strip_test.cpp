@@ -40,14 +40,8 @@ int LowestWhiteRow(const QImage& image, int left, int right) {
 
 bool AnyWhiteFrom(const QImage& image, int left) { return LowestWhiteRow(image, left, 9999) >= 0; }
 
-void ReplaceFormula(const QString& text) {
-  Click(Form1->Image1);  // selects the whole formula, so typing replaces it
-  if (text.isEmpty()) {
-    Press(Qt::Key_Delete);
-  } else {
-    Type(text);
-  }
-}
+// A click on the strip selects the whole formula, so typing replaces it.
+void ReplaceFormula(const QString& text) { TypeOver(Form1->Image1, text); }
 
 }  // namespace
 
@@ -56,11 +50,7 @@ class TestStrip : public QObject {
 
  private slots:
   void init() { program_ = std::make_unique<RunningProgram>(); }
-  void cleanup() {
-    const std::vector<SeenDialog> dialogs = program_->TakeDialogs();
-    program_.reset();
-    QVERIFY2(dialogs.empty(), qPrintable(Describe(dialogs)));
-  }
+  void cleanup() { FinishProgram(program_); }
 
   void StartsNavy() {
     QVERIFY(program_->Started());

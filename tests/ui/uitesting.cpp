@@ -124,6 +124,21 @@ void Press(int key, Qt::KeyboardModifiers modifiers) {
   }
 }
 
+void FinishProgram(std::unique_ptr<RunningProgram>& program) {
+  const std::vector<SeenDialog> dialogs = program->TakeDialogs();
+  program.reset();
+  QVERIFY2(dialogs.empty(), qPrintable(Describe(dialogs)));
+}
+
+void TypeOver(QWidget* target, const QString& text) {
+  Click(target);
+  if (text.isEmpty()) {
+    Press(Qt::Key_Delete);
+  } else {
+    Type(text);
+  }
+}
+
 void Click(QWidget* widget, QPoint pos) {
   if (pos == QPoint(-1, -1)) pos = widget->rect().center();
   QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, pos);

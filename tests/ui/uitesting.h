@@ -63,8 +63,15 @@ class RunningProgram {
   bool started_ = false;
 };
 
+// Ends the program a test started; fails the test when a dialog came up
+// that the test did not take.
+void FinishProgram(std::unique_ptr<RunningProgram>& program);
+
 // Types into the active window, one key click per character.
 void Type(const QString& text);
+// Clicks `target` (which selects the text of the field it belongs to) and
+// types `text` over the selection; an empty text deletes it.
+void TypeOver(QWidget* target, const QString& text);
 void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // A left click at `pos` (the centre when not given).
 void Click(QWidget* widget, QPoint pos = QPoint(-1, -1));
