@@ -146,6 +146,19 @@ class CLocaleScope {
   locale_t saved_;
 };
 
+// 10^0 to 10^27: 5^27 still fits in 64 bits, so each is exact.
+struct PowersOfTen {
+  Extended Values[28];
+  constexpr PowersOfTen() : Values() {
+    Extended p = 1;
+    for (Extended& v : Values) {
+      v = p;
+      p *= 10;
+    }
+  }
+};
+constexpr PowersOfTen Tens;
+
 }  // namespace
 
 ParsedNumber ParseNumber(std::string_view text) {
@@ -158,30 +171,68 @@ ParsedNumber ParseNumber(std::string_view text) {
     negative = text[i] == '-';
     ++i;
   }
+  // The mantissa's digits without leading and trailing zeros, as long as
+  // they fit: `trailingZeros` zeros stand behind them.
+  std::uint64_t significand = 0;
+  std::size_t significant = 0;
+  std::size_t trailingZeros = 0;
   std::size_t digits = 0;
+  std::size_t fractionDigits = 0;
   bool dot = false;
   for (; i < n; ++i) {
-    if (IsDigit(text[i])) {
+    const char c = text[i];
+    if (IsDigit(c)) {
       ++digits;
-    } else if (text[i] == '.' && !dot) {
+      fractionDigits += dot;
+      if (c == '0') {
+        ++trailingZeros;
+        continue;
+      }
+      if (significant > 0) {
+        significant += trailingZeros;
+        for (; trailingZeros > 0 && significant <= 19; --trailingZeros) significand *= 10;
+      }
+      trailingZeros = 0;
+      if (++significant <= 19) significand = significand * 10 + static_cast<unsigned>(c - '0');
+    } else if (c == '.' && !dot) {
       dot = true;
     } else {
       break;
     }
   }
   if (digits == 0 && !dot) return {};
+  bool exponentNegative = false;
+  std::int64_t exponent = 0;
   if (i < n && (text[i] == 'E' || text[i] == 'e')) {
     ++i;
-    if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+    if (i < n && (text[i] == '+' || text[i] == '-')) {
+      exponentNegative = text[i] == '-';
+      ++i;
+    }
     std::size_t exponentDigits = 0;
     while (i < n && IsDigit(text[i])) {
+      if (exponent < 1000000) exponent = exponent * 10 + (text[i] - '0');
       ++i;
       ++exponentDigits;
     }
     if (exponentDigits == 0) return {};
   }
   if (i != n) return {};
-  if (digits == 0) return {negative ? -0.0L : 0.0L, true};
+  if (significant == 0) return {negative ? -0.0L : 0.0L, true};
+
+  // Up to 19 significant digits and a power of ten up to 10^27 are both
+  // exact, so one multiplication or division rounds the decimal value to
+  // the nearest extended value, as the C library's conversion below does.
+  if (significant <= 19) {
+    const std::int64_t scale = (exponentNegative ? -exponent : exponent) -
+                               static_cast<std::int64_t>(fractionDigits) +
+                               static_cast<std::int64_t>(trailingZeros);
+    if (scale >= -27 && scale <= 27) {
+      const Extended m = static_cast<Extended>(significand);
+      const Extended value = scale >= 0 ? m * Tens.Values[scale] : m / Tens.Values[-scale];
+      return {negative ? -value : value, true};
+    }
+  }
 
   // The syntax checked above is a subset of strtold's, so the C library can
   // do the correctly rounded conversion; the C locale keeps "." the point.
@@ -207,16 +258,6 @@ namespace {
 
 __extension__ typedef unsigned __int128 U128;
 
-void AppendDecimal(std::string& out, U128 value) {
-  char digits[40];
-  int count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + static_cast<int>(value % 10));
-    value /= 10;
-  } while (value != 0);
-  while (count > 0) out += digits[--count];
-}
-
 // Adds one unit in the last place to a text of decimal digits; returns true
 // when the carry runs out of the left end.
 bool IncrementDigits(std::string& digits) {
@@ -232,7 +273,7 @@ bool IncrementDigits(std::string& digits) {
 
 // Integer digits and the first `count` fraction digits of |value|, cut off
 // (not rounded), by the C library's exact printing. Only needed for values
-// the fast path cannot hold.
+// and numbers of decimals the fast path cannot hold.
 void ExactDigitsSlow(Extended magnitude, int count, std::string& integer, std::string& fraction) {
   // glibc prints the exact binary value when the precision covers every
   // fraction digit; 16500 digits cover the smallest long double.
@@ -246,6 +287,86 @@ void ExactDigitsSlow(Extended magnitude, int count, std::string& integer, std::s
   fraction = buffer.substr(point + 1, static_cast<std::size_t>(count));
 }
 
+// The text for the values that 128-bit fixed-point arithmetic holds, built in
+// place; false for the others, which need the exact printing.
+bool FormatFixedFast(bool negative, Extended magnitude, int decimals, std::string& text) {
+  constexpr int MaxFastDecimals = 40;
+  if (decimals > MaxFastDecimals) return false;
+  // The integer part, and decimals + 1 fraction digits cut off; the last
+  // one decides the rounding.
+  const int wanted = decimals + 1;
+  char fraction[MaxFastDecimals + 1];
+  U128 integer = 0;
+  const ExtendedBits bits = BitsOf(magnitude);
+  std::uint64_t significand = bits.Significand;
+  const int exponent = bits.SignExponent & 0x7fff;
+  if (significand == 0) {
+    std::memset(fraction, '0', static_cast<std::size_t>(wanted));
+  } else {
+    // magnitude = significand * 2^shift
+    int shift = (exponent == 0 ? 1 : exponent) - ExtendedBias - 63;
+    const int zeros = __builtin_ctzll(significand);
+    significand >>= zeros;
+    shift += zeros;
+    const int bitLength = 64 - __builtin_clzll(significand);
+    if (shift >= 0 && bitLength + shift <= 127) {
+      integer = U128{significand} << shift;
+      std::memset(fraction, '0', static_cast<std::size_t>(wanted));
+    } else if (shift < 0 && -shift <= 124) {
+      const int fractionBits = -shift;
+      const U128 mask = (U128{1} << fractionBits) - 1;
+      integer = fractionBits >= 64 ? 0 : significand >> fractionBits;
+      U128 rest = U128{significand} & mask;
+      for (int k = 0; k < wanted; ++k) {
+        rest *= 10;
+        fraction[k] = static_cast<char>('0' + static_cast<int>(rest >> fractionBits));
+        rest &= mask;
+      }
+    } else if (shift < 0 && wanted <= 18) {
+      // Below 2^-60: every digit up to the 18th decimal is 0.
+      std::memset(fraction, '0', static_cast<std::size_t>(wanted));
+    } else {
+      return false;
+    }
+  }
+
+  // Half away from zero. A carry out of the fraction only happens with
+  // fraction bits, where the integer part is below 2^63.
+  bool carry = fraction[decimals] >= '5';
+  for (int k = decimals - 1; carry && k >= 0; --k) {
+    if (fraction[k] == '9') {
+      fraction[k] = '0';
+    } else {
+      ++fraction[k];
+      carry = false;
+    }
+  }
+  if (carry) ++integer;
+
+  char digits[40];
+  int count = 0;
+  if (integer >> 64 == 0) {
+    std::uint64_t small = static_cast<std::uint64_t>(integer);
+    do {
+      digits[count++] = static_cast<char>('0' + small % 10);
+      small /= 10;
+    } while (small != 0);
+  } else {
+    do {
+      digits[count++] = static_cast<char>('0' + static_cast<int>(integer % 10));
+      integer /= 10;
+    } while (integer != 0);
+  }
+  text.reserve(static_cast<std::size_t>(count + decimals + 2));
+  if (negative) text += '-';
+  while (count > 0) text += digits[--count];
+  if (decimals > 0) {
+    text += '.';
+    text.append(fraction, static_cast<std::size_t>(decimals));
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string FormatFixed(Extended value, int decimals) {
@@ -257,53 +378,19 @@ std::string FormatFixed(Extended value, int decimals) {
   // the same text again.
   const bool negative = std::signbit(value);
   const Extended magnitude = negative ? -value : value;
+  std::string text;
+  if (FormatFixedFast(negative, magnitude, decimals, text)) return text;
 
-  // Integer part and decimals + 1 fraction digits, cut off; the last one
-  // decides the rounding.
-  const int wanted = decimals + 1;
+  // The rest is printed exactly: the integer part and decimals + 1 fraction
+  // digits, cut off; the last one decides the rounding.
   std::string integer;
   std::string fraction;
-  const ExtendedBits bits = BitsOf(magnitude);
-  std::uint64_t significand = bits.Significand;
-  int exponent = bits.SignExponent & 0x7fff;
-  if (significand == 0) {
-    integer = "0";
-    fraction.assign(static_cast<std::size_t>(wanted), '0');
-  } else {
-    // magnitude = significand * 2^shift
-    int shift = (exponent == 0 ? 1 : exponent) - ExtendedBias - 63;
-    const int zeros = __builtin_ctzll(significand);
-    significand >>= zeros;
-    shift += zeros;
-    const int bitLength = 64 - __builtin_clzll(significand);
-    if (shift >= 0 && bitLength + shift <= 127) {
-      AppendDecimal(integer, U128{significand} << shift);
-      fraction.assign(static_cast<std::size_t>(wanted), '0');
-    } else if (shift < 0 && -shift <= 124) {
-      const int fractionBits = -shift;
-      const U128 mask = (U128{1} << fractionBits) - 1;
-      AppendDecimal(integer, fractionBits >= 64 ? 0 : significand >> fractionBits);
-      U128 rest = U128{significand} & mask;
-      fraction.reserve(static_cast<std::size_t>(wanted));
-      for (int k = 0; k < wanted; ++k) {
-        rest *= 10;
-        fraction += static_cast<char>('0' + static_cast<int>(rest >> fractionBits));
-        rest &= mask;
-      }
-    } else if (shift < 0 && wanted <= 18) {
-      // Below 2^-60: every digit up to the 18th decimal is 0.
-      integer = "0";
-      fraction.assign(static_cast<std::size_t>(wanted), '0');
-    } else {
-      ExactDigitsSlow(magnitude, wanted, integer, fraction);
-    }
-  }
+  ExactDigitsSlow(magnitude, decimals + 1, integer, fraction);
 
   const bool roundUp = fraction.back() >= '5';
   fraction.pop_back();
   if (roundUp && IncrementDigits(fraction) && IncrementDigits(integer)) integer = "1" + integer;
 
-  std::string text;
   text.reserve(integer.size() + fraction.size() + 2);
   if (negative) text += '-';
   text += integer;

@@ -8,8 +8,10 @@
 // to a stored value that writes a text of that same stored value again.
 #include <locale.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -85,8 +87,43 @@ Extended ValueFrom(const std::uint8_t* bytes) {
   return v;
 }
 
+// FormatFixed by its rule from the exact decimal expansion of the value,
+// which the C library prints in full when asked for enough digits.
+std::string ExactFixed(Extended v, int decimals) {
+  static std::string buffer(40000, '\0');
+  static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+  const locale_t saved = uselocale(c);
+  const bool negative = std::signbit(v);
+  // A 64-bit significand times 2^(e - 64) has at most 64 - e fraction digits.
+  int e = 0;
+  std::frexp(v, &e);
+  const int precision = std::max(decimals + 1, 64 - e);
+  const int length = std::snprintf(buffer.data(), buffer.size(), "%.*Lf", precision, std::fabs(v));
+  uselocale(saved);
+  const std::string exact(buffer.data(), static_cast<std::size_t>(length));
+  const std::size_t point = exact.find('.');
+  std::string digits = exact.substr(0, point) + exact.substr(point + 1, decimals);
+  // Half away from zero: the first dropped digit decides.
+  if (exact[point + 1 + decimals] >= '5') {
+    std::size_t k = digits.size();
+    while (k > 0 && digits[k - 1] == '9') digits[--k] = '0';
+    if (k == 0) {
+      digits.insert(0, "1");
+    } else {
+      ++digits[k - 1];
+    }
+  }
+  const std::size_t integerDigits = digits.size() - decimals;
+  std::string text = (negative ? "-" : "") + digits.substr(0, integerDigits);
+  if (decimals > 0) text += "." + digits.substr(integerDigits);
+  return text;
+}
+
 void CheckFixed(Extended v, int decimals) {
   const std::string text = FormatFixed(v, decimals);
+  if (text != ExactFixed(v, decimals))
+    Broken("FormatFixed differs from the exact value rounded",
+           text + " instead of " + ExactFixed(v, decimals));
   const ParsedNumber back = ParseNumber(text);
   if (!back.Accepted) Broken("a FormatFixed text does not read back", text);
   const std::string again = FormatFixed(back.Value, decimals);
