@@ -6,8 +6,10 @@ namespace pondera {
 
 std::array<StoffType, MaxElements + 1> Elements;
 int ElementCount = 0;
+std::uint64_t ElementsVersion = 0;
 
 void ResetElements() {
+  ++ElementsVersion;
   for (StoffType& entry : Elements) entry = StoffType{};
   ElementCount = 0;
 }
@@ -48,6 +50,7 @@ bool ReadRow(TextReader& file, StoffType& entry) {
 }  // namespace
 
 void LoadElements(const std::string& path) {
+  ++ElementsVersion;
   // A lone line feed also ends a line here, so files saved on Linux load.
   TextReader file(TextReader::LineEnds::CarriageReturnOrFeed);
   file.Open(path);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "core/numbers.h"
@@ -22,6 +23,12 @@ struct StoffType {
 extern std::array<StoffType, MaxElements + 1> Elements;
 // The entries 1 to ElementCount take part in symbol lookups.
 extern int ElementCount;
+
+// Counts the calls of LoadElements and ResetElements. The evaluator keeps an
+// index of the symbols, built again whenever this or ElementCount has changed
+// since; code that sets entries itself (the tests do) starts from
+// ResetElements or sets ElementCount afterwards.
+extern std::uint64_t ElementsVersion;
 
 constexpr const char* ElementFileName = "periodic.txt";
 

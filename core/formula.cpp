@@ -1,7 +1,6 @@
 #include "core/formula.h"
 
-#include <emmintrin.h>
-
+#include <algorithm>
 #include <vector>
 
 namespace pondera {
@@ -32,9 +31,18 @@ void Hold(std::string& buffer, int c) {
 }  // namespace
 
 void NormalizeFormula(std::string& text) {
-  // Every ")" that no digit follows gets the multiplier 1, in one pass.
+  std::size_t closings = 0;
+  bool dotFound = false;
+  for (char c : text) {
+    closings += c == ')';
+    dotFound = dotFound || c == '.';
+  }
+  if (closings == 0 && !dotFound) return;
+
+  // Every ")" that no digit follows gets the multiplier 1, in one pass. The
+  // dot's group adds a ")" and at most one digit more than it takes away.
   std::string out;
-  out.reserve(text.size() + 8);
+  out.reserve(text.size() + closings + 2);
   for (std::size_t i = 0; i < text.size(); ++i) {
     out += text[i];
     if (text[i] == ')' && (i + 1 == text.size() || !IsDigit(text[i + 1]))) out += '1';
@@ -59,78 +67,162 @@ void NormalizeFormula(std::string& text) {
   text = std::move(out);
 }
 
-void ReadGroupMultiplier(const std::string& text, TokenizerState& state) {
+namespace {
+
+// The steps of ReadGroupMultiplier over any form of the tokeniser's state:
+// the public one with its texts, or the tokeniser's own below.
+template <typename State>
+void GroupMultiplier(const std::string& text, State& state) {
   const auto length = static_cast<std::int64_t>(text.size());
   // Closings in a row, as in ((OH)2)3, are read by this loop rather than by
   // calling again, so that any number of them costs no stack.
   for (;;) {
-    state.Digits.clear();
+    state.ClearDigits();
     ++state.Position;
     while (state.Position <= length && IsDigit(CharAt(text, state.Position))) {
-      Hold(state.Digits, CharAt(text, state.Position));
+      state.HoldDigit(CharAt(text, state.Position));
       ++state.Position;
     }
     state.Current = CharAt(text, state.Position);
-    state.Pending += ' ';
-    state.Pending += state.Digits;
-    state.Digits.clear();
+    state.AppendPending(' ');
+    state.AppendDigitsToPending();
+    state.ClearDigits();
     if (state.Position > length) return;
     if (state.Current == '(') {
-      state.Pending += " (";
+      state.AppendPending(" (");
       return;
     }
     if (state.Current != ')') return;
-    state.Pending += " )";
+    state.AppendPending(" )");
   }
 }
 
-void TokenizeFormula(std::string& text) {
-  TokenizerState state;
-  std::string list;
-  list.reserve(text.size() * 2);
-  const auto length = static_cast<std::int64_t>(text.size());
-  auto movePending = [&]() {
-    if (state.Pending.empty()) return;
-    if (!list.empty()) list += ' ';
-    list += state.Pending;
-    state.Pending.clear();
-  };
+// TokenizerState as GroupMultiplier reads and writes it.
+struct PublicState {
+  TokenizerState& S;
+  std::int64_t& Position;
+  int& Current;
 
+  explicit PublicState(TokenizerState& s) : S(s), Position(s.Position), Current(s.Current) {}
+  void ClearDigits() { S.Digits.clear(); }
+  void HoldDigit(int c) { Hold(S.Digits, c); }
+  void AppendPending(char c) { S.Pending += c; }
+  void AppendPending(const char* text) { S.Pending += text; }
+  void AppendDigitsToPending() { S.Pending += S.Digits; }
+};
+
+// The tokeniser's own state: the digit and letter buffers in place, and the
+// pending text written straight into the list. That is the same as moving
+// it there, because the pending text is empty at the start of every
+// iteration and moved whole at its end: it only needs the blank in front
+// when it is not empty and the list before it is not either.
+class ListBuilder {
+ public:
+  explicit ListBuilder(std::size_t length) { list_.reserve(length * 2 + 8); }
+
+  std::int64_t Position = 0;
+  int Current = -1;
+
+  void ClearDigits() { digitCount_ = 0; }
+  void HoldDigit(int c) {
+    if (digitCount_ < BufferLimit) digits_[digitCount_++] = static_cast<char>(c);
+  }
+  bool HasLetters() const { return letterCount_ > 0; }
+  void ClearLetters() { letterCount_ = 0; }
+  void HoldLetter(int c) {
+    if (letterCount_ < BufferLimit) letters_[letterCount_++] = static_cast<char>(c);
+  }
+  void SetLetter(int c) {
+    letters_[0] = static_cast<char>(c);
+    letterCount_ = 1;
+  }
+
+  bool PendingEmpty() const { return !open_; }
+  void AppendPending(char c) {
+    Open();
+    list_ += c;
+  }
+  void AppendPending(const char* text) {
+    Open();
+    list_ += text;
+  }
+  void AppendDigitsToPending() {
+    if (digitCount_ == 0) return;
+    Open();
+    list_.append(digits_, digitCount_);
+  }
+  // The pending text becomes the digit buffer followed by the letter buffer
+  // (it is empty whenever this happens).
+  void PendingFromBuffers() {
+    AppendDigitsToPending();
+    if (letterCount_ == 0) return;
+    Open();
+    list_.append(letters_, letterCount_);
+  }
+  void MovePending() { open_ = false; }
+
+  std::string& List() { return list_; }
+
+ private:
+  void Open() {
+    if (open_) return;
+    if (!list_.empty()) list_ += ' ';
+    open_ = true;
+  }
+
+  char digits_[BufferLimit];
+  char letters_[BufferLimit];
+  std::size_t digitCount_ = 0;
+  std::size_t letterCount_ = 0;
+  bool open_ = false;
+  std::string list_;
+};
+
+}  // namespace
+
+void ReadGroupMultiplier(const std::string& text, TokenizerState& state) {
+  PublicState publicState(state);
+  GroupMultiplier(text, publicState);
+}
+
+void TokenizeFormula(std::string& text) {
+  ListBuilder state(text.size());
+  const auto length = static_cast<std::int64_t>(text.size());
   do {
     ++state.Position;
     state.Current = CharAt(text, state.Position);
     const int c = state.Current;
-    if (IsDigit(c)) Hold(state.Digits, c);
-    if (IsSmall(c)) Hold(state.Letters, c);
+    if (IsDigit(c)) state.HoldDigit(c);
+    if (IsSmall(c)) state.HoldLetter(c);
     if (c == '(' || c == ')') {
-      if (!state.Letters.empty()) {
-        state.Pending = state.Digits + state.Letters;
-        state.Letters.clear();
+      if (state.HasLetters()) {
+        state.PendingFromBuffers();
+        state.ClearLetters();
       }
       // Digits gathered without letters are dropped here: 2(OH) loses the 2.
-      state.Digits.clear();
-      if (!state.Pending.empty()) state.Pending += ' ';
-      state.Pending += static_cast<char>(c);
-      if (c == ')') ReadGroupMultiplier(text, state);
+      state.ClearDigits();
+      if (!state.PendingEmpty()) state.AppendPending(' ');
+      state.AppendPending(static_cast<char>(c));
+      if (c == ')') GroupMultiplier(text, state);
     }
     // A capital letter where the multiplier stopped starts the next symbol;
     // a small letter there is lost (Ca(OH)2a).
     if (IsCapital(state.Current)) {
-      if (state.Letters.empty()) {
-        state.Letters = static_cast<char>(state.Current);
+      if (!state.HasLetters()) {
+        state.SetLetter(state.Current);
       } else {
-        state.Pending = state.Digits + state.Letters;
-        state.Letters = static_cast<char>(state.Current);
-        state.Digits.clear();
+        state.PendingFromBuffers();
+        state.SetLetter(state.Current);
+        state.ClearDigits();
       }
     }
     if (state.Position == length) {
-      movePending();
-      state.Pending = state.Digits + state.Letters;
+      state.MovePending();
+      state.PendingFromBuffers();
     }
-    movePending();
+    state.MovePending();
   } while (state.Position < length);
-  text = std::move(list);
+  text = std::move(state.List());
 }
 
 void ClearCounts(CounterArray& counts) { counts.fill(0); }
@@ -160,42 +252,97 @@ std::string GetToken(std::string_view list, std::int64_t n) {
 
 namespace {
 
-// Symbols of the entries 1 to ElementCount packed as numbers, so that one
-// token is compared with the whole table in a few vector steps. Entries
-// whose symbol is not two characters long never match.
-struct SymbolIndex {
-  alignas(16) std::uint32_t Keys[MaxElements + 1];  // rounded up to whole vectors
-  int Count = 0;
-
-  static std::uint32_t KeyOf(char a, char b) {
-    return 0x10000u | static_cast<unsigned char>(a) | (static_cast<unsigned char>(b) << 8);
-  }
-
-  void Build() {
-    Count = ElementCount < 0 ? 0 : (ElementCount > MaxElements ? MaxElements : ElementCount);
-    for (int i = 0; i < Count; ++i) {
-      const std::string& symbol = Elements[static_cast<std::size_t>(i + 1)].Symbol;
-      Keys[i] = symbol.size() == 2 ? KeyOf(symbol[0], symbol[1]) : 0;
+// The entries 1 to ElementCount by symbol: a small hash table of the
+// two-character symbols, each slot with the first entry of that symbol and
+// the further ones chained in table order. It is built again only when the
+// table has changed (see ElementsVersion).
+class SymbolIndex {
+ public:
+  void Update() {
+    const int count =
+        ElementCount < 0 ? 0 : (ElementCount > MaxElements ? MaxElements : ElementCount);
+    if (built_ && version_ == ElementsVersion && count_ == count) return;
+    built_ = true;
+    version_ = ElementsVersion;
+    count_ = count;
+    for (Slot& slot : slots_) slot = Slot{};
+    std::uint8_t last[SlotCount] = {};
+    for (int entry = 1; entry <= count; ++entry) {
+      next_[entry] = 0;
+      const std::string& symbol = Elements[static_cast<std::size_t>(entry)].Symbol;
+      // A symbol of another length differs from every symbol looked up.
+      if (symbol.size() != 2) continue;
+      const std::uint16_t key = KeyOf(symbol[0], symbol[1]);
+      std::size_t s = SlotOf(key);
+      while (slots_[s].First != 0 && slots_[s].Key != key) s = (s + 1) % SlotCount;
+      if (slots_[s].First == 0) {
+        slots_[s] = {key, static_cast<std::uint8_t>(entry)};
+      } else {
+        next_[last[s]] = static_cast<std::uint8_t>(entry);
+      }
+      last[s] = static_cast<std::uint8_t>(entry);
     }
-    for (int i = Count; i < MaxElements + 1; ++i) Keys[i] = 0;
   }
 
-  // Calls `match` with every entry number (1-based) whose symbol is a b.
+  // Calls `match` with every entry number whose symbol is a b, in order.
   template <typename Match>
   void ForEach(char a, char b, Match&& match) const {
-    const __m128i key = _mm_set1_epi32(static_cast<int>(KeyOf(a, b)));
-    for (int base = 0; base < Count; base += 4) {
-      const __m128i keys = _mm_load_si128(reinterpret_cast<const __m128i*>(Keys + base));
-      int mask = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(keys, key)));
-      while (mask != 0) {
-        const int bit = __builtin_ctz(static_cast<unsigned>(mask));
-        mask &= mask - 1;
-        match(base + bit + 1);
-      }
+    const std::uint16_t key = KeyOf(a, b);
+    for (std::size_t s = SlotOf(key); slots_[s].First != 0; s = (s + 1) % SlotCount) {
+      if (slots_[s].Key != key) continue;
+      for (int entry = slots_[s].First; entry != 0; entry = next_[entry]) match(entry);
+      return;
     }
   }
+
+ private:
+  static constexpr std::size_t SlotCount = 256;  // at most 143 symbols: never full
+  static_assert(MaxElements < SlotCount && MaxElements <= 255, "entries fit the index");
+
+  struct Slot {
+    std::uint16_t Key = 0;
+    std::uint8_t First = 0;  // 0: empty
+  };
+
+  static std::uint16_t KeyOf(char a, char b) {
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(a) |
+                                      (static_cast<unsigned char>(b) << 8));
+  }
+  static std::size_t SlotOf(std::uint16_t key) { return (key * 0x9E3779B1u) >> 24; }
+
+  Slot slots_[SlotCount];
+  std::uint8_t next_[MaxElements + 1] = {};
+  bool built_ = false;
+  std::uint64_t version_ = 0;
+  int count_ = 0;
 };
-static_assert((MaxElements + 1) % 4 == 0, "the index is read in whole vectors");
+
+// Atoms counted at the outermost level or added from groups, kept between
+// evaluations with only the entries a formula touched to clear again, so
+// that a short formula does not pay for the whole table.
+struct AddedCounts {
+  CounterArray Added{};
+  std::array<bool, MaxElements + 1> Touched{};
+  std::vector<int> Entries;
+
+  // Adds `n` to the entry; returns false when it no longer fits.
+  bool Add(int entry, Counter n) {
+    const auto e = static_cast<std::size_t>(entry);
+    if (!Touched[e]) {
+      Touched[e] = true;
+      Entries.push_back(entry);
+    }
+    return !__builtin_add_overflow(Added[e], n, &Added[e]);
+  }
+
+  void Clear() {
+    for (int entry : Entries) {
+      Added[static_cast<std::size_t>(entry)] = 0;
+      Touched[static_cast<std::size_t>(entry)] = false;
+    }
+    Entries.clear();
+  }
+};
 
 struct Level {
   Real6 Weight;
@@ -237,6 +384,7 @@ struct EvalBuffers {
   std::vector<Counter> Factors;
   std::vector<char> FactorOverflow;
   SymbolIndex Index;
+  AddedCounts Added;
 };
 
 void SplitTokens(std::string_view list, std::vector<std::string_view>& tokens) {
@@ -255,7 +403,7 @@ void SplitTokens(std::string_view list, std::vector<std::string_view>& tokens) {
 // multipliers of the groups around it. This is the same sum the per-level
 // counters of nested groups make, without an array of counters per level,
 // and a count only overflows when its true value does not fit.
-bool AddGroupAtoms(EvalBuffers& b, CounterArray& added) {
+bool AddGroupAtoms(EvalBuffers& b) {
   b.Factors.resize(b.Groups.size());
   b.FactorOverflow.assign(b.Groups.size(), 0);
   for (std::size_t g = 0; g < b.Groups.size(); ++g) {
@@ -276,8 +424,7 @@ bool AddGroupAtoms(EvalBuffers& b, CounterArray& added) {
     if (b.FactorOverflow[g]) return false;
     Counter product;
     if (__builtin_mul_overflow(atom.Count, b.Factors[g], &product) ||
-        __builtin_add_overflow(added[static_cast<std::size_t>(atom.Entry)], product,
-                               &added[static_cast<std::size_t>(atom.Entry)]))
+        !b.Added.Add(atom.Entry, product))
       return false;
   }
   return true;
@@ -288,12 +435,16 @@ bool AddGroupAtoms(EvalBuffers& b, CounterArray& added) {
 Real6 EvalGroup(const std::string& list, CounterArray& counts) {
   static EvalBuffers b;
   SplitTokens(list, b.Tokens);
-  b.Index.Build();
+  b.Index.Update();
   b.Levels.clear();
   b.Groups.clear();
   b.Atoms.clear();
   b.Levels.push_back({Real6(), -1, false});
-  CounterArray added{};
+  // Every way out, a raised error included, leaves the added counts clear.
+  struct ClearAdded {
+    AddedCounts& Added;
+    ~ClearAdded() { Added.Clear(); }
+  } clearAdded{b.Added};
 
   const auto tokenCount = static_cast<std::int64_t>(b.Tokens.size());
   auto tokenAt = [&](std::int64_t n) -> std::string_view {
@@ -309,12 +460,16 @@ Real6 EvalGroup(const std::string& list, CounterArray& counts) {
       const int group = b.Levels.back().Group;
       b.Levels.pop_back();
       if (b.Levels.empty()) {
-        if (!AddGroupAtoms(b, added)) {
+        if (!AddGroupAtoms(b)) {
           ParseError = true;
           return groupWeight;
         }
-        for (std::size_t i = 1; i <= MaxElements; ++i) {
-          if (__builtin_add_overflow(counts[i], added[i], &counts[i])) {
+        // In table order, as the counters were added before: an overflow
+        // stops at the entry where it happens.
+        std::sort(b.Added.Entries.begin(), b.Added.Entries.end());
+        for (int entry : b.Added.Entries) {
+          const auto e = static_cast<std::size_t>(entry);
+          if (__builtin_add_overflow(counts[e], b.Added.Added[e], &counts[e])) {
             ParseError = true;
             break;
           }
@@ -380,8 +535,7 @@ Real6 EvalGroup(const std::string& list, CounterArray& counts) {
           Real6(Extended(Elements[static_cast<std::size_t>(entry)].Weight) * Extended(count) +
                 Extended(level.Weight));
       if (level.Group < 0) {
-        added[static_cast<std::size_t>(entry)] += static_cast<Counter>(count);
-        if (added[static_cast<std::size_t>(entry)] < static_cast<Counter>(count)) ParseError = true;
+        if (!b.Added.Add(entry, static_cast<Counter>(count))) ParseError = true;
       } else {
         b.Atoms.push_back({level.Group, entry, static_cast<Counter>(count)});
       }

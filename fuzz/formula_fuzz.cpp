@@ -2,7 +2,11 @@
 // against a plain, slow reading of the rules written out step by step: the
 // same token list, the same g/mol text, the same checklist lines, the same
 // raised error. Running the same text twice must give the same result.
+// An input with a NUL byte brings its own table: the bytes before it are
+// the periodic.txt for that run (odd symbols, the same symbol twice, short
+// tables), the bytes after it the formula.
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -315,13 +319,29 @@ std::string Describe(const Outcome& o) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace pondera;
-  static const bool loaded = [] {
-    LoadElements(PONDERA_PERIODIC_TXT);
-    return true;
-  }();
-  (void)loaded;
   // The rules' own reading is quadratic; longer texts are for the limits tests.
-  if (size == 0 || size > 8192) return 0;
+  if (size > 8192) return 0;
+  static bool ours = false;
+  const auto* nul = static_cast<const std::uint8_t*>(std::memchr(data, 0, size));
+  if (nul == nullptr) {
+    if (!ours) {
+      ResetElements();
+      LoadElements(PONDERA_PERIODIC_TXT);
+      ours = true;
+    }
+  } else {
+    static MemoryFile table;
+    ResetElements();
+    try {
+      LoadElements(table.Hold(data, static_cast<std::size_t>(nul - data)));
+    } catch (const PonderaError&) {
+      // What was read before the failing row is the table.
+    }
+    ours = false;
+    size -= static_cast<std::size_t>(nul + 1 - data);
+    data = nul + 1;
+  }
+  if (size == 0) return 0;
   const std::string text(reinterpret_cast<const char*>(data), size);
 
   const Outcome expected = Expected(text);
