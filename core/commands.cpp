@@ -3,6 +3,10 @@
 #include "core/elementtable.h"
 #include "core/formula.h"
 
+#include <emmintrin.h>
+
+#include <limits>
+
 namespace pondera {
 
 Real6 MolarMass;
@@ -150,16 +154,91 @@ void ShowError(WindowAccess& windows) {
   ParseError = false;
 }
 
+__extension__ typedef unsigned __int128 U128;
+
+void AppendDecimal(std::string& out, Counter n) {
+  char digits[20];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n != 0);
+  while (count > 0) out += digits[--count];
+}
+
+// The counters are read two at a time; Counts has 144 of them.
+static_assert((MaxElements + 1) % 2 == 0, "the counters are read in pairs");
+
+__m128i CountersAt(std::size_t i) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(Counts.data() + i));
+}
+
+// The entries 1 to 143 whose counter is not 0, in table order; returns how
+// many. Runs of eight zero counters, the usual case, are passed over at once.
+std::size_t NonZeroCounters(std::size_t (&listed)[MaxElements]) {
+  static_assert((MaxElements + 1) % 8 == 0, "the counters are read eight at a time");
+  std::size_t count = 0;
+  const __m128i zero = _mm_setzero_si128();
+  for (std::size_t i = 0; i <= MaxElements; i += 8) {
+    const __m128i any = _mm_or_si128(_mm_or_si128(CountersAt(i), CountersAt(i + 2)),
+                                     _mm_or_si128(CountersAt(i + 4), CountersAt(i + 6)));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(any, zero)) == 0xffff) continue;
+    for (std::size_t k = i == 0 ? 1 : i; k < i + 8; ++k) {
+      if (Counts[k] != 0) listed[count++] = k;
+    }
+  }
+  return count;
+}
+
+// Adds entries 1 to 143 to entry 0; returns false when the total does not
+// fit, which is when adding them one by one would overflow. Counters below
+// 2^56 cannot overflow it, all 144 together, and are added in pairs; any
+// larger one has the total taken in full.
+bool AddTotal() {
+  __m128i sum = _mm_setzero_si128();
+  __m128i any = _mm_setzero_si128();
+  for (std::size_t i = 0; i <= MaxElements; i += 2) {
+    const __m128i pair = CountersAt(i);
+    sum = _mm_add_epi64(sum, pair);
+    any = _mm_or_si128(any, pair);
+  }
+  std::uint64_t lanes[2];
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), any);
+  if (((lanes[0] | lanes[1]) >> 56) == 0) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), sum);
+    Counts[0] = lanes[0] + lanes[1];
+    return true;
+  }
+  U128 total = 0;
+  for (std::size_t i = 0; i <= MaxElements; ++i) total += Counts[i];
+  // What the counter keeps is the low 64 bits, as the sum one by one leaves.
+  Counts[0] = static_cast<Counter>(total);
+  return total <= std::numeric_limits<Counter>::max();
+}
+
 void FillChecklist(WindowAccess& windows) {
   windows.ShowChecklist();
-  windows.AddChecklistLine("Total: " + std::to_string(Counts[0]) + " atoms/groups");
+  std::string line;
+  line.reserve(64);
+  line = "Total: ";
+  AppendDecimal(line, Counts[0]);
+  line += " atoms/groups";
+  windows.AddChecklistLine(line);
   windows.AddChecklistLine(" ");
-  for (std::size_t i = 1; i <= MaxElements; ++i) {
-    if (Counts[i] == 0) continue;
+  std::size_t listed[MaxElements];
+  const std::size_t count = NonZeroCounters(listed);
+  for (std::size_t k = 0; k < count; ++k) {
+    const std::size_t i = listed[k];
     // Symbol and name as stored: "10 H  ( Hydrogen)" keeps the symbol's
     // blank and the name's leading blank.
-    windows.AddChecklistLine(std::to_string(Counts[i]) + " " + Elements[i].Symbol + " (" +
-                             Elements[i].Name + ")");
+    line.clear();
+    AppendDecimal(line, Counts[i]);
+    line += ' ';
+    line += Elements[i].Symbol;
+    line += " (";
+    line += Elements[i].Name;
+    line += ')';
+    windows.AddChecklistLine(line);
   }
 }
 
@@ -191,9 +270,7 @@ void Edit4KeyPress(WindowAccess& windows, char key) {
   }
   if (GramsValid && MolesValid) windows.Clear(Field::Edit2);
 
-  for (std::size_t i = 1; i <= MaxElements; ++i) {
-    if (__builtin_add_overflow(Counts[0], Counts[i], &Counts[0])) ParseError = true;
-  }
+  if (!AddTotal()) ParseError = true;
   if (Extended(MolarMass) < MolarMassThreshold) ParseError = true;
   if (ParseError) {
     ShowError(windows);
