@@ -190,16 +190,21 @@ class LargeTableTest : public testing::Test {
 };
 
 TEST_F(LargeTableTest, TenMegabytesOfLongNamesLoadWhole) {
-  // 143 rows with names of 70,000 to 77,000 characters and the three kinds
+  // 143 rows with names of 70,000 to 78,000 characters and the three kinds
   // of line end in turn, so that rows, numbers and line ends fall on every
   // kind of place in the reader's buffers.
   const char* const ends[] = {"\r\n", "\r", "\n"};
+  auto symbol = [](int row) { return std::string{'R', static_cast<char>('A' + row % 26)}; };
   std::string file;
   std::vector<std::string> names;
   for (int row = 1; row <= MaxElements; ++row) {
-    std::string name = " " + std::string(70000 + 53 * row, static_cast<char>('a' + row % 26));
-    file += "R" + std::string(1, static_cast<char>('A' + row % 26)) + std::to_string(row) + ".5" +
-            name + ends[row % 3];
+    std::string name(70001 + 53 * row, static_cast<char>('a' + row % 26));
+    name[0] = ' ';
+    file += symbol(row);
+    file += std::to_string(row);
+    file += ".5";
+    file += name;
+    file += ends[row % 3];
     names.push_back(std::move(name));
   }
   ASSERT_GT(file.size(), 10u * OneMB);
@@ -207,7 +212,7 @@ TEST_F(LargeTableTest, TenMegabytesOfLongNamesLoadWhole) {
   ASSERT_EQ(ElementCount, MaxElements);
   for (int row = 1; row <= MaxElements; ++row) {
     SCOPED_TRACE(row);
-    EXPECT_EQ(Elements[row].Symbol, "R" + std::string(1, static_cast<char>('A' + row % 26)));
+    EXPECT_EQ(Elements[row].Symbol, symbol(row));
     EXPECT_EQ(Elements[row].Weight.Value(), row + 0.5L);
     EXPECT_EQ(Elements[row].Name, names[static_cast<std::size_t>(row - 1)]);
   }
