@@ -120,7 +120,9 @@ QFont CanvasFont() {
 }
 
 TCanvas::TCanvas(QImage& bitmap, std::function<void()> changed)
-    : bitmap_(bitmap), changed_(std::move(changed)), font_(CanvasFont()) {}
+    : bitmap_(bitmap), changed_(std::move(changed)), font_(CanvasFont()), metrics_(font_) {
+  advances_.fill(-1);
+}
 
 void TCanvas::FloodFill(int x, int y, TColor color, TFillStyle style) {
   const int width = bitmap_.width();
@@ -131,46 +133,79 @@ void TCanvas::FloodFill(int x, int y, TColor color, TFillStyle style) {
     const bool same = (pixel & RGB_MASK) == rgb;
     return style == TFillStyle::fsBorder ? !same : same;
   };
-  // Four-connected, each pixel looked at once: under the border style a
-  // fill colour that differs from the border would otherwise be refilled
+  auto line = [&](int row) { return reinterpret_cast<QRgb*>(bitmap_.scanLine(row)); };
+  if (x < 0 || y < 0 || x >= width || y >= height) return;
+
+  // The usual case: no pixel of the border colour at all, so the fill
+  // covers the whole bitmap.
+  if (style == TFillStyle::fsBorder) {
+    bool border = false;
+    for (int row = 0; row < height && !border; ++row) {
+      const QRgb* pixels = line(row);
+      for (int column = 0; column < width; ++column) border |= (pixels[column] & RGB_MASK) == rgb;
+    }
+    if (!border) {
+      for (int row = 0; row < height; ++row) std::fill_n(line(row), width, fill);
+      if (changed_) changed_();
+      return;
+    }
+  }
+
+  // Four-connected, by spans, each pixel filled once: under the border style
+  // a fill colour that differs from the border would otherwise be refilled
   // for ever.
-  std::vector<bool> seen(static_cast<std::size_t>(width) * height);
+  std::vector<char> seen(static_cast<std::size_t>(width) * height, 0);
+  auto open = [&](int column, int row) {
+    return !seen[static_cast<std::size_t>(row) * width + column] && fillable(line(row)[column]);
+  };
   std::vector<QPoint> todo{QPoint(x, y)};
   while (!todo.empty()) {
     const QPoint p = todo.back();
     todo.pop_back();
-    if (p.x() < 0 || p.y() < 0 || p.x() >= width || p.y() >= height) continue;
-    const std::size_t index = static_cast<std::size_t>(p.y()) * width + p.x();
-    if (seen[index]) continue;
-    seen[index] = true;
-    QRgb* line = reinterpret_cast<QRgb*>(bitmap_.scanLine(p.y()));
-    if (!fillable(line[p.x()])) continue;
-    line[p.x()] = fill;
-    todo.insert(todo.end(), {QPoint(p.x() + 1, p.y()), QPoint(p.x() - 1, p.y()),
-                             QPoint(p.x(), p.y() + 1), QPoint(p.x(), p.y() - 1)});
+    const int row = p.y();
+    if (!open(p.x(), row)) continue;
+    int left = p.x();
+    int right = p.x();
+    while (left > 0 && open(left - 1, row)) --left;
+    while (right + 1 < width && open(right + 1, row)) ++right;
+    QRgb* pixels = line(row);
+    for (int column = left; column <= right; ++column) {
+      seen[static_cast<std::size_t>(row) * width + column] = 1;
+      pixels[column] = fill;
+    }
+    for (const int next : {row - 1, row + 1}) {
+      if (next < 0 || next >= height) continue;
+      for (int column = left; column <= right; ++column) {
+        if (open(column, next) && (column == left || !open(column - 1, next)))
+          todo.push_back(QPoint(column, next));
+      }
+    }
   }
   if (changed_) changed_();
 }
 
 void TCanvas::TextOut(int x, int y, const std::string& text) {
   const QString qtext = ToQString(text);
-  const QFontMetrics metrics(font_);
   QPainter painter(&bitmap_);
   painter.setRenderHint(QPainter::TextAntialiasing, false);
   painter.setFont(font_);
-  painter.fillRect(QRect(x, y, metrics.horizontalAdvance(qtext), metrics.height()),
-                   QColor::fromRgb(Brush.Color));
+  painter.fillRect(QRect(x, y, TextWidth(text), metrics_.height()), QColor::fromRgb(Brush.Color));
   painter.setPen(QColor::fromRgb(Font.Color));
-  painter.drawText(x, y + metrics.ascent(), qtext);
+  painter.drawText(x, y + metrics_.ascent(), qtext);
   painter.end();
   if (changed_) changed_();
 }
 
 int TCanvas::TextWidth(const std::string& text) const {
-  return QFontMetrics(font_).horizontalAdvance(ToQString(text));
+  if (text.size() == 1) {
+    int& advance = advances_[static_cast<unsigned char>(text[0])];
+    if (advance < 0) advance = metrics_.horizontalAdvance(ToQString(text));
+    return advance;
+  }
+  return metrics_.horizontalAdvance(ToQString(text));
 }
 
-int TCanvas::TextHeight() const { return QFontMetrics(font_).height(); }
+int TCanvas::TextHeight() const { return metrics_.height(); }
 
 namespace {
 

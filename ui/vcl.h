@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +24,7 @@
 #include <QWidget>
 
 #include <exception>
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -96,6 +98,10 @@ class TCanvas {
   QImage& bitmap_;
   std::function<void()> changed_;
   QFont font_;
+  QFontMetrics metrics_;
+  // The advance of each single character, looked up once: the strip asks
+  // for one per character drawn.
+  mutable std::array<int, 256> advances_;
 };
 
 // Position, size and visibility of a control inside its window.

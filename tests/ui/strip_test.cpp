@@ -52,6 +52,24 @@ class TestStrip : public QObject {
   void init() { program_ = std::make_unique<RunningProgram>(); }
   void cleanup() { FinishProgram(program_); }
 
+  void FloodFillStopsAtTheBorderColour() {
+    // A black wall down column 10; with a gap at the bottom row the fill
+    // goes round it, without one it stays on its side.
+    for (const bool gap : {false, true}) {
+      QImage image(20, 10, QImage::Format_RGB32);
+      image.fill(clWhite);
+      for (int y = 0; y < (gap ? 9 : 10); ++y) image.setPixel(10, y, clBlack);
+      TCanvas canvas(image, {});
+      canvas.Brush.Color = clNavy;
+      canvas.FloodFill(3, 3, clBlack, TFillStyle::fsBorder);
+      QCOMPARE(image.pixel(0, 0), clNavy);
+      QCOMPARE(image.pixel(9, 9), clNavy);
+      QCOMPARE(image.pixel(10, 0), clBlack);
+      QCOMPARE(image.pixel(19, 0), gap ? clNavy : clWhite);
+      QCOMPARE(image.pixel(10, 9), gap ? clNavy : clBlack);
+    }
+  }
+
   void StartsNavy() {
     QVERIFY(program_->Started());
     const QImage strip = Strip();
