@@ -8,30 +8,11 @@
 #include "core/commands.h"
 #include "core/elementtable.h"
 #include "core/formula.h"
+#include "core/memorywindows.h"
 #include "core/numbers.h"
 
 namespace pondera {
 namespace {
-
-// The main window's fields and checklist in memory, checklist option on.
-class BenchWindows : public WindowAccess {
- public:
-  std::string Fields[4];
-  std::vector<std::string> Lines;
-
-  std::string Text(Field field) override { return Fields[static_cast<int>(field)]; }
-  void SetText(Field field, const std::string& text) override {
-    Fields[static_cast<int>(field)] = text;
-  }
-  void Clear(Field field) override { Fields[static_cast<int>(field)].clear(); }
-  void SelectAll(Field) override {}
-  void SetFocus(Field) override {}
-  void FocusMainWindow() override {}
-  bool ChecklistChecked() override { return true; }
-  void ShowChecklist() override {}
-  void ClearChecklist() override { Lines.clear(); }
-  void AddChecklistLine(const std::string& line) override { Lines.push_back(line); }
-};
 
 void UseOurTable() {
   static const bool loaded = [] {
@@ -58,7 +39,7 @@ std::string Nested1000() { return std::string(1000, '(') + "H2O" + std::string(1
 // quantity reading, the checklist lines and the g/mol text.
 void BM_Command(benchmark::State& state, const std::string& formula) {
   UseOurTable();
-  BenchWindows windows;
+  MemoryWindows windows;
   windows.Fields[3] = formula;
   for (auto _ : state) {
     Edit4KeyPress(windows, EnterKey);

@@ -12,6 +12,7 @@
 #include "core/commands.h"
 #include "core/elementtable.h"
 #include "core/formula.h"
+#include "core/memorywindows.h"
 #include "core/numbers.h"
 
 namespace pondera {
@@ -41,27 +42,6 @@ constexpr const char* Help =
     "\n"
     "Exit status: 0 when every formula gave a molar mass, 1 when any gave\n"
     "ERROR!, 2 when the table could not be read or the arguments are wrong.\n";
-
-// The main window's fields and checklist, held in memory.
-class HeadlessWindows : public WindowAccess {
- public:
-  std::string Fields[4];
-  std::vector<std::string> Lines;
-
-  std::string Text(Field field) override { return Fields[Index(field)]; }
-  void SetText(Field field, const std::string& text) override { Fields[Index(field)] = text; }
-  void Clear(Field field) override { Fields[Index(field)].clear(); }
-  void SelectAll(Field) override {}
-  void SetFocus(Field) override {}
-  void FocusMainWindow() override {}
-  bool ChecklistChecked() override { return true; }
-  void ShowChecklist() override {}
-  void ClearChecklist() override { Lines.clear(); }
-  void AddChecklistLine(const std::string& line) override { Lines.push_back(line); }
-
- private:
-  static int Index(Field field) { return static_cast<int>(field); }
-};
 
 class Output {
  public:
@@ -104,7 +84,7 @@ class Calculator {
   bool AnyError() const { return anyError_; }
 
   void Run(const std::string& formula) {
-    HeadlessWindows& w = windows_;
+    MemoryWindows& w = windows_;
     for (std::string& field : w.Fields) field.clear();
     w.Fields[3] = formula;
     w.Lines.clear();
@@ -155,7 +135,7 @@ class Calculator {
   // holds the result, `given` holds `value` and `target` is empty.
   std::string Quantity(const std::string& result, const std::string& value, Field given,
                        Field target) {
-    HeadlessWindows fields;
+    MemoryWindows fields;
     fields.Fields[0] = result;
     fields.Fields[static_cast<int>(given)] = value;
     try {
@@ -174,7 +154,7 @@ class Calculator {
 
   const Options& options_;
   Output& out_;
-  HeadlessWindows windows_;
+  MemoryWindows windows_;
   std::vector<std::string>& checklist_ = windows_.Lines;
   std::string line_;
   bool anyError_ = false;

@@ -291,7 +291,7 @@ Outcome Expected(const std::string& text) {
 }
 
 Outcome Actual(const std::string& text) {
-  FieldWindows windows;
+  MemoryWindows windows;
   windows.At(Field::Edit1) = OldText;
   windows.Lines = OldLines;
   windows.At(Field::Edit4) = text;

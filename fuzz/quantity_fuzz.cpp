@@ -79,7 +79,7 @@ std::optional<std::string> Compute(int q, const Reading& r) {
 
 Field FieldOf(int q) { return static_cast<Field>(q); }
 
-void ExpectSame(const std::string (&expected)[3], FieldWindows& w, const char* rule) {
+void ExpectSame(const std::string (&expected)[3], MemoryWindows& w, const char* rule) {
   for (int q = 0; q < 3; ++q) {
     if (w.At(FieldOf(q)) != expected[q])
       Broken(rule, "Edit" + std::to_string(q + 1) + " [" + w.At(FieldOf(q)) + "] instead of [" +
@@ -87,7 +87,7 @@ void ExpectSame(const std::string (&expected)[3], FieldWindows& w, const char* r
   }
 }
 
-void EnterInQuantity(FieldWindows& w, int q) {
+void EnterInQuantity(MemoryWindows& w, int q) {
   std::string texts[3] = {w.At(Field::Edit1), w.At(Field::Edit2), w.At(Field::Edit3)};
   std::string expected[3] = {texts[0], texts[1], texts[2]};
   bool raises = false;
@@ -135,7 +135,7 @@ void EnterInQuantity(FieldWindows& w, int q) {
 
 // The molar-mass command's part: it reads the quantities after evaluating,
 // clears the g field when g and mol are both valid, then writes g/mol.
-void EnterInFormula(FieldWindows& w, const std::string& formula) {
+void EnterInFormula(MemoryWindows& w, const std::string& formula) {
   if (formula.empty()) return;
   std::string texts[3] = {w.At(Field::Edit1), w.At(Field::Edit2), w.At(Field::Edit3)};
   std::string expected[3] = {texts[0], texts[1], texts[2]};
@@ -206,7 +206,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   };
 
   ResetCommandState();
-  FieldWindows w;
+  MemoryWindows w;
   for (std::size_t a = 0; a < actions.size() && a < 16; ++a) {
     const int action = static_cast<unsigned char>(actions[a]) % 7;
     if (action == 6) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/commands.h"
+#include "core/memorywindows.h"
 
 namespace pondera {
 
@@ -43,26 +44,6 @@ class MemoryFile {
  private:
   int fd_;
   std::string path_;
-};
-
-class FieldWindows : public WindowAccess {
- public:
-  std::string Fields[4];
-  std::vector<std::string> Lines;
-  bool Checklist = true;
-
-  std::string& At(Field field) { return Fields[static_cast<int>(field)]; }
-
-  std::string Text(Field field) override { return At(field); }
-  void SetText(Field field, const std::string& text) override { At(field) = text; }
-  void Clear(Field field) override { At(field).clear(); }
-  void SelectAll(Field) override {}
-  void SetFocus(Field) override {}
-  void FocusMainWindow() override {}
-  bool ChecklistChecked() override { return Checklist; }
-  void ShowChecklist() override {}
-  void ClearChecklist() override { Lines.clear(); }
-  void AddChecklistLine(const std::string& line) override { Lines.push_back(line); }
 };
 
 // Stops the run with a message that names the broken rule; libFuzzer then

@@ -13,6 +13,7 @@
 #include "core/commands.h"
 #include "core/elementtable.h"
 #include "core/formula.h"
+#include "core/memorywindows.h"
 #include "core/numbers.h"
 #include "tests/core/testing.h"
 
@@ -20,24 +21,6 @@ namespace pondera {
 namespace {
 
 constexpr std::size_t OneMB = 1 << 20;
-
-class Windows : public WindowAccess {
- public:
-  std::string Fields[4];
-  std::vector<std::string> Lines;
-
-  std::string& At(Field f) { return Fields[static_cast<int>(f)]; }
-  std::string Text(Field f) override { return At(f); }
-  void SetText(Field f, const std::string& text) override { At(f) = text; }
-  void Clear(Field f) override { At(f).clear(); }
-  void SelectAll(Field) override {}
-  void SetFocus(Field) override {}
-  void FocusMainWindow() override {}
-  bool ChecklistChecked() override { return true; }
-  void ShowChecklist() override {}
-  void ClearChecklist() override { Lines.clear(); }
-  void AddChecklistLine(const std::string& line) override { Lines.push_back(line); }
-};
 
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -62,14 +45,14 @@ class PastedFormulaTest : public testing::Test {
   // Enter in the formula field, which starts with an old g/mol text and an
   // old checklist, so that what the command leaves alone shows.
   void Enter(const std::string& formula) {
-    w_ = Windows();
+    w_ = MemoryWindows();
     w_.At(Field::Edit1) = "old";
     w_.Lines = {"old line"};
     w_.At(Field::Edit4) = formula;
     Edit4KeyPress(w_, EnterKey);
   }
 
-  Windows w_;
+  MemoryWindows w_;
 };
 
 TEST_F(PastedFormulaTest, MegabyteFormulasEvaluateInFull) {
@@ -166,7 +149,7 @@ TEST(PastedQuantityTest, MegabyteFieldTexts) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ResetCommandState();
-    Windows w;
+    MemoryWindows w;
     w.At(Field::Edit1) = "18.02";
     w.At(Field::Edit2) = c.grams;
     if (c.raises) {
