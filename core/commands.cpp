@@ -94,52 +94,51 @@ std::string FormatScaled(Real6 value) {
   return FormatFixed(s, decimals) + suffix;
 }
 
-void Edit1KeyPress(WindowAccess& windows, char key) {
+namespace {
+
+// One test of an Enter rule: both flags true, then this computation.
+struct Rule {
+  const bool& First;
+  const bool& Second;
+  void (*Compute)(WindowAccess&);
+  bool Holds() const { return First && Second; }
+};
+
+// Enter in `own`: an empty field is computed from the other two; a field
+// with text, when not all three are valid, computes the third by the first
+// rule that holds. The flags are read through the rules after
+// ReadQuantities has set them.
+void EnterRule(WindowAccess& windows, char key, Field own, Rule ifEmpty, Rule first, Rule second) {
   if (key != EnterKey) return;
-  const bool empty = windows.Text(Field::Edit1).empty();
+  const bool empty = windows.Text(own).empty();
   ReadQuantities(windows);
   if (empty) {
-    if (GramsValid && MolesValid) CalcMolarMass(windows);
+    if (ifEmpty.Holds()) ifEmpty.Compute(windows);
     return;
   }
   if (MolarMassValid && GramsValid && MolesValid) return;
-  if (MolarMassValid && GramsValid) {
-    CalcMoles(windows);
-  } else if (MolarMassValid && MolesValid) {
-    CalcGrams(windows);
+  if (first.Holds()) {
+    first.Compute(windows);
+  } else if (second.Holds()) {
+    second.Compute(windows);
   }
+}
+
+}  // namespace
+
+void Edit1KeyPress(WindowAccess& windows, char key) {
+  EnterRule(windows, key, Field::Edit1, {GramsValid, MolesValid, CalcMolarMass},
+            {MolarMassValid, GramsValid, CalcMoles}, {MolarMassValid, MolesValid, CalcGrams});
 }
 
 void Edit2KeyPress(WindowAccess& windows, char key) {
-  if (key != EnterKey) return;
-  const bool empty = windows.Text(Field::Edit2).empty();
-  ReadQuantities(windows);
-  if (empty) {
-    if (MolarMassValid && MolesValid) CalcGrams(windows);
-    return;
-  }
-  if (MolarMassValid && GramsValid && MolesValid) return;
-  if (MolarMassValid && GramsValid) {
-    CalcMoles(windows);
-  } else if (GramsValid && MolesValid) {
-    CalcMolarMass(windows);
-  }
+  EnterRule(windows, key, Field::Edit2, {MolarMassValid, MolesValid, CalcGrams},
+            {MolarMassValid, GramsValid, CalcMoles}, {GramsValid, MolesValid, CalcMolarMass});
 }
 
 void Edit3KeyPress(WindowAccess& windows, char key) {
-  if (key != EnterKey) return;
-  const bool empty = windows.Text(Field::Edit3).empty();
-  ReadQuantities(windows);
-  if (empty) {
-    if (MolarMassValid && GramsValid) CalcMoles(windows);
-    return;
-  }
-  if (MolarMassValid && GramsValid && MolesValid) return;
-  if (MolarMassValid && MolesValid) {
-    CalcGrams(windows);
-  } else if (GramsValid && MolesValid) {
-    CalcMolarMass(windows);
-  }
+  EnterRule(windows, key, Field::Edit3, {MolarMassValid, GramsValid, CalcMoles},
+            {MolarMassValid, MolesValid, CalcGrams}, {GramsValid, MolesValid, CalcMolarMass});
 }
 
 void Edit1Click(WindowAccess& windows) { windows.SelectAll(Field::Edit1); }

@@ -235,19 +235,26 @@ std::string StripBlanks(std::string_view text) {
   return out;
 }
 
+namespace {
+
+// The next token of a list from `i` on, or "" at its end. Tokens are the
+// runs of characters other than the blank; a tab is an ordinary character.
+std::string_view NextToken(std::string_view list, std::size_t& i) {
+  while (i < list.size() && list[i] == ' ') ++i;
+  const std::size_t start = i;
+  while (i < list.size() && list[i] != ' ') ++i;
+  return list.substr(start, i - start);
+}
+
+}  // namespace
+
 std::string GetToken(std::string_view list, std::int64_t n) {
-  // Tokens are the runs of characters other than the blank; a tab is an
-  // ordinary character.
-  std::int64_t k = 0;
   std::size_t i = 0;
-  while (i < list.size()) {
-    while (i < list.size() && list[i] == ' ') ++i;
-    if (i == list.size()) break;
-    const std::size_t start = i;
-    while (i < list.size() && list[i] != ' ') ++i;
-    if (++k == n) return std::string(list.substr(start, i - start));
+  for (std::int64_t k = 1;; ++k) {
+    const std::string_view token = NextToken(list, i);
+    if (token.empty()) return {};
+    if (k == n) return std::string(token);
   }
-  return {};
 }
 
 namespace {
@@ -390,13 +397,8 @@ struct EvalBuffers {
 void SplitTokens(std::string_view list, std::vector<std::string_view>& tokens) {
   tokens.clear();
   std::size_t i = 0;
-  while (i < list.size()) {
-    while (i < list.size() && list[i] == ' ') ++i;
-    if (i == list.size()) break;
-    const std::size_t start = i;
-    while (i < list.size() && list[i] != ' ') ++i;
-    tokens.push_back(list.substr(start, i - start));
-  }
+  for (std::string_view token = NextToken(list, i); !token.empty(); token = NextToken(list, i))
+    tokens.push_back(token);
 }
 
 // Adds the atoms counted inside groups, each times the product of the
