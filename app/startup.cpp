@@ -10,12 +10,10 @@
 #include "ui/vcl.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QMessageBox>
 #include <QSessionManager>
 
 #include <cstdio>
-#include <typeinfo>
 
 namespace pondera {
 

@@ -92,7 +92,7 @@ class Calculator {
     try {
       Edit4KeyPress(w, EnterKey);
     } catch (const PonderaError& error) {
-      Flush();
+      out_.Flush();
       ReportError(error);
       w.Fields[0] = ErrorText;
       w.Lines.clear();
@@ -120,7 +120,7 @@ class Calculator {
     line_ += '\n';
     out_.Add(line_);
     if (options_.Checklist && !failed) {
-      for (const std::string& item : checklist_) {
+      for (const std::string& item : windows_.Lines) {
         out_.Add('\t');
         out_.Add(item);
         out_.Add('\n');
@@ -129,8 +129,6 @@ class Calculator {
   }
 
  private:
-  void Flush() { out_.Flush(); }
-
   // The text that `target` shows after Enter in it, when the g/mol field
   // holds the result, `given` holds `value` and `target` is empty.
   std::string Quantity(const std::string& result, const std::string& value, Field given,
@@ -145,7 +143,7 @@ class Calculator {
         Edit2KeyPress(fields, EnterKey);
       }
     } catch (const PonderaError& error) {
-      Flush();
+      out_.Flush();
       ReportError(error);
       return {};
     }
@@ -155,7 +153,6 @@ class Calculator {
   const Options& options_;
   Output& out_;
   MemoryWindows windows_;
-  std::vector<std::string>& checklist_ = windows_.Lines;
   std::string line_;
   bool anyError_ = false;
 };
