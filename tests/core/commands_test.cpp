@@ -1,5 +1,6 @@
 #include "core/commands.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -146,8 +147,8 @@ TEST_F(MolarMassCommandTest, EvaluatedErrorEmptiesChecklistAndMayClearGrams) {
   w.Enter(Field::Edit4, "Xx");
   EXPECT_EQ(w.Log, (Log{"clear checklist", "clear Edit2", "text Edit1 ERROR!", "select Edit4"}));
   EXPECT_TRUE(w.Lines.empty());
-  EXPECT_FALSE(w.ChecklistShown &&
-               w.Log.end() != std::find(w.Log.begin(), w.Log.end(), "show checklist"));
+  // The error path does not show the checklist window.
+  EXPECT_EQ(std::find(w.Log.begin(), w.Log.end(), "show checklist"), w.Log.end());
 }
 
 TEST_F(MolarMassCommandTest, GramsFieldIsClearedOnlyWhenGramsAndMolesAreValid) {
