@@ -67,7 +67,7 @@ class PrefsReader {
     if (!file_.SkipControlsAndBlanks()) return 0;
     std::int32_t value = 0;
     if (!ParseInteger(file_.ReadRun(NumberRunLimit), value)) {
-      pending_ = IoInvalidNumericInput;
+      pending_ = kIoInvalidNumericInput;
       return 0;
     }
     return value;
@@ -171,7 +171,7 @@ class NewFile {
       const ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) RaiseErrno();
-      if (n == 0) throw IoError(IoDiskFull);
+      if (n == 0) throw IoError(kIoDiskFull);
       done += static_cast<std::size_t>(n);
     }
   }

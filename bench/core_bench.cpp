@@ -85,7 +85,7 @@ BENCHMARK_CAPTURE(BM_ParseNumber, weight, std::string("15.999"));
 BENCHMARK_CAPTURE(BM_ParseNumber, rejected, std::string("1,5"));
 
 void BM_FormatScaled(benchmark::State& state, Extended value) {
-  const Real6 stored(value);
+  const StoredReal stored(value);
   for (auto _ : state) benchmark::DoNotOptimize(FormatScaled(stored));
 }
 BENCHMARK_CAPTURE(BM_FormatScaled, mol, 0.0014613L);
@@ -93,7 +93,7 @@ BENCHMARK_CAPTURE(BM_FormatScaled, grams, 29.22L);
 BENCHMARK_CAPTURE(BM_FormatScaled, mega, 123456789.0L);
 
 void BM_FormatFixed(benchmark::State& state) {
-  const Real6 stored(249.685L);
+  const StoredReal stored(249.685L);
   for (auto _ : state) benchmark::DoNotOptimize(FormatFixed(stored, 2));
 }
 BENCHMARK(BM_FormatFixed);

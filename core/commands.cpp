@@ -9,16 +9,16 @@
 
 namespace pondera {
 
-Real6 MolarMass;
-Real6 MolarMassValue;
-Real6 GramsValue;
-Real6 MolesValue;
+StoredReal MolarMass;
+StoredReal MolarMassValue;
+StoredReal GramsValue;
+StoredReal MolesValue;
 bool MolarMassValid = false;
 bool GramsValid = false;
 bool MolesValid = false;
 
 void ResetCommandState() {
-  MolarMass = MolarMassValue = GramsValue = MolesValue = Real6();
+  MolarMass = MolarMassValue = GramsValue = MolesValue = StoredReal();
   MolarMassValid = GramsValid = MolesValid = false;
   Formula.clear();
   ClearCounts(Counts);
@@ -28,12 +28,12 @@ void ResetCommandState() {
 
 namespace {
 
-void ReadQuantity(WindowAccess& windows, Field field, Real6& value, bool& valid) {
+void ReadQuantity(WindowAccess& windows, Field field, StoredReal& value, bool& valid) {
   const ParsedNumber number = ParseNumber(windows.Text(field));
   // The value is stored even when the text was rejected; nothing uses it
   // then, but an overflow still raises here.
-  value = Real6(number.Value);
-  valid = number.Accepted && value.Value() > 0;
+  value = StoredReal(number.value);
+  valid = number.accepted && value.Value() > 0;
 }
 
 void ShowResult(WindowAccess& windows, Field field, const std::string& text) {
@@ -51,21 +51,21 @@ void ReadQuantities(WindowAccess& windows) {
 }
 
 void CalcMolarMass(WindowAccess& windows) {
-  const Real6 result(Extended(GramsValue) / Extended(MolesValue));
+  const StoredReal result(Extended(GramsValue) / Extended(MolesValue));
   ShowResult(windows, Field::Edit1, FormatFixed(result, 2));
 }
 
 void CalcGrams(WindowAccess& windows) {
-  const Real6 result(Extended(MolarMassValue) * Extended(MolesValue));
+  const StoredReal result(Extended(MolarMassValue) * Extended(MolesValue));
   ShowResult(windows, Field::Edit2, FormatScaled(result));
 }
 
 void CalcMoles(WindowAccess& windows) {
-  const Real6 result(Extended(GramsValue) / Extended(MolarMassValue));
+  const StoredReal result(Extended(GramsValue) / Extended(MolarMassValue));
   ShowResult(windows, Field::Edit3, FormatScaled(result));
 }
 
-std::string FormatScaled(Real6 value) {
+std::string FormatScaled(StoredReal value) {
   // The small thresholds and factors are the nearest extended values, not
   // exact; a result of exactly 0.001 is stored just below 0.001 and is
   // written as 1000.00E-6.
@@ -79,11 +79,11 @@ std::string FormatScaled(Real6 value) {
       {0.001L, 1000.0L, "E-3"}, {1e-6L, 1e6L, "E-6"}, {1e-9L, 1e9L, "E-9"},
   };
   const Extended r = value;
-  Real6 scaled = value;
+  StoredReal scaled = value;
   const char* suffix = "";
   for (const Row& row : Rows) {
     if (r >= row.Threshold) {
-      if (row.Factor != 1.0L) scaled = Real6(r * row.Factor);
+      if (row.Factor != 1.0L) scaled = StoredReal(r * row.Factor);
       suffix = row.Suffix;
       break;
     }

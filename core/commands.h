@@ -34,12 +34,12 @@ constexpr const char* ErrorText = "ERROR!";
 constexpr Extended MolarMassThreshold = 0.8L;
 
 // The last molar mass the command evaluated.
-extern Real6 MolarMass;
+extern StoredReal MolarMass;
 
 // What the three quantity fields held at their last reading.
-extern Real6 MolarMassValue;
-extern Real6 GramsValue;
-extern Real6 MolesValue;
+extern StoredReal MolarMassValue;
+extern StoredReal GramsValue;
+extern StoredReal MolesValue;
 extern bool MolarMassValid;
 extern bool GramsValid;
 extern bool MolesValid;
@@ -58,7 +58,7 @@ void CalcMoles(WindowAccess& windows);
 
 // A mass or amount as the g and mol fields show it: scaled by a power of
 // 1000 with its suffix ("1.4613E-3"), 2 to 4 decimals.
-std::string FormatScaled(Real6 value);
+std::string FormatScaled(StoredReal value);
 
 void Edit1KeyPress(WindowAccess& windows, char key);
 void Edit2KeyPress(WindowAccess& windows, char key);

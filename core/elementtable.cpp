@@ -31,11 +31,11 @@ bool ReadRow(TextReader& file, StoffType& entry) {
   // number takes it from the next line. No blank is needed after a
   // two-letter symbol: "He4.0026" reads as He and 4.0026.
   bool numberOk = true;
-  entry.Weight = Real6();
+  entry.Weight = StoredReal();
   if (file.SkipControlsAndBlanks()) {
     const ParsedNumber weight = ParseNumber(file.ReadRun(WeightRunLimit));
-    if (weight.Accepted) {
-      entry.Weight = Real6(weight.Value);  // an overflow stops the load here
+    if (weight.accepted) {
+      entry.Weight = StoredReal(weight.value);  // an overflow stops the load here
     } else {
       numberOk = false;
     }
@@ -56,7 +56,7 @@ void LoadElements(const std::string& path) {
   file.Open(path);
   ElementCount = 1;
   for (int row = 1; row <= MaxElements; ++row) {
-    if (!ReadRow(file, Elements[row])) throw IoError(IoInvalidNumericInput);
+    if (!ReadRow(file, Elements[row])) throw IoError(kIoInvalidNumericInput);
     ++ElementCount;
   }
   file.Close();

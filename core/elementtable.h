@@ -15,7 +15,7 @@ constexpr int MaxElements = 143;
 
 struct StoffType {
   std::string Symbol;  // at most 2 characters; "C " for carbon, blank kept
-  Real6 Weight;
+  StoredReal Weight;
   std::string Name;  // verbatim, normally with a leading blank
 };
 

@@ -352,7 +352,7 @@ struct AddedCounts {
 };
 
 struct Level {
-  Real6 Weight;
+  StoredReal Weight;
   int Group;  // -1 for the level of the call itself
   bool Closed = false;
 };
@@ -434,14 +434,14 @@ bool AddGroupAtoms(EvalBuffers& b) {
 
 }  // namespace
 
-Real6 EvalGroup(const std::string& list, CounterArray& counts) {
+StoredReal EvalGroup(const std::string& list, CounterArray& counts) {
   static EvalBuffers b;
   SplitTokens(list, b.Tokens);
   b.Index.Update();
   b.Levels.clear();
   b.Groups.clear();
   b.Atoms.clear();
-  b.Levels.push_back({Real6(), -1, false});
+  b.Levels.push_back({StoredReal(), -1, false});
   // Every way out, a raised error included, leaves the added counts clear.
   struct ClearAdded {
     AddedCounts& Added;
@@ -458,7 +458,7 @@ Real6 EvalGroup(const std::string& list, CounterArray& counts) {
     const std::string_view token = tokenAt(TokenPos);
     if (ParseError) return b.Levels.back().Weight;
     if (token.empty() || b.Levels.back().Closed) {
-      const Real6 groupWeight = b.Levels.back().Weight;
+      const StoredReal groupWeight = b.Levels.back().Weight;
       const int group = b.Levels.back().Group;
       b.Levels.pop_back();
       if (b.Levels.empty()) {
@@ -489,7 +489,7 @@ Real6 EvalGroup(const std::string& list, CounterArray& counts) {
       }
       b.Groups[static_cast<std::size_t>(group)].Multiplier = multiplier;
       Level& level = b.Levels.back();
-      level.Weight = Real6(Extended(groupWeight) * Extended(multiplier) + Extended(level.Weight));
+      level.Weight = StoredReal(Extended(groupWeight) * Extended(multiplier) + Extended(level.Weight));
       continue;
     }
 
@@ -501,7 +501,7 @@ Real6 EvalGroup(const std::string& list, CounterArray& counts) {
     if (token == "(") {
       ++TokenPos;
       b.Groups.push_back({b.Levels.back().Group});
-      b.Levels.push_back({Real6(), static_cast<int>(b.Groups.size()) - 1, false});
+      b.Levels.push_back({StoredReal(), static_cast<int>(b.Groups.size()) - 1, false});
       continue;
     }
 
@@ -534,7 +534,7 @@ Real6 EvalGroup(const std::string& list, CounterArray& counts) {
     b.Index.ForEach(a, c, [&](int entry) {
       matched = true;
       level.Weight =
-          Real6(Extended(Elements[static_cast<std::size_t>(entry)].Weight) * Extended(count) +
+          StoredReal(Extended(Elements[static_cast<std::size_t>(entry)].Weight) * Extended(count) +
                 Extended(level.Weight));
       if (level.Group < 0) {
         if (!b.Added.Add(entry, static_cast<Counter>(count))) ParseError = true;

@@ -65,6 +65,6 @@ std::string GetToken(std::string_view list, std::int64_t n);
 // cannot evaluate (and then stops at once). Raises FloatOverflowError when
 // a running weight reaches 2^127. Any nesting depth is evaluated without
 // recursion.
-Real6 EvalGroup(const std::string& list, CounterArray& counts);
+StoredReal EvalGroup(const std::string& list, CounterArray& counts);
 
 }  // namespace pondera

@@ -42,19 +42,19 @@ FloatOverflowError::FloatOverflowError() : PonderaError("Floating point overflow
 
 std::string IoMessage(int code) {
   switch (code) {
-    case IoFileNotFound:
+    case kIoFileNotFound:
       return "File not found";
-    case IoInvalidFilename:
+    case kIoInvalidFilename:
       return "Invalid filename";
-    case IoTooManyOpenFiles:
+    case kIoTooManyOpenFiles:
       return "Too many open files";
-    case IoAccessDenied:
+    case kIoAccessDenied:
       return "File access denied";
-    case IoReadBeyondEnd:
+    case kIoReadBeyondEnd:
       return "Read beyond end of file";
-    case IoDiskFull:
+    case kIoDiskFull:
       return "Disk full";
-    case IoInvalidNumericInput:
+    case kIoInvalidNumericInput:
       return "Invalid numeric input";
     default:
       return "I/O error " + std::to_string(code);
@@ -64,25 +64,25 @@ std::string IoMessage(int code) {
 int IoCodeFromErrno(int err) {
   switch (err) {
     case ENOENT:
-      return IoFileNotFound;
+      return kIoFileNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
     case EINVAL:
     case ELOOP:
-      return IoInvalidFilename;
+      return kIoInvalidFilename;
     case EMFILE:
     case ENFILE:
-      return IoTooManyOpenFiles;
+      return kIoTooManyOpenFiles;
     case EACCES:
     case EPERM:
     case EISDIR:
     case EROFS:
     case ETXTBSY:
-      return IoAccessDenied;
+      return kIoAccessDenied;
     case ENOSPC:
     case EDQUOT:
     case EFBIG:
-      return IoDiskFull;
+      return kIoDiskFull;
     case EIO:
       // errno's EIO shares its number with "access denied"; report it as
       // the classic read fault instead.
@@ -90,7 +90,7 @@ int IoCodeFromErrno(int err) {
     default:
       // Keep other causes apart from the codes above and from the reader's
       // own codes (100 and up).
-      if (err >= IoFileNotFound && err <= IoAccessDenied) return 31;
+      if (err >= kIoFileNotFound && err <= kIoAccessDenied) return 31;
       return err;
   }
 }
@@ -100,7 +100,7 @@ std::string WithFullStop(std::string message) {
   return message;
 }
 
-Extended RoundToReal6(Extended value) {
+Extended RoundToStored(Extended value) {
   ExtendedBits bits = BitsOf(value);
   const std::uint16_t sign = bits.SignExponent & 0x8000;
   int exponent = bits.SignExponent & 0x7fff;
@@ -122,7 +122,7 @@ Extended RoundToReal6(Extended value) {
   return FromBits({significand, static_cast<std::uint16_t>(sign | exponent)});
 }
 
-Real6::Real6(Extended value) : value_(RoundToReal6(value)) {}
+StoredReal::StoredReal(Extended value) : value_(RoundToStored(value)) {}
 
 namespace {
 
@@ -401,14 +401,14 @@ std::string FormatFixed(Extended value, int decimals) {
   return text;
 }
 
-std::string FormatShortest(Real6 value) {
+std::string FormatShortest(StoredReal value) {
   if (value.Value() == 0) return "0";
   char buffer[64];
   CLocaleScope cLocale;
   for (int digits = 1; digits <= 21; ++digits) {
     std::snprintf(buffer, sizeof buffer, "%.*Lg", digits, value.Value());
     const ParsedNumber back = ParseNumber(buffer);
-    if (back.Accepted && RoundToReal6(back.Value) == value.Value()) return buffer;
+    if (back.accepted && RoundToStored(back.value) == value.Value()) return buffer;
   }
   return buffer;
 }

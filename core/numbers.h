@@ -1,11 +1,11 @@
-// Number helpers shared by the whole program: the 6-byte stored real (Real6),
+// Number helpers shared by the whole program: the 6-byte stored real (StoredReal),
 // the one reader of decimal numbers (ParseNumber), the one fixed-point writer
 // (FormatFixed), and the errors that file access and real overflow raise.
 //
 // Every stored value is rounded to a 40-bit significand; every product and
 // sum is computed with a 64-bit significand first. The two-decimal results
 // the user sees depend on that order of roundings, so all arithmetic on
-// stored values goes through Extended and back through Real6.
+// stored values goes through Extended and back through StoredReal.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +17,7 @@
 namespace pondera {
 
 // The intermediate type: a 64-bit significand, rounding to nearest. On
-// x86-64 that is the x87 extended format of long double; Real6 also relies
+// x86-64 that is the x87 extended format of long double; StoredReal also relies
 // on its bit layout.
 using Extended = long double;
 static_assert(std::numeric_limits<Extended>::digits == 64 &&
@@ -50,13 +50,13 @@ class FloatOverflowError : public PonderaError {
 };
 
 // I/O error codes the program raises itself.
-constexpr int IoFileNotFound = 2;
-constexpr int IoInvalidFilename = 3;
-constexpr int IoTooManyOpenFiles = 4;
-constexpr int IoAccessDenied = 5;
-constexpr int IoReadBeyondEnd = 100;
-constexpr int IoDiskFull = 101;
-constexpr int IoInvalidNumericInput = 106;
+constexpr int kIoFileNotFound = 2;
+constexpr int kIoInvalidFilename = 3;
+constexpr int kIoTooManyOpenFiles = 4;
+constexpr int kIoAccessDenied = 5;
+constexpr int kIoReadBeyondEnd = 100;
+constexpr int kIoDiskFull = 101;
+constexpr int kIoInvalidNumericInput = 106;
 
 // The message for an I/O error code ("File not found", "I/O error 42").
 std::string IoMessage(int code);
@@ -72,28 +72,28 @@ std::string WithFullStop(std::string message);
 // from an Extended rounds the significand (a dropped half rounds away from
 // zero), turns magnitudes below 2^-128 into 0 and raises FloatOverflowError
 // for magnitudes of 2^127 and more.
-class Real6 {
+class StoredReal {
  public:
-  constexpr Real6() = default;
-  explicit Real6(Extended value);
+  constexpr StoredReal() = default;
+  explicit StoredReal(Extended value);
 
   constexpr Extended Value() const { return value_; }
   constexpr operator Extended() const {
     return value_;
   }  // NOLINT: a stored value reads as a number
 
-  friend constexpr bool operator==(Real6 a, Real6 b) { return a.value_ == b.value_; }
+  friend constexpr bool operator==(StoredReal a, StoredReal b) { return a.value_ == b.value_; }
 
  private:
   Extended value_ = 0;
 };
 
-// Rounds to the stored format; the same as Real6(value).Value().
-Extended RoundToReal6(Extended value);
+// Rounds to the stored format; the same as StoredReal(value).Value().
+Extended RoundToStored(Extended value);
 
 struct ParsedNumber {
-  Extended Value = 0;
-  bool Accepted = false;
+  Extended value = 0;
+  bool accepted = false;
 };
 
 // Reads a decimal number: leading blanks (spaces only), an optional sign, a
@@ -111,6 +111,6 @@ std::string FormatFixed(Extended value, int decimals);
 
 // The shortest decimal text that ParseNumber reads back to the same stored
 // value.
-std::string FormatShortest(Real6 value);
+std::string FormatShortest(StoredReal value);
 
 }  // namespace pondera

@@ -14,7 +14,7 @@ TextReader::~TextReader() {
 }
 
 int TextReader::TryOpen(const std::string& path) {
-  if (path.empty()) return IoFileNotFound;
+  if (path.empty()) return kIoFileNotFound;
   int fd;
   do {
     fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

@@ -38,11 +38,11 @@ ModelTable ReadModel(const std::uint8_t* data, std::size_t size) {
       std::string run;
       while (p < n && data[p] > 32 && run.size() < 64) run += static_cast<char>(data[p++]);
       const ParsedNumber number = ParseNumber(run);
-      if (!number.Accepted) {
+      if (!number.accepted) {
         bad = true;
       } else {
         try {
-          e.Weight = Real6(number.Value);
+          e.Weight = StoredReal(number.value);
         } catch (const FloatOverflowError&) {
           table.Failed = Failure::Overflow;
           return table;
@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     LoadElements(path);
   } catch (const IoError& e) {
-    if (e.Code() != IoInvalidNumericInput) Broken("unexpected I/O error", e.what());
+    if (e.Code() != kIoInvalidNumericInput) Broken("unexpected I/O error", e.what());
     failed = Failure::InvalidNumber;
   } catch (const FloatOverflowError&) {
     failed = Failure::Overflow;

@@ -127,23 +127,23 @@ class ModelTokenizer {
 
 // A count as its true value, or "does not fit in 64 bits".
 struct BigCount {
-  std::uint64_t Value = 0;
+  std::uint64_t value = 0;
   bool Huge = false;
-  bool Zero() const { return !Huge && Value == 0; }
+  bool Zero() const { return !Huge && value == 0; }
 };
 
 BigCount Times(BigCount a, std::uint64_t m) {
   if (a.Zero() || m == 0) return {};
   if (a.Huge) return {0, true};
   std::uint64_t product;
-  if (__builtin_mul_overflow(a.Value, m, &product)) return {0, true};
+  if (__builtin_mul_overflow(a.value, m, &product)) return {0, true};
   return {product, false};
 }
 
 BigCount Plus(BigCount a, BigCount b) {
   if (a.Huge || b.Huge) return {0, true};
   std::uint64_t sum;
-  if (__builtin_add_overflow(a.Value, b.Value, &sum)) return {0, true};
+  if (__builtin_add_overflow(a.value, b.value, &sum)) return {0, true};
   return {sum, false};
 }
 
@@ -173,10 +173,10 @@ class ModelEvaluator {
   bool Error = false;
   std::size_t Pos = 1;
 
-  Real6 Level(BigCounts& counts) {
+  StoredReal Level(BigCounts& counts) {
     std::string last;
     BigCounts own(MaxElements + 1);
-    Real6 weight;
+    StoredReal weight;
     for (;;) {
       const std::string token = Pos <= tokens_.size() ? tokens_[Pos - 1] : std::string();
       if (token.empty() || Error || last == ")") break;
@@ -187,7 +187,7 @@ class ModelEvaluator {
       }
       if (token == "(") {
         ++Pos;
-        const Real6 group = Level(own);
+        const StoredReal group = Level(own);
         // The rules let an enclosing level still take its multiplier after
         // an error, or the whole evaluation end at once; the evaluator ends.
         if (Error) return weight;
@@ -208,7 +208,7 @@ class ModelEvaluator {
           counts[i] = Plus(counts[i], Times(own[i], multiplier));
           own[i] = {};
         }
-        weight = Real6(Extended(group) * Extended(multiplier) + Extended(weight));
+        weight = StoredReal(Extended(group) * Extended(multiplier) + Extended(weight));
         continue;
       }
       const std::string padded = token + " ";
@@ -232,7 +232,7 @@ class ModelEvaluator {
         if (Elements[i].Symbol != symbol) continue;
         matched = true;
         counts[i] = Plus(counts[i], {static_cast<std::uint64_t>(count), false});
-        weight = Real6(Extended(Elements[i].Weight) * Extended(count) + Extended(weight));
+        weight = StoredReal(Extended(Elements[i].Weight) * Extended(count) + Extended(weight));
       }
       if (!matched) Error = true;
     }
@@ -265,7 +265,7 @@ Outcome Expected(const std::string& text) {
   }
   ModelEvaluator eval(out.List);
   BigCounts counts(MaxElements + 1);
-  Real6 mass;
+  StoredReal mass;
   try {
     mass = eval.Level(counts);
   } catch (const FloatOverflowError&) {
@@ -279,11 +279,11 @@ Outcome Expected(const std::string& text) {
     out.GramsPerMol = ErrorText;
     return out;
   }
-  out.Lines.push_back("Total: " + std::to_string(total.Value) + " atoms/groups");
+  out.Lines.push_back("Total: " + std::to_string(total.value) + " atoms/groups");
   out.Lines.push_back(" ");
   for (int i = 1; i <= MaxElements; ++i) {
     if (counts[i].Zero()) continue;
-    out.Lines.push_back(std::to_string(counts[i].Value) + " " + Elements[i].Symbol + " (" +
+    out.Lines.push_back(std::to_string(counts[i].value) + " " + Elements[i].Symbol + " (" +
                         Elements[i].Name + ")");
   }
   out.GramsPerMol = FormatFixed(mass, 2);

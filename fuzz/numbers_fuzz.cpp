@@ -54,17 +54,17 @@ void CheckParse(std::string_view text) {
   bool hasDigits = false;
   const bool accepts = SyntaxAccepts(text, hasDigits);
   const ParsedNumber parsed = ParseNumber(text);
-  if (parsed.Accepted != accepts)
+  if (parsed.accepted != accepts)
     Broken(accepts ? "a number was rejected" : "a non-number was accepted", std::string(text));
   if (!accepts) return;
   if (!hasDigits) {
-    if (parsed.Value != 0) Broken("a mantissa without digits is not 0", std::string(text));
+    if (parsed.value != 0) Broken("a mantissa without digits is not 0", std::string(text));
     return;
   }
   static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
   const std::string copy(text);
   const Extended expected = strtold_l(copy.c_str(), nullptr, c);
-  if (!SameBits(parsed.Value, expected))
+  if (!SameBits(parsed.value, expected))
     Broken("ParseNumber's value is not the nearest extended value", copy);
 }
 
@@ -125,31 +125,31 @@ void CheckFixed(Extended v, int decimals) {
     Broken("FormatFixed differs from the exact value rounded",
            text + " instead of " + ExactFixed(v, decimals));
   const ParsedNumber back = ParseNumber(text);
-  if (!back.Accepted) Broken("a FormatFixed text does not read back", text);
-  const std::string again = FormatFixed(back.Value, decimals);
+  if (!back.accepted) Broken("a FormatFixed text does not read back", text);
+  const std::string again = FormatFixed(back.value, decimals);
   if (again != text) Broken("a FormatFixed text reads back to another text", text + " -> " + again);
 }
 
 void CheckScaled(Extended v) {
-  Real6 stored;
+  StoredReal stored;
   try {
-    stored = Real6(v);
+    stored = StoredReal(v);
   } catch (const FloatOverflowError&) {
     return;
   }
   const std::string text = FormatScaled(stored);
   const ParsedNumber back = ParseNumber(text);
-  if (!back.Accepted) Broken("a FormatScaled text does not read back", text);
+  if (!back.accepted) Broken("a FormatScaled text does not read back", text);
 
   // The digits are those of the scaled value, rounded at the last decimal.
   const std::size_t e = text.find('E');
   const std::string mantissa = text.substr(0, e);
   const int scale = e == std::string::npos ? 0 : std::atoi(text.c_str() + e + 1);
   const int decimals = static_cast<int>(mantissa.size() - mantissa.find('.') - 1);
-  CheckFixed(ParseNumber(mantissa).Value, decimals);
+  CheckFixed(ParseNumber(mantissa).value, decimals);
   const Extended tolerance = 0.5L * std::pow(10.0L, scale - decimals) * (1 + 1e-15L) +
                              std::fabs(stored.Value()) * std::ldexp(1.0L, -38);
-  if (std::fabs(back.Value - stored.Value()) > tolerance)
+  if (std::fabs(back.value - stored.Value()) > tolerance)
     Broken("a FormatScaled text is not the value written", text);
 
   // A field that shows the text can be computed with, and its value shows
@@ -159,14 +159,14 @@ void CheckScaled(Extended v) {
   // beyond that, and for negative values, which no computation gives, the
   // text can hold more digits than a stored value keeps.
   if (stored.Value() < 0 || stored.Value() >= 1e18L) return;
-  Real6 read;
+  StoredReal read;
   try {
-    read = Real6(back.Value);
+    read = StoredReal(back.value);
   } catch (const FloatOverflowError&) {
     Broken("a FormatScaled text reads back beyond the stored range", text);
   }
   const std::string again = FormatScaled(read);
-  const Real6 readAgain(ParseNumber(again).Value);
+  const StoredReal readAgain(ParseNumber(again).value);
   if (!(readAgain == read))
     Broken("a FormatScaled text reads back to a value that shows another value",
            text + " -> " + again);

@@ -149,7 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     if (!TryReadPrefs(path)) Broken("an in-memory Prefs.ini did not open");
   } catch (const IoError& e) {
-    if (e.Code() != IoInvalidNumericInput) Broken("unexpected I/O error", e.what());
+    if (e.Code() != kIoInvalidNumericInput) Broken("unexpected I/O error", e.what());
     raised = true;
   }
 

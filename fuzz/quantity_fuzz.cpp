@@ -41,7 +41,7 @@ constexpr Rule Rules[] = {
 };
 
 struct Reading {
-  Real6 Value[3];
+  StoredReal value[3];
   bool Valid[3] = {false, false, false};
 };
 
@@ -51,26 +51,26 @@ std::optional<Reading> Read(const std::string (&texts)[3]) {
   for (int q = 0; q < 3; ++q) {
     const ParsedNumber n = ParseNumber(texts[q]);
     try {
-      r.Value[q] = Real6(n.Value);
+      r.value[q] = StoredReal(n.value);
     } catch (const FloatOverflowError&) {
       return std::nullopt;
     }
-    r.Valid[q] = n.Accepted && r.Value[q].Value() > 0;
+    r.Valid[q] = n.accepted && r.value[q].Value() > 0;
   }
   return r;
 }
 
 // The text a computation writes; nothing when its result overflows.
 std::optional<std::string> Compute(int q, const Reading& r) {
-  const Extended mm = r.Value[MolarMassQ], g = r.Value[GramsQ], mol = r.Value[MolesQ];
+  const Extended mm = r.value[MolarMassQ], g = r.value[GramsQ], mol = r.value[MolesQ];
   try {
     switch (q) {
       case MolarMassQ:
-        return FormatFixed(Real6(g / mol), 2);
+        return FormatFixed(StoredReal(g / mol), 2);
       case GramsQ:
-        return FormatScaled(Real6(mm * mol));
+        return FormatScaled(StoredReal(mm * mol));
       default:
-        return FormatScaled(Real6(g / mm));
+        return FormatScaled(StoredReal(g / mm));
     }
   } catch (const FloatOverflowError&) {
     return std::nullopt;
@@ -102,7 +102,7 @@ void EnterInQuantity(MemoryWindows& w, int q) {
         if (const std::optional<std::string> text = Compute(test.Computes, *r)) {
           expected[test.Computes] = *text;
           // Whatever a computation writes reads back as a number.
-          if (!ParseNumber(*text).Accepted) Broken("a written quantity does not read back", *text);
+          if (!ParseNumber(*text).accepted) Broken("a written quantity does not read back", *text);
         } else {
           raises = true;
         }
@@ -149,7 +149,7 @@ void EnterInFormula(MemoryWindows& w, const std::string& formula) {
     TokenPos = 1;
     ParseError = false;
     ClearCounts(Counts);
-    Real6 mass;
+    StoredReal mass;
     try {
       mass = EvalGroup(list, Counts);
     } catch (const FloatOverflowError&) {

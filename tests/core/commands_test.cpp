@@ -101,8 +101,8 @@ TEST_F(MolarMassCommandTest, WorkedExample) {
 }
 
 TEST_F(MolarMassCommandTest, ResultTexts) {
-  Elements[7] = {"Pt", Real6(0.8L), " Point eight"};
-  Elements[8] = {"Zr", Real6(0.0L), " Zero"};
+  Elements[7] = {"Pt", StoredReal(0.8L), " Point eight"};
+  Elements[8] = {"Zr", StoredReal(0.0L), " Zero"};
   ElementCount = 8;
   struct Case {
     const char* formula;
@@ -177,7 +177,7 @@ TEST_F(MolarMassCommandTest, ChecklistOptionOff) {
 }
 
 TEST_F(MolarMassCommandTest, DuplicateSymbolsGetALineEach) {
-  Elements[7] = {"H ", Real6(2.0L), " Heavy"};
+  Elements[7] = {"H ", StoredReal(2.0L), " Heavy"};
   ElementCount = 7;
   w.Enter(Field::Edit4, "H2");
   EXPECT_EQ(w.Lines, (std::vector<std::string>{"Total: 4 atoms/groups", " ", "2 H  ( Hydrogen)",
@@ -199,7 +199,7 @@ TEST_F(MolarMassCommandTest, OverflowInQuantityFieldEndsTheCommand) {
 }
 
 TEST_F(MolarMassCommandTest, OverflowInEvaluationLeavesEverythingAndNoFlagBehind) {
-  Elements[7] = {"Bg", Real6(1e38L), " Big"};
+  Elements[7] = {"Bg", StoredReal(1e38L), " Big"};
   ElementCount = 7;
   w.Enter(Field::Edit4, "H2O");
   w.Log.clear();
@@ -358,7 +358,7 @@ TEST(FormatScaledTest, ThresholdsAndDecimals) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(FormatScaled(Real6(c.value)), c.text);
+    EXPECT_EQ(FormatScaled(StoredReal(c.value)), c.text);
   }
 }
 
@@ -366,13 +366,13 @@ TEST(FormatScaledTest, EveryWrittenTextReadsBack) {
   // Texts of both writers read back through the one reader, to a value that
   // writes the same text again.
   for (Extended v = 1e-11L; v < 1e13L; v *= 1.37L) {
-    const Real6 stored(v);
+    const StoredReal stored(v);
     const std::string scaled = FormatScaled(stored);
     const ParsedNumber back = ParseNumber(scaled);
-    ASSERT_TRUE(back.Accepted) << scaled;
+    ASSERT_TRUE(back.accepted) << scaled;
     const std::string fixed = FormatFixed(stored, 2);
-    ASSERT_TRUE(ParseNumber(fixed).Accepted) << fixed;
-    EXPECT_EQ(FormatFixed(Real6(ParseNumber(fixed).Value), 2), fixed);
+    ASSERT_TRUE(ParseNumber(fixed).accepted) << fixed;
+    EXPECT_EQ(FormatFixed(StoredReal(ParseNumber(fixed).value), 2), fixed);
   }
 }
 

@@ -59,10 +59,10 @@ TEST_F(LoadElementsTest, RowsAreReadAsTheyStand) {
     Extended weight;
     const char* name;
   } rows[] = {
-      {1, "C ", Real6(12.011L), " Carbon"},
+      {1, "C ", StoredReal(12.011L), " Carbon"},
       {2, "C\t", 12, " Tabbed"},
-      {3, "He", Real6(4.0026L), " Helium"},
-      {4, "Sf", Real6(96.07L), " Sulfate  "},
+      {3, "He", StoredReal(4.0026L), " Helium"},
+      {4, "Sf", StoredReal(96.07L), " Sulfate  "},
       {5, "Nn", 5, ""},
       {6, "Dd", 0.5L, " Half"},
       {7, "Ee", 100, " Hundred"},

@@ -106,7 +106,7 @@ class EvalGroupTest : public testing::Test {
     ParseError = false;
   }
 
-  Real6 Eval(const std::string& list) {
+  StoredReal Eval(const std::string& list) {
     TokenPos = 1;
     ParseError = false;
     ClearCounts(Counts);
@@ -138,7 +138,7 @@ TEST_F(EvalGroupTest, WorkedExamples) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.list);
-    const Real6 weight = Eval(c.list);
+    const StoredReal weight = Eval(c.list);
     EXPECT_FALSE(ParseError);
     EXPECT_EQ(weight.Value(), c.weight);
     EXPECT_EQ(TokenPos, c.tokenPosAfter);
@@ -170,7 +170,7 @@ TEST_F(EvalGroupTest, ListsThatCannotBeEvaluated) {
 }
 
 TEST_F(EvalGroupTest, SymbolListedTwiceCountsInBoth) {
-  Elements[7] = {"H ", Real6(2.0L), " Deuterium?"};
+  Elements[7] = {"H ", StoredReal(2.0L), " Deuterium?"};
   ElementCount = 7;
   EXPECT_EQ(Eval("2H").Value(), 6.0L);
   EXPECT_EQ(Counts[1], 2u);
@@ -228,7 +228,7 @@ TEST_F(EvalGroupTest, DeepNestingEvaluates) {
 }
 
 TEST_F(EvalGroupTest, WeightOverflowRaises) {
-  Elements[7] = {"Bg", Real6(1e38L), " Big"};
+  Elements[7] = {"Bg", StoredReal(1e38L), " Big"};
   ElementCount = 7;
   EXPECT_THROW(Eval("2Bg"), FloatOverflowError);
   EXPECT_THROW(Eval("( Bg ) 2"), FloatOverflowError);

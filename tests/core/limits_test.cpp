@@ -223,7 +223,7 @@ TEST_F(LargeTableTest, EndlessLineOfDigits) {
   const std::string digits(10 * OneMB, '1');
   LoadElements(Write("Ab 1." + digits));
   EXPECT_EQ(ElementCount, MaxElements);
-  EXPECT_EQ(Elements[1].Weight, Real6(ParseNumber("1." + std::string(62, '1')).Value));
+  EXPECT_EQ(Elements[1].Weight, StoredReal(ParseNumber("1." + std::string(62, '1')).value));
   EXPECT_EQ(Elements[1].Name, std::string(digits.size() - 62, '1'));
   EXPECT_EQ(Elements[2].Symbol, "");
 

@@ -26,19 +26,19 @@ TEST(Real6Test, RoundsToFortyBitsWithHalvesAwayFromZero) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(Real6(c.in).Value(), c.out);
+    EXPECT_EQ(StoredReal(c.in).Value(), c.out);
   }
 }
 
 TEST(Real6Test, OverflowAtTwoToThe127) {
   const Extended ulp = std::ldexp(1.0L, -39);
-  EXPECT_THROW(Real6(std::ldexp(1.0L, 127)), FloatOverflowError);
-  EXPECT_THROW(Real6(-std::ldexp(1.0L, 127)), FloatOverflowError);
+  EXPECT_THROW(StoredReal(std::ldexp(1.0L, 127)), FloatOverflowError);
+  EXPECT_THROW(StoredReal(-std::ldexp(1.0L, 127)), FloatOverflowError);
   // Rounds up to 2^127, so it cannot be stored either.
-  EXPECT_THROW(Real6(std::ldexp(2 - ulp / 2, 126)), FloatOverflowError);
-  EXPECT_THROW(Real6(1e39L), FloatOverflowError);
+  EXPECT_THROW(StoredReal(std::ldexp(2 - ulp / 2, 126)), FloatOverflowError);
+  EXPECT_THROW(StoredReal(1e39L), FloatOverflowError);
   try {
-    Real6 r(1e39L);
+    StoredReal r(1e39L);
   } catch (const PonderaError& e) {
     EXPECT_STREQ(e.what(), "Floating point overflow");
   }
@@ -48,8 +48,8 @@ TEST(Real6Test, OverflowAtTwoToThe127) {
 // lies just above the half-way point and shows as 96.20, where the same sum
 // in double precision lies below it and would show as 96.19.
 TEST(Real6Test, RoundingOrderDecidesTheShownDigits) {
-  const Real6 sulfur(ParseNumber("32.065").Value);
-  const Real6 sum(Extended(sulfur) * 3 + Extended(Real6()));
+  const StoredReal sulfur(ParseNumber("32.065").value);
+  const StoredReal sum(Extended(sulfur) * 3 + Extended(StoredReal()));
   EXPECT_EQ(FormatFixed(sum, 17).substr(0, 17), "96.19500000006519");
   EXPECT_EQ(FormatFixed(sum, 2), "96.20");
   const double inDouble = 32.065 * 3;
@@ -81,20 +81,20 @@ TEST(ParseNumberTest, AcceptsExactlyTheDecimalSyntax) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("\"") + c.text + "\"");
     const ParsedNumber n = ParseNumber(c.text);
-    EXPECT_EQ(n.Accepted, c.accepted);
+    EXPECT_EQ(n.accepted, c.accepted);
     if (c.accepted) {
-      EXPECT_EQ(n.Value, c.value);
+      EXPECT_EQ(n.value, c.value);
     }
   }
 }
 
 TEST(ParseNumberTest, ExtremeExponentsAndLongMantissas) {
-  EXPECT_TRUE(ParseNumber("1e999999999999").Accepted);
-  EXPECT_THROW(Real6(ParseNumber("1e999999999999").Value), FloatOverflowError);
-  EXPECT_EQ(Real6(ParseNumber("1e-999999999999").Value).Value(), 0);
-  EXPECT_EQ(ParseNumber("0e999999999999").Value, 0);
+  EXPECT_TRUE(ParseNumber("1e999999999999").accepted);
+  EXPECT_THROW(StoredReal(ParseNumber("1e999999999999").value), FloatOverflowError);
+  EXPECT_EQ(StoredReal(ParseNumber("1e-999999999999").value).Value(), 0);
+  EXPECT_EQ(ParseNumber("0e999999999999").value, 0);
   const std::string longMantissa = "1." + std::string(100000, '0') + "1";
-  EXPECT_EQ(Real6(ParseNumber(longMantissa).Value).Value(), 1);
+  EXPECT_EQ(StoredReal(ParseNumber(longMantissa).value).Value(), 1);
 }
 
 TEST(FormatFixedTest, RoundsHalfAwayFromZeroOnTheExactValue) {
@@ -105,7 +105,7 @@ TEST(FormatFixedTest, RoundsHalfAwayFromZeroOnTheExactValue) {
   } cases[] = {
       {0.125L, 2, "0.13"},  // a tie: printf would give 0.12
       {-0.125L, 2, "-0.13"},
-      {Extended(Real6(2.675L)), 2, "2.67"},  // stored just below 2.675
+      {Extended(StoredReal(2.675L)), 2, "2.67"},  // stored just below 2.675
       {0, 2, "0.00"},
       {0.5L, 2, "0.50"},
       {0.5L, 0, "1"},
@@ -136,10 +136,10 @@ TEST(FormatShortestTest, ShortestTextThatReadsBack) {
       {"12.011", "12.011"}, {"1.008", "1.008"}, {"294", "294"}, {"0", "0"}, {"0.0001", "0.0001"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.in);
-    const Real6 stored(ParseNumber(c.in).Value);
+    const StoredReal stored(ParseNumber(c.in).value);
     const std::string text = FormatShortest(stored);
     EXPECT_EQ(text, c.out);
-    EXPECT_EQ(Real6(ParseNumber(text).Value), stored);
+    EXPECT_EQ(StoredReal(ParseNumber(text).value), stored);
   }
 }
 

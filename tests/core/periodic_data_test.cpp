@@ -24,14 +24,14 @@ class PeriodicTxtTest : public testing::Test {
     ResetCommandState();
   }
 
-  Real6 MassOf(const std::string& formula) {
+  StoredReal MassOf(const std::string& formula) {
     std::string list = formula;
     NormalizeFormula(list);
     TokenizeFormula(list);
     TokenPos = 1;
     ParseError = false;
     ClearCounts(Counts);
-    const Real6 mass = EvalGroup(list, Counts);
+    const StoredReal mass = EvalGroup(list, Counts);
     EXPECT_FALSE(ParseError) << formula;
     return mass;
   }

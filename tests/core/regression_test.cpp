@@ -19,8 +19,8 @@ TEST(FuzzRegressionTest, NegativeValueThatRoundsToZeroReadsBackToTheSameText) {
     const std::string text = FormatFixed(value, 5);
     EXPECT_EQ(text, "-0.00000");
     const ParsedNumber back = ParseNumber(text);
-    ASSERT_TRUE(back.Accepted);
-    EXPECT_EQ(FormatFixed(back.Value, 5), text);
+    ASSERT_TRUE(back.accepted);
+    EXPECT_EQ(FormatFixed(back.value, 5), text);
   }
   EXPECT_EQ(FormatFixed(0.0L, 2), "0.00");
 }
@@ -35,7 +35,7 @@ class TableChangeTest : public testing::Test {
     TokenPos = 1;
     ParseError = false;
     ClearCounts(Counts);
-    const Real6 weight = EvalGroup(list, Counts);
+    const StoredReal weight = EvalGroup(list, Counts);
     return ParseError ? -1 : weight.Value();
   }
 
@@ -61,11 +61,11 @@ TEST_F(TableChangeTest, EntriesSetAfterAResetOrBeforeANewCountAreSeen) {
   EXPECT_EQ(Weigh("Ab"), 1);
   ResetElements();
   EXPECT_EQ(Weigh("Ab"), -1);
-  Elements[1] = {"Xy", Real6(4.0L), " X"};
-  Elements[2] = {"Ab", Real6(2.0L), " A"};
+  Elements[1] = {"Xy", StoredReal(4.0L), " X"};
+  Elements[2] = {"Ab", StoredReal(2.0L), " A"};
   ElementCount = 2;
   EXPECT_EQ(Weigh("Xy Ab"), 6);
-  Elements[3] = {"Ab", Real6(3.0L), " A"};
+  Elements[3] = {"Ab", StoredReal(3.0L), " A"};
   ElementCount = 3;
   EXPECT_EQ(Weigh("Ab"), 5);
   ElementCount = 1;

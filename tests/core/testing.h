@@ -54,7 +54,7 @@ inline void UseExampleTable() {
   int i = 1;
   for (const Row& r : rows) {
     Elements[i].Symbol = r.symbol;
-    Elements[i].Weight = Real6(r.weight);
+    Elements[i].Weight = StoredReal(r.weight);
     Elements[i].Name = r.name;
     ++i;
   }

@@ -79,7 +79,7 @@ TEST(PrefsLimitsTest, TenMegabyteNumberIsInvalid) {
     TryReadPrefs(folder.Write("Prefs.ini", file));
     ADD_FAILURE() << "no error raised";
   } catch (const IoError& e) {
-    EXPECT_EQ(e.Code(), IoInvalidNumericInput);
+    EXPECT_EQ(e.Code(), kIoInvalidNumericInput);
   }
   EXPECT_EQ(PrefsValues.ChecklistFlag, 0) << "line 2 is not read";
 }
