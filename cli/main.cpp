@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "cli/tablepath.h"
 #include "core/commands.h"
 #include "core/elementtable.h"
 #include "core/formula.h"
@@ -189,32 +189,6 @@ void ListTable(Output& out) {
   }
 }
 
-bool IsFile(const std::string& path) {
-  std::error_code ignored;
-  return std::filesystem::is_regular_file(path, ignored);
-}
-
-// Without --table: periodic.txt in the current folder, as the window program
-// reads it; else the table in the user's Pondera folder, which the launcher
-// keeps; else the one installed with the program.
-std::string DefaultTable() {
-  if (IsFile(ElementFileName)) return ElementFileName;
-  std::string dataHome;
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && xdg[0] == '/') {
-    dataHome = xdg;
-  } else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0') {
-    dataHome = std::string(home) + "/.local/share";
-  }
-  if (!dataHome.empty()) {
-    const std::string user = dataHome + "/pondera/" + ElementFileName;
-    if (IsFile(user)) return user;
-  }
-#ifdef PONDERA_INSTALLED_TABLE
-  if (IsFile(PONDERA_INSTALLED_TABLE)) return PONDERA_INSTALLED_TABLE;
-#endif
-  return ElementFileName;
-}
-
 int UsageError(const std::string& message) {
   std::fprintf(stderr, "pondera-calc: %s\n%s", message.c_str(), Usage);
   return 2;
@@ -268,7 +242,7 @@ int Main(int argc, char** argv) {
   if (options.WhichTable && (options.List || !options.Formulas.empty() || options.Tokens ||
                              options.Checklist || options.HaveGrams || options.HaveMoles))
     return UsageError("--which-table takes no formulas and no other options but --table");
-  if (options.Table.empty()) options.Table = DefaultTable();
+  if (options.Table.empty()) options.Table = DefaultTable(argv[0]);
   if (options.WhichTable) {
     std::printf("%s\n", options.Table.c_str());
     return 0;
