@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The launcher as installed, with a stub in place of pondera that records
 # where and how it was started. Each run gets an empty environment and a
 # home of its own, so nothing of the caller's session leaks in.

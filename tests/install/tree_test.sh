@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a temporary prefix and checks the tree: exactly
 # the files we ship, programs executable, the table byte for byte, the pieces
 # that name each other (desktop entry, icons, metainfo) agreeing, the man
@@ -34,6 +35,8 @@ expected=(
   "$bindir/pondera-calc"
   "$bindir/pondera-launcher"
   "$datadir/applications/pondera.desktop"
+  "$datadir/doc/pondera/changelog.gz"
+  "$datadir/doc/pondera/copyright"
   "$datadir/icons/hicolor/128x128/apps/pondera.png"
   "$datadir/icons/hicolor/48x48/apps/pondera.png"
   "$datadir/icons/hicolor/scalable/apps/pondera.svg"
@@ -41,7 +44,8 @@ expected=(
   "$datadir/pondera/periodic.txt"
   "$mandir/man1/pondera-calc.1.gz"
 )
-[ "$with_window_program" = 1 ] && expected+=("$bindir/pondera")
+[ "$with_window_program" = 1 ] &&
+  expected+=("$bindir/pondera" "$mandir/man1/pondera.1.gz" "$mandir/man1/pondera-launcher.1.gz")
 if ! diff -u <(printf '%s\n' "${expected[@]}" | sort) \
   <(cd "$prefix" && find . ! -type d | sed 's|^\./||' | sort) >"$work/tree.diff"; then
   fail "the installed tree differs from the expected one (- expected, + installed):"
@@ -79,12 +83,22 @@ grep -q "<icon type=\"stock\">$icon</icon>" "$metainfo" ||
 # validate-tree also finds the desktop file the metainfo launches.
 appstreamcli validate-tree --no-net "$root" >&2 || fail "appstreamcli validate-tree failed"
 
-page=$prefix/$mandir/man1/pondera-calc.1.gz
-gzip -t "$page" || fail "the man page is not a valid gzip file"
-if ! warnings=$(gzip -dc "$page" | LC_ALL=C.UTF-8 groff -man -Tutf8 -ww -z 2>&1) || [ -n "$warnings" ]; then
-  fail "groff reports on the man page: $warnings"
+for page in "$prefix/$mandir"/man1/*.1.gz; do
+  name=${page##*/}
+  gzip -t "$page" || fail "the man page $name is not a valid gzip file"
+  if ! warnings=$(gzip -dc "$page" | LC_ALL=C.UTF-8 groff -man -Tutf8 -ww -z 2>&1) || [ -n "$warnings" ]; then
+    fail "groff reports on the man page $name: $warnings"
+  fi
+  if gzip -dc "$page" | grep -n '@[A-Z_]*@' >&2; then fail "the man page $name has unfilled placeholders"; fi
+done
+
+# What ships names the project's contact, never a placeholder address.
+if grep -rlIE 'example\.(org|com)|@[A-Z_]+@' "$prefix" >&2; then
+  fail "the files above hold a placeholder"
 fi
-if gzip -dc "$page" | grep -n '@[A-Z_]*@' >&2; then fail "the man page has unfilled placeholders"; fi
+copyright=$prefix/$datadir/doc/pondera/copyright
+grep -qx 'Files: ui/fonts/\*' "$copyright" || fail "the copyright file does not cover the fonts"
+grep -qx 'License: bitstream-vera' "$copyright" || fail "the copyright file does not give the fonts' licence"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "installed tree as expected"
