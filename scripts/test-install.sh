@@ -1,26 +1,29 @@
 #!/usr/bin/env bash
-# The package check, run by scripts/test.sh after the tests: builds a release
-# configuration for /usr, makes the Debian package with CPack, installs it
-# with apt-get as a user would, checks what it installed, and removes it
-# again together with any package that came in only for it. Needs root, or
-# sudo.
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The package check, the last stage of scripts/test.sh --full: builds a
+# release configuration for /usr, makes the Debian package with CPack, has
+# lintian check it, installs it with apt-get as a user would, checks what it
+# installed with the desktop's own validators and by running it, and removes
+# it again together with any package that came in only for it. Needs root,
+# or sudo.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-
-sudo=()
-if [ "$(id -u)" -ne 0 ]; then
-  if ! command -v sudo >/dev/null; then
-    echo "test-install: skipped: installing the package needs root or sudo, and there is no sudo" >&2
-    exit 0
-  fi
-  sudo=(sudo)
-fi
-apt_get() { "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -qq "$@"; }
 
 fail() {
   echo "test-install: FAIL: $*" >&2
   exit 1
 }
+
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then
+  command -v sudo >/dev/null || fail "installing the package needs root or sudo, and there is no sudo"
+  sudo=(sudo)
+fi
+apt_get() { "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -qq "$@"; }
+
+source scripts/setup.sh
+mapfile -t packages < <(pondera_packages build ui install)
+pondera_install "${packages[@]}"
 if dpkg-query -W -f='${Status}' pondera 2>/dev/null | grep -q "ok installed"; then
   fail "the package pondera is installed already; remove it first (apt-get remove pondera): this check installs and removes its own build"
 fi
@@ -53,6 +56,24 @@ depends=$(field Depends | sed -e 's/([^)]*)//g' -e 's/|/,/g' | tr ',' '\n' | tr 
 for dependency in libc6 libstdc++6 $([ "$with_window_program" = 1 ] && echo libqt6widgets6 qt6-qpa-plugins); do
   grep -qxF "$dependency" <<<"$depends" || fail "the package does not depend on $dependency"
 done
+
+# lintian's errors and warnings fail the check (the package needs no
+# overrides). As root it runs as nobody, on a copy of the package in a
+# folder that nobody may read.
+lintian_user=()
+lintian_deb=$(realpath "$deb")
+if [ "$(id -u)" -eq 0 ]; then
+  lintian_dir=$(mktemp -d)
+  chmod 755 "$lintian_dir"
+  cp "$deb" "$lintian_dir/" && chmod 644 "$lintian_dir/${deb##*/}"
+  lintian_deb=$lintian_dir/${deb##*/}
+  lintian_user=(setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$lintian_dir")
+fi
+echo "== lintian ${deb##*/}" >&2
+status=0
+"${lintian_user[@]}" lintian --fail-on error,warning --display-info "$lintian_deb" >&2 || status=$?
+[ "$(id -u)" -ne 0 ] || rm -rf "$lintian_dir"
+[ "$status" -eq 0 ] || fail "lintian reports errors or warnings on the package"
 
 before=$(mktemp)
 work=$(mktemp -d)
@@ -87,7 +108,13 @@ calc() { (cd "$work/empty" && env -u XDG_DATA_HOME HOME="$work/home" pondera-cal
 out=$(calc CuSO4.5H2O) || fail "pondera-calc CuSO4.5H2O failed"
 [ "$out" = "$(printf 'CuSO4.5H2O\t249.68')" ] || fail "pondera-calc printed '$out'"
 dpkg -L pondera | grep -qx /usr/share/man/man1/pondera-calc.1.gz || fail "the man page was not installed"
-desktop-file-validate /usr/share/applications/pondera.desktop || fail "the installed desktop entry is not valid"
+report=$(desktop-file-validate /usr/share/applications/pondera.desktop 2>&1) ||
+  fail "the installed desktop entry is not valid: $report"
+[ -z "$report" ] || fail "desktop-file-validate warns on the installed desktop entry: $report"
+appstreamcli validate --pedantic --no-net /usr/share/metainfo/io.github.pondera.Pondera.metainfo.xml >&2 ||
+  fail "appstreamcli validate --pedantic fails on the installed metainfo"
+grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' \
+  /usr/share/doc/pondera/copyright || fail "the installed copyright file is not machine-readable"
 
 if [ "$with_window_program" = 1 ]; then
   # The desktop entry's way in, on this machine's libraries, without a

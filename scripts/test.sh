@@ -1,21 +1,80 @@
 #!/usr/bin/env bash
-# The README's test command: installs what is missing, builds, runs every
-# test through CTest, then the sanitizer build, the bounded fuzz runs and
-# the install checks where the project has them.
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The README's test command. Installs what is missing (Debian packages, see
+# scripts/packages/), builds the dev preset in build/dev and runs the tests.
+#
+#   bash scripts/test.sh          the quick check: the unit, window and
+#                                 end-to-end tests (CTest labels core, cli,
+#                                 app, ui, e2e)
+#   bash scripts/test.sh --full   all of CTest (the install tests too), then
+#                                 each stage below in turn; what CI runs
+#
+#   CMAKE_BUILD_PARALLEL_LEVEL  build and test jobs (default: all processors
+#                               for the quick check, 2 for the full run's stages)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+full=0
+case $# in
+0) ;;
+1) [ "$1" = --full ] && full=1 || { echo "usage: bash scripts/test.sh [--full]" >&2; exit 2; } ;;
+*) echo "usage: bash scripts/test.sh [--full]" >&2; exit 2 ;;
+esac
+
+# The stages of the full run, each scripts/test-<stage>.sh. A stage whose
+# script is missing fails the run, so that nothing is left out unseen.
+full_stages=(
+  asan     # the whole suite under AddressSanitizer and UndefinedBehaviorSanitizer
+  tsan     # two threads evaluating on one table, under ThreadSanitizer
+  fuzz     # each libFuzzer target for a bounded time
+  cross    # the cross-compiled targets
+  install  # the Debian package: built, checked by lintian, installed, used, removed
+)
+
 source scripts/setup.sh
-mapfile -t packages < <(pondera_packages $(cd scripts/packages && ls *.txt | sed 's/\.txt$//'))
+if [ "$full" = 1 ]; then
+  lists=$(cd scripts/packages && ls *.txt | sed 's/\.txt$//')
+else
+  lists="build ui e2e"
+fi
+# shellcheck disable=SC2086 # one list name a word
+mapfile -t packages < <(pondera_packages $lists)
 pondera_install "${packages[@]}"
 
-jobs=$(nproc 2>/dev/null || echo 2)
-cmake --preset dev
-cmake --build --preset dev -j "$jobs"
-ctest --preset dev -j "$jobs"
+if [ "$full" = 1 ]; then
+  for stage in "${full_stages[@]}"; do
+    [ -f "scripts/test-$stage.sh" ] ||
+      { echo "test: the stage '$stage' needs scripts/test-$stage.sh, which is missing" >&2; exit 1; }
+  done
+fi
 
-for step in test-asan test-fuzz test-install; do
-  if [ -f "scripts/$step.sh" ]; then
-    echo "== $step" >&2
-    bash "scripts/$step.sh"
+times=()
+# timed NAME COMMAND...: runs the command and notes how long it took.
+timed() {
+  local name=$1 start=$SECONDS
+  shift
+  echo "== $name" >&2
+  "$@"
+  times+=("$(printf '%-10s %4d s' "$name" $((SECONDS - start)))")
+}
+
+jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc 2>/dev/null || echo 2)}
+build_and_test() {
+  cmake --preset dev >/dev/null
+  cmake --build --preset dev -j "$jobs"
+  if [ "$full" = 1 ]; then
+    ctest --preset dev -j "$jobs"
+  else
+    ctest --preset dev -j "$jobs" --label-exclude install
   fi
-done
+}
+timed ctest build_and_test
+
+if [ "$full" = 1 ]; then
+  for stage in "${full_stages[@]}"; do
+    timed "$stage" bash "scripts/test-$stage.sh"
+  done
+fi
+
+echo "== passed; seconds per stage:" >&2
+printf '   %s\n' "${times[@]}" >&2
