@@ -1,25 +1,41 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Takes a picture of the main window as a user sees it: starts pondera under
 # Xvfb in a temporary folder holding our periodic.txt, types CuSO4.5H2O and
-# saves the window as a PNG (build/screenshot.png unless given a path).
-# Checks on the way that the captions are exactly the program's own.
-#   bash scripts/screenshot.sh [OUTPUT.png] [FORMULA]
+# saves the window as a PNG. Checks on the way that the caption is exactly
+# the program's own. Builds pondera in build/dev first (the README's build)
+# unless it is there already.
+#
+#   bash scripts/screenshot.sh [--docs | OUTPUT.png] [FORMULA]
+#
+# Without an output, the picture goes to build/screenshot.png; --docs writes
+# docs/screenshot.png, the README's picture.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-out=${1:-$root/build/screenshot.png}
+out=$root/build/screenshot.png
+case ${1:-} in
+--docs) out=$root/docs/screenshot.png ;;
+-*) echo "usage: bash scripts/screenshot.sh [--docs | OUTPUT.png] [FORMULA]" >&2; exit 2 ;;
+"") ;;
+*) out=$1 ;;
+esac
 formula=${2:-CuSO4.5H2O}
-program=${PONDERA:-$root/build/ui/app/pondera}
-[ -x "$program" ] || { echo "screenshot: $program not built" >&2; exit 1; }
-for tool in Xvfb xdotool import; do
-  command -v "$tool" >/dev/null || { echo "screenshot: $tool missing (scripts/packages/ui.txt)" >&2; exit 1; }
-done
+
+source scripts/setup.sh
+mapfile -t packages < <(pondera_packages build ui)
+pondera_install "${packages[@]}"
+program=$root/build/dev/app/pondera
+if [ ! -x "$program" ]; then
+  cmake --preset dev >/dev/null
+  cmake --build --preset dev --target pondera
+fi
 
 work=$(mktemp -d)
 pids=()
 cleanup() {
   local pid
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in ${pids[@]+"${pids[@]}"}; do kill "$pid" 2>/dev/null || true; done
   wait 2>/dev/null || true
   rm -rf "$work"
 }
@@ -46,5 +62,6 @@ sleep 0.5
 xdotool type --delay 40 "$formula"
 sleep 0.5
 mkdir -p "$(dirname "$out")"
-import -window "$window" "$out"
+# No time stamps in the file, so that the same window gives the same bytes.
+import -window "$window" -define png:exclude-chunks=date,time "$out"
 echo "screenshot: $out (window $(xdotool getwindowname "$window"))"
