@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The benchmark command (not part of the tests): builds the release preset
 # in build/release and runs
 #   - the Google Benchmark suites: the engine and the molar-mass command on

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The README's run command: installs what is missing, builds the program and
 # starts it in build/run/, a working folder of its own that holds our
 # periodic.txt (copied there once, so edits to it are kept) and, once the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The whole test suite again, built with AddressSanitizer and
 # UndefinedBehaviorSanitizer (the asan preset, in build/asan). A sanitizer
 # report ends the test that ran into it, and that test fails. Leaks that the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets with clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer in build/fuzz, then runs each one from its seed
 # corpus (fuzz/corpus/<target>) for a bounded time. A crash, a sanitizer
