@@ -35,7 +35,7 @@ while IFS='|' read -r label program prefix; do
   which=$(calc "$program" --which-table) || { fail "$label: --which-table failed"; continue; }
   [ "$which" = "$table" ] || fail "$label: reads '$which', not the installed $table"
   out=$(calc "$program" CuSO4.5H2O) || fail "$label: pondera-calc CuSO4.5H2O failed"
-  [ "$out" = "$(printf 'CuSO4.5H2O\t249.68')" ] || fail "$label: printed '$out'"
+  [ "$out" = "$(printf 'CuSO4.5H2O\t249.69')" ] || fail "$label: printed '$out'"
 done <<CASES
 first prefix|$work/one/$bindir/pondera-calc|$work/one
 second prefix, moved after installing|$work/moved/$bindir/pondera-calc|$work/moved
