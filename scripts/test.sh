@@ -68,7 +68,7 @@ build_and_test() {
     ctest --preset dev -j "$jobs" --label-exclude install
   fi
 }
-timed ctest build_and_test
+timed suite build_and_test
 
 if [ "$full" = 1 ]; then
   for stage in "${full_stages[@]}"; do
