@@ -19,7 +19,10 @@ if [ "$(id -u)" -ne 0 ]; then
   command -v sudo >/dev/null || fail "installing the package needs root or sudo, and there is no sudo"
   sudo=(sudo)
 fi
-apt_get() { "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -qq "$@"; }
+# Another apt-get at work holds the package database for a while: wait for it.
+apt_get() {
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -qq -o DPkg::Lock::Timeout=600 "$@"
+}
 
 source scripts/setup.sh
 mapfile -t packages < <(pondera_packages build ui install)
@@ -83,9 +86,12 @@ remove() {
   local added
   added=$(installed | comm -13 "$before" - | grep -vx pondera || true)
   echo "== removing pondera${added:+ and what came in with it: $added}" >&2
-  # shellcheck disable=SC2086 # one package name a word
-  apt_get remove -y pondera $added >/dev/null || echo "test-install: could not remove pondera" >&2
   rm -rf "$before" "$work"
+  # shellcheck disable=SC2086 # one package name a word
+  if ! apt_get remove -y pondera $added >/dev/null; then
+    echo "test-install: FAIL: could not remove pondera; remove it by hand (apt-get remove pondera)" >&2
+    exit 1
+  fi
 }
 trap remove EXIT
 
