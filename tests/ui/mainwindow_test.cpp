@@ -93,7 +93,7 @@ class TestMainWindow : public QObject {
 
   void EnterShowsMolarMassAndChecklist() {
     EnterFormula(*window_, "CuSO4.5H2O");
-    QCOMPARE(window_->molar_mass_edit()->text(), QString("249.68"));
+    QCOMPARE(window_->molar_mass_edit()->text(), QString("249.69"));
     QTRY_VERIFY(Shown(window_->checklist_window().frame()));
     const QStringList expected = {"Total: 21 atoms/groups", " ",
                                   "10 H  ( Hydrogen)",      "9 O  ( Oxygen)",
@@ -191,7 +191,7 @@ class TestMainWindow : public QObject {
     // number there is mended.
     TypeOver(window_->grams_edit(), "9.01");
     EnterFormula(*window_, "H2O");
-    QCOMPARE(window_->molar_mass_edit()->text(), QString("18.01"));
+    QCOMPARE(window_->molar_mass_edit()->text(), QString("18.02"));
   }
 
   void MissingTableIsReportedAndWindowComesUp() {
@@ -217,7 +217,7 @@ class TestMainWindow : public QObject {
     QVERIFY(!window_->checklist_action()->isChecked());
     QVERIFY(!Shown(window_->checklist_window().frame()));
     EnterFormula(*window_, "H2O");
-    QCOMPARE(window_->molar_mass_edit()->text(), QString("18.01"));
+    QCOMPARE(window_->molar_mass_edit()->text(), QString("18.02"));
     QVERIFY(ChecklistLines(*window_).isEmpty());
     QVERIFY(!Shown(window_->checklist_window().frame()));
 
