@@ -133,8 +133,8 @@ std::string Show(const Preferences& p) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace pondera;
-  static MemoryFile file;
-  const std::string& path = file.Hold(data, size);
+  static MemoryFile memory;
+  const std::string& path = memory.Hold(data, size);
 
   // Every field starts from a value no file gives, so that a field the
   // reader wrote and one it left alone are told apart.
