@@ -95,13 +95,12 @@ MainWindow::MainWindow()
   connect(formula_strip_, &FormulaStrip::clicked, this, [this] { FocusFormula(); });
   const struct {
     FieldEdit* edit;
-    Field field;
     void (*click)(WindowAccess&);
     void (*key)(WindowAccess&, char);
   } quantity_fields[] = {
-      {molar_mass_edit_, Field::Edit1, &Edit1Click, &Edit1KeyPress},
-      {grams_edit_, Field::Edit2, &Edit2Click, &Edit2KeyPress},
-      {moles_edit_, Field::Edit3, &Edit3Click, &Edit3KeyPress},
+      {molar_mass_edit_, &Edit1Click, &Edit1KeyPress},
+      {grams_edit_, &Edit2Click, &Edit2KeyPress},
+      {moles_edit_, &Edit3Click, &Edit3KeyPress},
   };
   for (const auto& quantity : quantity_fields) {
     connect(quantity.edit, &FieldEdit::clicked, this,
