@@ -38,7 +38,7 @@ std::string NormalizeFormula(std::string_view text) {
   // Every ")" that no digit follows gets the multiplier 1, in one pass. The
   // dot's group adds a ")" and at most one digit more than it takes away.
   std::string out;
-  out.reserve(text.size() + 8);
+  out.reserve(text.size() + 2);
   for (std::size_t i = 0; i < text.size(); ++i) {
     out += text[i];
     if (text[i] == ')' && (i + 1 == text.size() || !IsDigit(text[i + 1]))) out += '1';
@@ -224,15 +224,11 @@ bool ParseMultiplier(std::string_view token, AtomCount& value) {
 class Evaluator {
  public:
   Evaluator(std::string_view list, const ElementTable& table, FormulaResult& result)
-      : table_(table), result_(result) {
-    tokens_.reserve(list.size() / 2 + 1);
-    levels_.reserve(4);
-    std::size_t i = 0;
-    for (std::string_view token = NextToken(list, i); !token.empty(); token = NextToken(list, i))
-      tokens_.push_back(token);
+      : table_(table), result_(result), list_(list) {
+    token_ = NextToken(list_, after_token_);
   }
 
-  bool Empty() const { return tokens_.empty(); }
+  bool Empty() const { return token_.empty(); }
 
   // The rows that got atoms, in table order: a short formula then need not
   // look at all 143 counts.
@@ -243,14 +239,15 @@ class Evaluator {
 
   // Sets the status, the molar mass and the counts of rows 1 to 143.
   void Run() {
+    levels_.reserve(4);
     levels_.push_back({StoredReal(), kOutermost, false});
     for (;;) {
-      const std::string_view token = TokenAt(position_);
+      const std::string_view token = token_;
       if (token.empty() || levels_.back().closed) {
         if (CloseLevel()) return;
         continue;
       }
-      ++position_;
+      Advance();
       if (token == ")") {
         levels_.back().closed = true;
       } else if (token == "(") {
@@ -280,11 +277,11 @@ class Evaluator {
     AtomCount count;
   };
 
-  // Token n (from 1), or "" beyond the list.
-  std::string_view TokenAt(std::int64_t n) const {
-    return n >= 1 && n <= static_cast<std::int64_t>(tokens_.size())
-               ? tokens_[static_cast<std::size_t>(n - 1)]
-               : std::string_view();
+  // The list is read once, token by token: token_ is token number
+  // position_, or "" beyond the list.
+  void Advance() {
+    token_ = NextToken(list_, after_token_);
+    ++position_;
   }
 
   void Fail(FormulaStatus status, std::int64_t bad_token = 0) {
@@ -309,8 +306,8 @@ class Evaluator {
     // The enclosing level takes the token after the group as multiplier,
     // whether or not it is a number.
     AtomCount multiplier;
-    const bool valid = ParseMultiplier(TokenAt(position_), multiplier);
-    ++position_;
+    const bool valid = ParseMultiplier(token_, multiplier);
+    Advance();
     if (!valid) {
       Fail(FormulaStatus::kBadToken, position_ - 1);
       return true;
@@ -359,6 +356,7 @@ class Evaluator {
                               static_cast<AtomCount>(count)) &&
                      counts_fit;
       } else {
+        if (group_atoms_.empty()) group_atoms_.reserve(16);
         group_atoms_.push_back({level.group, row, static_cast<AtomCount>(count)});
       }
     }
@@ -372,27 +370,28 @@ class Evaluator {
     // The product of the multipliers around each group, parents first (a
     // group is always recorded after the group around it). A factor that
     // does not fit only matters when an atom with a count uses it.
-    std::vector<AtomCount> factors(groups_.size());
-    std::vector<char> factor_overflows(groups_.size(), 0);
+    struct Factor {
+      AtomCount value = 0;
+      bool overflow = false;
+    };
+    std::vector<Factor> factors(groups_.size());
     for (std::size_t g = 0; g < groups_.size(); ++g) {
       const int parent = groups_[g].parent;
-      const AtomCount parent_factor =
-          parent == kOutermost ? 1 : factors[static_cast<std::size_t>(parent)];
-      const bool parent_overflow =
-          parent != kOutermost && factor_overflows[static_cast<std::size_t>(parent)];
+      const Factor parent_factor =
+          parent == kOutermost ? Factor{1, false} : factors[static_cast<std::size_t>(parent)];
       const AtomCount multiplier = groups_[g].multiplier;
-      if (multiplier == 0 || (parent_factor == 0 && !parent_overflow)) {
-        factors[g] = 0;
-      } else if (parent_overflow || !MultiplyCount(multiplier, parent_factor, factors[g])) {
-        factor_overflows[g] = 1;
-        factors[g] = 0;
+      if (multiplier == 0 || (parent_factor.value == 0 && !parent_factor.overflow)) {
+        factors[g] = {};
+      } else if (parent_factor.overflow ||
+                 !MultiplyCount(multiplier, parent_factor.value, factors[g].value)) {
+        factors[g] = {0, true};
       }
     }
     for (const GroupAtom& atom : group_atoms_) {
       if (atom.count == 0) continue;
-      const auto g = static_cast<std::size_t>(atom.group);
+      const Factor factor = factors[static_cast<std::size_t>(atom.group)];
       AtomCount product;
-      if (factor_overflows[g] || !MultiplyCount(atom.count, factors[g], product) ||
+      if (factor.overflow || !MultiplyCount(atom.count, factor.value, product) ||
           !AddCount(result_.counts[static_cast<std::size_t>(atom.row)], product))
         return false;
     }
@@ -411,8 +410,10 @@ class Evaluator {
   std::array<bool, ElementTable::kMaxRows + 1> row_counted_{};
   std::array<std::uint8_t, ElementTable::kMaxRows> counted_rows_;
   std::size_t counted_row_count_ = 0;
-  std::vector<std::string_view> tokens_;
-  std::int64_t position_ = 1;  // the 1-based number of the next token
+  std::string_view list_;
+  std::size_t after_token_ = 0;  // where in list_ the token after token_ starts
+  std::string_view token_;
+  std::int64_t position_ = 1;  // the 1-based number of token_
   std::vector<Level> levels_;
   std::vector<Group> groups_;
   std::vector<GroupAtom> group_atoms_;
