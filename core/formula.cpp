@@ -1,7 +1,9 @@
 #include "core/formula.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <limits>
+#include <memory_resource>
 #include <span>
 
 namespace pondera {
@@ -356,7 +358,6 @@ class Evaluator {
                               static_cast<AtomCount>(count)) &&
                      counts_fit;
       } else {
-        if (group_atoms_.empty()) group_atoms_.reserve(16);
         group_atoms_.push_back({level.group, row, static_cast<AtomCount>(count)});
       }
     }
@@ -374,7 +375,7 @@ class Evaluator {
       AtomCount value = 0;
       bool overflow = false;
     };
-    std::vector<Factor> factors(groups_.size());
+    std::pmr::vector<Factor> factors(groups_.size(), &memory_);
     for (std::size_t g = 0; g < groups_.size(); ++g) {
       const int parent = groups_[g].parent;
       const Factor parent_factor =
@@ -414,9 +415,13 @@ class Evaluator {
   std::size_t after_token_ = 0;  // where in list_ the token after token_ starts
   std::string_view token_;
   std::int64_t position_ = 1;  // the 1-based number of token_
-  std::vector<Level> levels_;
-  std::vector<Group> groups_;
-  std::vector<GroupAtom> group_atoms_;
+  // The working lists of a typed formula fit a buffer on the stack; longer
+  // ones go on to the heap.
+  std::array<std::byte, 2048> buffer_;
+  std::pmr::monotonic_buffer_resource memory_{buffer_.data(), buffer_.size()};
+  std::pmr::vector<Level> levels_{&memory_};
+  std::pmr::vector<Group> groups_{&memory_};
+  std::pmr::vector<GroupAtom> group_atoms_{&memory_};
 };
 
 void AppendDecimal(std::string& out, AtomCount n) {
