@@ -2,7 +2,6 @@
 
 #include "core/commands.h"
 #include "core/elementtable.h"
-#include "core/formula.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -12,7 +11,7 @@
 namespace pondera {
 
 // The fields and the checklist as the field commands of the core see them.
-class MainWindow::CommandFields : public WindowAccess {
+class MainWindow::CommandFields : public FieldView {
  public:
   explicit CommandFields(MainWindow& window) : window_(window) {}
 
@@ -23,8 +22,8 @@ class MainWindow::CommandFields : public WindowAccess {
   void Clear(Field field) override { Edit(field)->clear(); }
   void SelectAll(Field field) override { Edit(field)->selectAll(); }
   void SetFocus(Field field) override { window_.FocusField(Edit(field)); }
-  void FocusMainWindow() override { window_.frame_.Activate(); }
-  bool ChecklistChecked() override { return window_.checklist_action_->isChecked(); }
+  void ActivateMainWindow() override { window_.frame_.Activate(); }
+  bool ChecklistEnabled() override { return window_.checklist_action_->isChecked(); }
   void ShowChecklist() override { window_.checklist_window_->frame().Show(); }
   void ClearChecklist() override { window_.checklist_window_->ClearLines(); }
   void AddChecklistLine(const std::string& line) override {
@@ -34,13 +33,13 @@ class MainWindow::CommandFields : public WindowAccess {
  private:
   FieldEdit* Edit(Field field) const {
     switch (field) {
-      case Field::Edit1:
+      case Field::kMolarMass:
         return window_.molar_mass_edit_;
-      case Field::Edit2:
+      case Field::kGrams:
         return window_.grams_edit_;
-      case Field::Edit3:
+      case Field::kMoles:
         return window_.moles_edit_;
-      case Field::Edit4:
+      case Field::kFormula:
         break;
     }
     return window_.formula_edit_;
@@ -95,29 +94,33 @@ MainWindow::MainWindow()
   connect(formula_strip_, &FormulaStrip::clicked, this, [this] { FocusFormula(); });
   const struct {
     FieldEdit* edit;
-    void (*click)(WindowAccess&);
-    void (*key)(WindowAccess&, char);
+    Field field;
+    void (*enter)(FieldView&, FieldState&);
   } quantity_fields[] = {
-      {molar_mass_edit_, &Edit1Click, &Edit1KeyPress},
-      {grams_edit_, &Edit2Click, &Edit2KeyPress},
-      {moles_edit_, &Edit3Click, &Edit3KeyPress},
+      {molar_mass_edit_, Field::kMolarMass, &EnterInMolarMassField},
+      {grams_edit_, Field::kGrams, &EnterInGramsField},
+      {moles_edit_, Field::kMoles, &EnterInMolesField},
   };
   for (const auto& quantity : quantity_fields) {
-    connect(quantity.edit, &FieldEdit::clicked, this,
-            [this, click = quantity.click] { RunHandler([&] { click(*command_fields_); }); });
-    connect(quantity.edit, &FieldEdit::enterPressed, this,
-            [this, key = quantity.key] { RunHandler([&] { key(*command_fields_, EnterKey); }); });
+    connect(quantity.edit, &FieldEdit::clicked, this, [this, field = quantity.field] {
+      RunHandler([&] { ClickInQuantityField(*command_fields_, field); });
+    });
+    connect(quantity.edit, &FieldEdit::enterPressed, this, [this, enter = quantity.enter] {
+      RunHandler([&] { enter(*command_fields_, field_state_); });
+    });
   }
-  connect(formula_edit_, &QLineEdit::textChanged, this,
-          [this] { RunHandler([this] { ShowFormula(); }); });
+  connect(formula_edit_, &QLineEdit::textChanged, this, [this](const QString& text) {
+    RunHandler([&] { formula_strip_->ShowFormula(FromQString(text)); });
+  });
   connect(formula_edit_, &FieldEdit::keyGoingDown, this,
           [this] { RunHandler([this] { KeepAbbreviationsShown(); }); });
-  connect(formula_edit_, &FieldEdit::enterPressed, this,
-          [this] { RunHandler([this] { Edit4KeyPress(*command_fields_, EnterKey); }); });
+  connect(formula_edit_, &FieldEdit::enterPressed, this, [this] {
+    RunHandler([this] { EnterInFormulaField(*command_fields_, element_table_, field_state_); });
+  });
 
   RunHandler([this] {
     formula_strip_->Clear();
-    LoadElements();
+    element_table_.LoadFile(kElementFileName);
   });
 
   checklist_window_ = std::make_unique<ChecklistWindow>();
@@ -174,11 +177,6 @@ void MainWindow::FocusField(FieldEdit* field) {
 void MainWindow::FocusFormula() {
   FocusField(formula_edit_);
   formula_edit_->selectAll();
-}
-
-void MainWindow::ShowFormula() {
-  Formula = FromQString(formula_edit_->text());
-  formula_strip_->ShowFormula(Formula);
 }
 
 void MainWindow::KeepAbbreviationsShown() {

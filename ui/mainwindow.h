@@ -5,6 +5,8 @@
 // and binds the fields to the field commands of the core.
 #pragma once
 
+#include "core/commands.h"
+#include "core/elementtable.h"
 #include "ui/abbreviationswindow.h"
 #include "ui/checklistwindow.h"
 #include "ui/fieldedit.h"
@@ -70,7 +72,6 @@ class MainWindow : public QMainWindow {
 
   void BuildMenu();
   void FocusFormula();
-  void ShowFormula();
   void KeepAbbreviationsShown();
   void ToggleChecklist();
   void ToggleShowAbbreviations();
@@ -94,6 +95,10 @@ class MainWindow : public QMainWindow {
 
   std::function<void()> exit_command_ = [] { Halt(0); };
   std::function<void()> reset_command_;
+  // The element table formulas are evaluated with, and what the field
+  // commands keep between them.
+  ElementTable element_table_;
+  FieldState field_state_;
   std::unique_ptr<CommandFields> command_fields_;
 
   std::unique_ptr<ChecklistWindow> checklist_window_;

@@ -23,7 +23,7 @@
 
 #include "core/numbers.h"
 #include "core/textfile.h"
-#include "tests/core/testing.h"
+#include "tests/support/tempfolder.h"
 
 namespace pondera {
 namespace {

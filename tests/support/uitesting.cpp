@@ -1,7 +1,5 @@
 #include "tests/support/uitesting.h"
 
-#include "core/commands.h"
-#include "core/elementtable.h"
 #include "ui/mainwindow.h"
 #include "ui/windowsupport.h"
 
@@ -81,8 +79,6 @@ RunningProgram::RunningProgram(Table table)
     QFile::copy(PONDERA_PERIODIC_TXT, folder_->filePath("periodic.txt"));
   }
   QDir::setCurrent(folder_->path());
-  ResetElements();
-  ResetCommandState();
 
   SetApplicationTitle("Pondera");
   window_ = std::make_unique<MainWindow>();

@@ -3,7 +3,6 @@
 // navy, digits lowered, the crystal-water dot raised.
 #include "tests/support/uitesting.h"
 
-#include "core/formula.h"
 #include "ui/formulastrip.h"
 #include "ui/mainwindow.h"
 #include "ui/windowsupport.h"
@@ -98,7 +97,6 @@ class TestStrip : public QObject {
   void TypingReachesHiddenField() {
     Type("Ca(OH)2");
     QCOMPARE(window_->formula_edit()->text(), QString("Ca(OH)2"));
-    QCOMPARE(Formula, std::string("Ca(OH)2"));
     QVERIFY(window_->formula_edit()->y() >= window_->frame().ClientHeight());
     QVERIFY(window_->formula_edit()->visibleRegion().isEmpty());
     QVERIFY(AnyWhiteFrom(Strip(*window_), 0));
