@@ -123,11 +123,11 @@ fs::path ExecutableFolder(const char* argv0) {
 }
 
 fs::path InstalledTable(const fs::path& bin_folder) {
-  return (bin_folder / PONDERA_TABLE_FROM_BINDIR / ElementFileName).lexically_normal();
+  return (bin_folder / PONDERA_TABLE_FROM_BINDIR / kElementFileName).lexically_normal();
 }
 
 std::string DefaultTable(const char* argv0) {
-  if (IsFile(ElementFileName)) return ElementFileName;
+  if (IsFile(kElementFileName)) return kElementFileName;
   // The XDG rule: a data home that is not an absolute path is ignored.
   std::string data_home;
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && xdg[0] == '/') {
@@ -136,14 +136,14 @@ std::string DefaultTable(const char* argv0) {
     data_home = std::string(home) + "/.local/share";
   }
   if (!data_home.empty()) {
-    const std::string user_table = data_home + "/pondera/" + ElementFileName;
+    const std::string user_table = data_home + "/pondera/" + kElementFileName;
     if (IsFile(user_table)) return user_table;
   }
   if (const fs::path bin_folder = ExecutableFolder(argv0); !bin_folder.empty()) {
     const fs::path installed = InstalledTable(bin_folder);
     if (IsFile(installed)) return installed.string();
   }
-  return ElementFileName;
+  return kElementFileName;
 }
 
 }  // namespace pondera

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/core/testing.h"
+#include "tests/support/tempfolder.h"
 
 namespace pondera {
 namespace {

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/tablepath.h"
-#include "tests/core/testing.h"
+#include "tests/support/tempfolder.h"
 
 namespace pondera {
 namespace {
