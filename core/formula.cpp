@@ -273,10 +273,11 @@ class Evaluator {
     int parent;  // kOutermost, or the index into groups_
     AtomCount multiplier = 0;
   };
+  // Small, as a pasted formula records one per atom inside a group.
   struct GroupAtom {
     int group;
-    int row;
-    AtomCount count;
+    std::uint8_t row;
+    std::uint8_t count;  // an element token counts at most 99
   };
 
   // The list is read once, token by token: token_ is token number
@@ -358,7 +359,8 @@ class Evaluator {
                               static_cast<AtomCount>(count)) &&
                      counts_fit;
       } else {
-        group_atoms_.push_back({level.group, row, static_cast<AtomCount>(count)});
+        group_atoms_.push_back(
+            {level.group, static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(count)});
       }
     }
     if (!counts_fit) Fail(FormulaStatus::kCountOverflow);
