@@ -5,8 +5,8 @@
 // an empty g or mol field computes them.
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
