@@ -130,59 +130,64 @@ class Calculator {
         composition.clear();
       }
     }
-    std::optional<std::string> moles_for_grams;
-    std::optional<std::string> grams_for_moles;
+    FormulaRecord record;
     if (options_.grams)
-      moles_for_grams = QuantityFor(formula, result, "--grams", *options_.grams, Quantity::kGrams,
-                                    Quantity::kMoles);
+      record.moles_for_grams = QuantityFor(formula, result, "--grams", *options_.grams,
+                                           Quantity::kGrams, Quantity::kMoles);
     if (options_.moles)
-      grams_for_moles = QuantityFor(formula, result, "--moles", *options_.moles, Quantity::kMoles,
-                                    Quantity::kGrams);
-
-    if (options_.json) {
-      FormulaRecord record{formula, result, std::nullopt,    std::nullopt,   evaluation.tokens,
-                           0,       {},     moles_for_grams, grams_for_moles};
-      if (has_mass) {
-        record.value = FormatShortest(evaluation.molar_mass);
-        record.total = evaluation.counts[0];
-        record.composition = std::move(composition);
-      } else if (evaluation.status == FormulaStatus::kBadToken) {
-        record.failed_token = evaluation.bad_token;
-      }
-      out_.Add(JsonLine(record));
-      return;
+      record.grams_for_moles = QuantityFor(formula, result, "--moles", *options_.moles,
+                                           Quantity::kMoles, Quantity::kGrams);
+    record.formula = formula;
+    record.shown = result;
+    record.tokens = std::move(evaluation.tokens);
+    if (has_mass) {
+      if (options_.value || options_.json) record.value = FormatShortest(evaluation.molar_mass);
+      record.total = evaluation.counts[0];
+      record.composition = std::move(composition);
+    } else if (evaluation.status == FormulaStatus::kBadToken) {
+      record.failed_token = evaluation.bad_token;
     }
+    if (options_.json) {
+      out_.Add(JsonLine(record));
+    } else {
+      WriteText(record, has_mass ? &evaluation.checklist : nullptr);
+    }
+  }
 
-    line_ = formula;
+ private:
+  // The result line, tab-separated, then the checklist and composition
+  // lines asked for, each behind a tab.
+  void WriteText(const FormulaRecord& record, const std::vector<std::string>* checklist) {
+    line_ = record.formula;
     line_ += '\t';
-    line_ += result;
+    line_ += record.shown;
     if (options_.value) {
       line_ += '\t';
-      if (has_mass) line_ += FormatShortest(evaluation.molar_mass);
+      if (record.value) line_ += *record.value;
     }
     if (options_.tokens) {
       line_ += '\t';
-      line_ += evaluation.tokens;
+      line_ += record.tokens;
     }
-    if (moles_for_grams) {
+    if (record.moles_for_grams) {
       line_ += '\t';
-      line_ += *moles_for_grams;
+      line_ += *record.moles_for_grams;
     }
-    if (grams_for_moles) {
+    if (record.grams_for_moles) {
       line_ += '\t';
-      line_ += *grams_for_moles;
+      line_ += *record.grams_for_moles;
     }
     line_ += '\n';
     out_.Add(line_);
-    if (options_.checklist && has_mass) {
-      for (const std::string& item : evaluation.checklist) {
+    if (options_.checklist && checklist != nullptr) {
+      for (const std::string& item : *checklist) {
         out_.Add('\t');
         out_.Add(item);
         out_.Add('\n');
       }
     }
     if (options_.composition) {
-      for (const CompositionRow& row : composition) {
+      for (const CompositionRow& row : record.composition) {
         line_ = '\t';
         line_ += row.symbol;
         line_ += '\t';
@@ -197,7 +202,6 @@ class Calculator {
     }
   }
 
- private:
   // The rows of the checklist in table order, each with its part of the
   // molar mass: the weight times the count, stored as every product is, and
   // that part over the molar mass, times 100, stored again.
