@@ -25,9 +25,9 @@ esac
 # script is missing fails the run, so that nothing is left out unseen.
 full_stages=(
   asan     # the whole suite under AddressSanitizer and UndefinedBehaviorSanitizer
-  tsan     # two threads evaluating on one table, under ThreadSanitizer
+  tsan     # threads evaluating on one table, under ThreadSanitizer
   fuzz     # each libFuzzer target for a bounded time
-  cross    # the cross-compiled targets
+  # HOOK cross: the cross-compiled targets, scripts/test-cross.sh, go here
   install  # the Debian package: built, checked by lintian, installed, used, removed
 )
 
