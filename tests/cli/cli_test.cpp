@@ -1,5 +1,6 @@
 // Runs the real pondera-calc executable and checks what it prints and how
 // it exits.
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -101,6 +102,20 @@ TEST_F(CalcTest, TableFromTheCurrentFolderAndLoadFailures) {
   EXPECT_EQ(r.err, "Invalid numeric input.\n");
   EXPECT_EQ(r.out, "H2\t2.00\nH2O\t2.00\nC\tERROR!\n");
   EXPECT_EQ(r.status, 2);
+}
+
+TEST_F(CalcTest, TableThatIsNoRegularFileIsRefusedAtOnce) {
+  // A FIFO nobody writes to and an endless device, each run under a time
+  // limit in case it would wait or read for ever.
+  const std::string fifo = (folder_.Path() / "periodic.txt").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string table : {"periodic.txt", "/dev/zero"}) {
+    SCOPED_TRACE(table);
+    const Outcome r = Calc("--table " + Quote(table) + " H2O", "", "timeout 20 ");
+    EXPECT_EQ(r.err, "File access denied.\n");
+    EXPECT_EQ(r.out, "H2O\tERROR!\n");
+    EXPECT_EQ(r.status, 2);
+  }
 }
 
 TEST_F(CalcTest, WhichTableFallsBackToTheUsersTable) {
