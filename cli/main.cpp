@@ -15,6 +15,11 @@
 #include "core/memorywindows.h"
 #include "core/numbers.h"
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 namespace pondera {
 namespace {
 
@@ -301,4 +306,13 @@ int Main(int argc, char** argv) {
 }  // namespace
 }  // namespace pondera
 
-int main(int argc, char** argv) { return pondera::Main(argc, argv); }
+int main(int argc, char** argv) {
+#ifdef _WIN32
+  // The same bytes in and out as on other systems: no CR added before each
+  // line feed, and a Ctrl-Z on standard input is no end of the input.
+  _setmode(_fileno(stdin), _O_BINARY);
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+#endif
+  return pondera::Main(argc, argv);
+}
