@@ -1,7 +1,9 @@
 // Runs the real pondera-calc executable and checks what it prints and how
 // it exits.
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <sys/wait.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -22,11 +24,32 @@ struct Outcome {
   int status;
 };
 
+#ifdef _WIN32
+// One argument for cmd.exe and the C runtime's parser of the command line:
+// in double quotes, a quote inside escaped, and the backslashes before a
+// quote doubled.
+std::string Quote(const std::string& s) {
+  std::string q = "\"";
+  std::size_t backslashes = 0;
+  for (char c : s) {
+    if (c == '\\') {
+      ++backslashes;
+    } else {
+      if (c == '"') q.append(backslashes + 1, '\\');
+      backslashes = 0;
+    }
+    q += c;
+  }
+  q.append(backslashes, '\\');
+  return q + "\"";
+}
+#else
 std::string Quote(const std::string& s) {
   std::string q = "'";
   for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return q + "'";
 }
+#endif
 
 class CalcTest : public testing::Test {
  protected:
@@ -35,17 +58,28 @@ class CalcTest : public testing::Test {
   Outcome Calc(const std::string& args, const std::string& input = "",
                const std::string& env = "") {
     folder_.Write("stdin.txt", input);
+#ifdef _WIN32
+    const std::string command = "cd /d " + Quote(folder_.Path().string()) + " && " + env +
+                                Quote(PONDERA_CALC) + " " + args + " <stdin.txt 2>stderr.txt";
+    FILE* pipe = _popen(command.c_str(), "rb");
+#else
     const std::string command = "cd " + Quote(folder_.Path().string()) + " && " + env +
                                 Quote(PONDERA_CALC) + " " + args + " <stdin.txt 2>stderr.txt";
     FILE* pipe = popen(command.c_str(), "r");
+#endif
     std::string out;
     char buffer[4096];
     std::size_t got;
     while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, got);
-    const int status = pclose(pipe);
-    std::ifstream errFile(folder_.Path() / "stderr.txt");
+#ifdef _WIN32
+    const int status = _pclose(pipe);
+#else
+    const int raw_status = pclose(pipe);
+    const int status = WIFEXITED(raw_status) ? WEXITSTATUS(raw_status) : -1;
+#endif
+    std::ifstream errFile(folder_.Path() / "stderr.txt", std::ios::binary);
     std::string err((std::istreambuf_iterator<char>(errFile)), std::istreambuf_iterator<char>());
-    return {out, err, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+    return {out, err, status};
   }
   std::string Table() { return "--table " + Quote(PONDERA_PERIODIC_TXT) + " "; }
 
@@ -60,7 +94,7 @@ TEST_F(CalcTest, OneLinePerFormulaFromArguments) {
 }
 
 TEST_F(CalcTest, ErrorsAndEmptyFormulas) {
-  const Outcome r = Calc(Table() + "H2O Xx '' . +++");
+  const Outcome r = Calc(Table() + "H2O Xx " + Quote("") + " . +++");
   EXPECT_EQ(r.out, "H2O\t18.01\nXx\tERROR!\n\t\n.\tERROR!\n+++\tERROR!\n");
   EXPECT_EQ(r.status, 1);
 }
@@ -104,6 +138,8 @@ TEST_F(CalcTest, TableFromTheCurrentFolderAndLoadFailures) {
   EXPECT_EQ(r.status, 2);
 }
 
+// FIFOs, /dev/zero and the XDG data folder exist on POSIX systems only.
+#ifndef _WIN32
 TEST_F(CalcTest, TableThatIsNoRegularFileIsRefusedAtOnce) {
   // A FIFO nobody writes to and an endless device, each run under a time
   // limit in case it would wait or read for ever.
@@ -137,6 +173,7 @@ TEST_F(CalcTest, WhichTableFallsBackToTheUsersTable) {
   EXPECT_EQ(r.out, "other.txt\n");
   EXPECT_EQ(Calc("--which-table H2O", "", env).status, 2);
 }
+#endif
 
 TEST_F(CalcTest, RaisedErrorGoesToStandardError) {
   folder_.Write("big.txt", "Bg 1E38 Big\r\nH  1 Hydrogen\r\n");
