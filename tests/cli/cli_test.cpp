@@ -64,7 +64,8 @@ class CalcTest : public testing::Test {
     FILE* pipe = _popen(command.c_str(), "rb");
 #else
     const std::string command = "cd " + Quote(folder_.Path().string()) + " && " + env +
-                                Quote(PONDERA_CALC) + " " + args + " <stdin.txt 2>stderr.txt";
+                                PONDERA_CALC_LAUNCHER " " + Quote(PONDERA_CALC) + " " + args +
+                                " <stdin.txt 2>stderr.txt";
     FILE* pipe = popen(command.c_str(), "r");
 #endif
     std::string out;
