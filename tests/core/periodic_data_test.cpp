@@ -112,9 +112,9 @@ TEST_F(PeriodicTxtTest, WellKnownMolarMasses) {
     const char* formula;
     const char* text;
   } cases[] = {
-      // 2 x 1.008 + 15.999 is exactly 18.015; the stored sum lies just below
-      // it, so water shows 18.01 with the current conventional weights.
-      {"H2O", "18.01"}, {"CuSO4.5H2O", "249.68"}, {"NaCl", "58.44"},    {"C6H12O6", "180.16"},
+      // 2 x 1.00794 + 15.9994 is 18.01528. CuSO4.5H2O sums to exactly
+      // 249.685; its stored sum lies just above the half-way point.
+      {"H2O", "18.02"}, {"CuSO4.5H2O", "249.69"}, {"NaCl", "58.44"},    {"C6H12O6", "180.16"},
       {"CO2", "44.01"}, {"Ca(OH)2", "74.09"},     {"PhCOOH", "122.12"}, {"C6H5COOH", "122.12"},
   };
   for (const Case& c : cases) {

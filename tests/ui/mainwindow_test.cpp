@@ -91,7 +91,7 @@ class TestMainWindow : public QObject {
 
   void EnterShowsMolarMassAndChecklist() {
     EnterFormula("CuSO4.5H2O");
-    QCOMPARE(Form1->Edit1->text(), QString("249.68"));
+    QCOMPARE(Form1->Edit1->text(), QString("249.69"));
     QTRY_VERIFY(Form2->Visible());
     const QStringList expected = {"Total: 21 atoms/groups", " ",
                                   "10 H  ( Hydrogen)",      "9 O  ( Oxygen)",
@@ -188,7 +188,7 @@ class TestMainWindow : public QObject {
     // number there is mended.
     Fill(2, "9.01");
     EnterFormula("H2O");
-    QCOMPARE(Form1->Edit1->text(), QString("18.01"));
+    QCOMPARE(Form1->Edit1->text(), QString("18.02"));
   }
 
   void MissingTableIsReportedAndWindowComesUp() {
@@ -213,7 +213,7 @@ class TestMainWindow : public QObject {
     QVERIFY(Unmarked(Form1->Checklist1));
     QVERIFY(!Form2->Visible());
     EnterFormula("H2O");
-    QCOMPARE(Form1->Edit1->text(), QString("18.01"));
+    QCOMPARE(Form1->Edit1->text(), QString("18.02"));
     QVERIFY(ChecklistLines().isEmpty());
     QVERIFY(!Form2->Visible());
 
