@@ -62,7 +62,9 @@ TEST(TextbookMolarMassTest, ShippedTableGivesTheValuesReferencesPrint) {
       PONDERA_CALC_LAUNCHER " " + Quote(PONDERA_CALC) + " --table " + Quote(PONDERA_PERIODIC_TXT);
   for (const Compound& compound : kCompounds) command += " " + Quote(compound.formula);
 #ifdef _WIN32
-  FILE* pipe = _popen(command.c_str(), "rb");
+  // cmd.exe drops the first and the last quote of its command line when the
+  // line starts with one; a pair of its own around it keeps the others.
+  FILE* pipe = _popen(("\"" + command + "\"").c_str(), "rb");
 #else
   FILE* pipe = popen(command.c_str(), "r");
 #endif
