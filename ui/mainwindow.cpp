@@ -1,7 +1,6 @@
 #include "ui/mainwindow.h"
 
 #include "core/elementtable.h"
-#include "core/formula.h"
 #include "ui/abbreviationswindow.h"
 #include "ui/checklistwindow.h"
 #include "ui/helpwindow.h"
@@ -13,7 +12,7 @@ namespace pondera {
 
 TForm1* Form1 = nullptr;
 
-class TForm1::Access : public WindowAccess {
+class TForm1::Access : public FieldView {
  public:
   explicit Access(TForm1& form) : form_(form) {}
 
@@ -22,22 +21,27 @@ class TForm1::Access : public WindowAccess {
   void Clear(Field field) override { Edit(field).Clear(); }
   void SelectAll(Field field) override { Edit(field).SelectAll(); }
   void SetFocus(Field field) override { Edit(field).SetFocus(); }
-  void FocusMainWindow() override { form_.SetFocus(); }
-  bool ChecklistChecked() override { return form_.Checklist1->Checked(); }
+  void ActivateMainWindow() override { form_.SetFocus(); }
+  bool ChecklistEnabled() override { return form_.Checklist1->Checked(); }
   void ShowChecklist() override { Form2->SetVisible(true); }
   void ClearChecklist() override { Form2->ListBox1->Items().Clear(); }
   void AddChecklistLine(const std::string& line) override { Form2->ListBox1->Items().Add(line); }
 
+  // The element table the formulas are evaluated with, and what the
+  // commands keep between them.
+  ElementTable table;
+  FieldState state;
+
  private:
   TEdit& Edit(Field field) {
     switch (field) {
-      case Field::Edit1:
+      case Field::kMolarMass:
         return *form_.Edit1;
-      case Field::Edit2:
+      case Field::kGrams:
         return *form_.Edit2;
-      case Field::Edit3:
+      case Field::kMoles:
         return *form_.Edit3;
-      case Field::Edit4:
+      case Field::kFormula:
         break;
     }
     return *form_.Edit4;
@@ -124,11 +128,11 @@ TForm1::TForm1()
 
 TForm1::~TForm1() = default;
 
-WindowAccess& TForm1::Windows() { return *access_; }
+FieldView& TForm1::Windows() { return *access_; }
 
 void TForm1::FormCreate() {
   ClearDisplay();
-  LoadElements();
+  access_->table.LoadFile(kElementFileName);
 }
 
 void TForm1::FormClick() {
@@ -138,17 +142,26 @@ void TForm1::FormClick() {
 
 void TForm1::Image1Click() { FormClick(); }
 
-void TForm1::Edit1Click() { pondera::Edit1Click(*access_); }
-void TForm1::Edit2Click() { pondera::Edit2Click(*access_); }
-void TForm1::Edit3Click() { pondera::Edit3Click(*access_); }
-void TForm1::Edit1KeyPress(char key) { pondera::Edit1KeyPress(*access_, key); }
-void TForm1::Edit2KeyPress(char key) { pondera::Edit2KeyPress(*access_, key); }
-void TForm1::Edit3KeyPress(char key) { pondera::Edit3KeyPress(*access_, key); }
+namespace {
 
-void TForm1::Edit4Change() {
-  Formula = Edit4->Text();
-  DrawFormula(Formula);
+constexpr char kEnterKey = 13;  // Enter arrives as a carriage return
+
+}  // namespace
+
+void TForm1::Edit1Click() { ClickInQuantityField(*access_, Field::kMolarMass); }
+void TForm1::Edit2Click() { ClickInQuantityField(*access_, Field::kGrams); }
+void TForm1::Edit3Click() { ClickInQuantityField(*access_, Field::kMoles); }
+void TForm1::Edit1KeyPress(char key) {
+  if (key == kEnterKey) EnterInMolarMassField(*access_, access_->state);
 }
+void TForm1::Edit2KeyPress(char key) {
+  if (key == kEnterKey) EnterInGramsField(*access_, access_->state);
+}
+void TForm1::Edit3KeyPress(char key) {
+  if (key == kEnterKey) EnterInMolesField(*access_, access_->state);
+}
+
+void TForm1::Edit4Change() { DrawFormula(Edit4->Text()); }
 
 void TForm1::Edit4KeyDown(int, Qt::KeyboardModifiers) {
   if (!Showabbrieviations1->Checked()) return;
@@ -159,7 +172,9 @@ void TForm1::Edit4KeyDown(int, Qt::KeyboardModifiers) {
   Edit4->SetFocus();
 }
 
-void TForm1::Edit4KeyPress(char key) { pondera::Edit4KeyPress(*access_, key); }
+void TForm1::Edit4KeyPress(char key) {
+  if (key == kEnterKey) EnterInFormulaField(*access_, access_->table, access_->state);
+}
 
 void TForm1::Exit1Click() { ExitProgram(); }
 

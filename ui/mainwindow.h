@@ -57,7 +57,7 @@ class TForm1 : public TForm {
   std::function<void()> ResetPrefs;
 
   // What the commands of the core reach the windows through.
-  WindowAccess& Windows();
+  FieldView& Windows();
 
   void FormCreate();
   void FormClick();

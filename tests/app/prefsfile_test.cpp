@@ -21,7 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "core/numbers.h"
-#include "tests/core/testing.h"
+#include "tests/support/tempfolder.h"
 
 namespace pondera {
 namespace {

@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/core/testing.h"
+#include "tests/support/tempfolder.h"
 
 namespace pondera {
 namespace {

@@ -14,7 +14,7 @@
 #endif
 
 #include "core/numbers.h"
-#include "tests/core/testing.h"
+#include "tests/support/tempfolder.h"
 
 namespace pondera {
 namespace {

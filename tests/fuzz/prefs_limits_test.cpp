@@ -7,7 +7,7 @@
 
 #include "app/prefsfile.h"
 #include "core/numbers.h"
-#include "tests/core/testing.h"
+#include "tests/support/tempfolder.h"
 
 namespace pondera {
 namespace {

@@ -90,7 +90,6 @@ class TestStrip : public QObject {
   void TypingReachesHiddenField() {
     Type("Ca(OH)2");
     QCOMPARE(Form1->Edit4->text(), QString("Ca(OH)2"));
-    QCOMPARE(Formula, std::string("Ca(OH)2"));
     QVERIFY(Form1->Edit4->Top() >= Form1->ClientHeight());
     QVERIFY(Form1->Edit4->visibleRegion().isEmpty());
     QVERIFY(AnyWhiteFrom(Strip(), 0));

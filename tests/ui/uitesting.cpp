@@ -82,8 +82,6 @@ RunningProgram::RunningProgram(Table table)
     QFile::copy(PONDERA_PERIODIC_TXT, folder_->filePath("periodic.txt"));
   }
   QDir::setCurrent(folder_->path());
-  ResetElements();
-  ResetCommandState();
 
   SetApplicationTitle("Pondera");
   CreateForms();

@@ -1,5 +1,5 @@
-// Helpers shared by the core tests: a temporary folder that is removed
-// afterwards, and a small element table like the ones in the examples.
+// A temporary folder for a test's files, removed with everything in it when
+// the test ends.
 #pragma once
 
 #include <cstdio>
@@ -9,10 +9,6 @@
 #include <random>
 #include <stdexcept>
 #include <string>
-
-#include <gtest/gtest.h>
-
-#include "core/elementtable.h"
 
 namespace pondera {
 
@@ -42,6 +38,7 @@ class TempFolder {
 
   const std::filesystem::path& Path() const { return path_; }
 
+  // Writes `bytes` to the file `name` in the folder; returns its path.
   std::string Write(const std::string& name, const std::string& bytes) const {
     const std::filesystem::path file = path_ / name;
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
@@ -52,26 +49,5 @@ class TempFolder {
  private:
   std::filesystem::path path_;
 };
-
-// Entries 1 to 6: H 1.0 (Hydrogen), C 12.0, O 16.0 (Oxygen), S 32.0
-// (Sulfur), Ca 40.0, Cu 63.5 (Copper); one-letter symbols with their
-// blank, names with their leading blank, as the file reader stores them.
-inline void UseExampleTable() {
-  ResetElements();
-  struct Row {
-    const char* symbol;
-    Extended weight;
-    const char* name;
-  } rows[] = {{"H ", 1.0L, " Hydrogen"}, {"C ", 12.0L, " Carbon"},  {"O ", 16.0L, " Oxygen"},
-              {"S ", 32.0L, " Sulfur"},  {"Ca", 40.0L, " Calcium"}, {"Cu", 63.5L, " Copper"}};
-  int i = 1;
-  for (const Row& r : rows) {
-    Elements[i].Symbol = r.symbol;
-    Elements[i].Weight = StoredReal(r.weight);
-    Elements[i].Name = r.name;
-    ++i;
-  }
-  ElementCount = 6;
-}
 
 }  // namespace pondera
