@@ -3,9 +3,10 @@
 # 64-bit Windows (the cross-aarch64 and cross-mingw64 presets), runs the tests
 # under qemu-aarch64 and wine, then checks that pondera-calc on each target
 # prints the same bytes and exits with the same status as the native build on
-# a generated corpus: a few thousand formulas, with and without tokens and
-# checklists, quantities for --grams and --moles, --list over the shipped and
-# over generated tables, and the error cases.
+# a generated corpus: a few thousand formulas, with and without tokens,
+# checklists, stored values, compositions and JSON, quantities for --grams and
+# --moles, --list over the shipped and over generated tables, and the error
+# cases.
 #
 #   PONDERA_CROSS_TARGETS       presets to run (default "cross-aarch64 cross-mingw64")
 #   CMAKE_BUILD_PARALLEL_LEVEL  build and test jobs (default 2: the build machines are shared)
@@ -162,6 +163,8 @@ run_corpus() {
   for t in periodic table1 table2 table3; do
     one "$t.plain" formulas.txt --table $t.txt
     one "$t.tokens-checklist" formulas.txt --table $t.txt --tokens --checklist
+    one "$t.value-composition" formulas.txt --table $t.txt --value --composition
+    one "$t.json" formulas.txt --table $t.txt --json --grams 9.01 --moles 0.5
     one "$t.list" /dev/null --table $t.txt --list
   done
   one arguments /dev/null --table periodic.txt --tokens "${args[@]}"
