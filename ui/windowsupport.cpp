@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QFontDatabase>
 #include <QLayout>
 #include <QMainWindow>
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 namespace pondera {
 
@@ -57,10 +59,34 @@ void RequestActivation(QWidget* window) {
 
 }  // namespace
 
-void ShowErrorBox(const std::string& message) {
+std::string ErrorLocationLine(const std::exception& error) {
+  const auto* found = dynamic_cast<const PonderaError*>(&error);
+  if (found == nullptr || found->location().path.empty()) return "";
+  std::filesystem::path path = found->location().path;
+  std::error_code failed;
+  if (std::filesystem::path absolute = std::filesystem::absolute(path, failed); !failed) {
+    path = absolute;
+  }
+  std::string line = path.string();
+  if (found->location().line > 0) line += ", line " + std::to_string(found->location().line);
+  return line;
+}
+
+QString ErrorBoxText(const std::exception& error) {
+  QString text = ToQString(WithFullStop(error.what()));
+  // Paths are the system's own bytes, not the program's single-byte texts.
+  if (const std::string where = ErrorLocationLine(error); !where.empty()) {
+    text += '\n' + QFile::decodeName(where.c_str());
+  }
+  return text;
+}
+
+void ShowErrorBox(const std::exception& error) {
   const QPointer<QWidget> owner = QApplication::activeWindow();
-  QMessageBox box(QMessageBox::Critical, ToQString(ApplicationTitle()),
-                  ToQString(WithFullStop(message)), QMessageBox::Ok, owner);
+  QMessageBox box(QMessageBox::Critical, ToQString(ApplicationTitle()), ErrorBoxText(error),
+                  QMessageBox::Ok, owner);
+  // A path may hold anything, "<" included; it is never markup.
+  box.setTextFormat(Qt::PlainText);
   box.exec();
   // The window the error came from is active again once the box is closed,
   // whether or not the window manager sees to it.
@@ -73,7 +99,7 @@ bool RunHandler(const std::function<void()>& handler) noexcept {
     handler();
     return true;
   } catch (const std::exception& error) {
-    ShowErrorBox(error.what());
+    ShowErrorBox(error);
   }
   return false;
 }

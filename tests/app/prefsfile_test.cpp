@@ -245,14 +245,40 @@ TEST(ReadPrefsTest, NumbersAreSigned32BitDecimalOrDollarHex) {
   }
 }
 
-TEST(ReadPrefsTest, TheErrorCarriesItsMessage) {
-  TempFolder folder;
-  try {
-    TryReadPrefs(folder.Write("Prefs.ini", "one two\r\n"));
-    FAIL() << "no error raised";
-  } catch (const IoError& e) {
-    EXPECT_EQ(e.Code(), 106);
-    EXPECT_STREQ(e.what(), "Invalid numeric input");
+// The line is the one the bad number stands on, counted as an editor shows
+// lines, also where the reader takes a number from a later line or the file
+// has LF line ends.
+TEST(ReadPrefsTest, TheErrorCarriesItsMessageFileAndLine) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::int64_t line;
+  } cases[] = {
+      {"a word for Top", "338 abc\r\n101\r\n142 106 193 125\r\n", 1},
+      {"a comma in the help window's width",
+       "338 106\r\n101\r\n142 106 193 125\r\n606 106 193 117\r\n315 210 2,87 179\r\n", 5},
+      {"a width too large for 32 bits",
+       "338 106\r\n101\r\n142 106 4294967296 125\r\n606 106 193 117\r\n", 3},
+      {"Top missing from line 1, a word in its place on line 2", "338\r\nabc\r\n101\r\n", 2},
+      {"LF line ends, Top on the second line", "338\nabc\n101\n", 2},
+      {"CR line ends, the word on the fourth line",
+       "338 106\r101\r142 106 193 125\r606 x 193 117\r", 4},
+      {"two bad numbers before one check: the first one's line", "abc\r\nxyz\r\n101\r\n", 1},
+      {"blank lines before Top", "338\r\n\r\n\r\nabc\r\n", 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    const std::string path = folder.Write("Prefs.ini", c.bytes);
+    try {
+      TryReadPrefs(path);
+      ADD_FAILURE() << "no error raised";
+    } catch (const IoError& e) {
+      EXPECT_EQ(e.Code(), 106);
+      EXPECT_STREQ(e.what(), "Invalid numeric input");
+      EXPECT_EQ(e.location().path, path);
+      EXPECT_EQ(e.location().line, c.line);
+    }
   }
 }
 
