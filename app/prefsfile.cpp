@@ -1,5 +1,6 @@
 #include "app/prefsfile.h"
 
+#include "core/fileerror.h"
 #include "core/numbers.h"
 
 #include <cerrno>
@@ -7,6 +8,7 @@
 #include <csignal>
 #include <filesystem>
 #include <initializer_list>
+#include <limits>
 #include <string_view>
 #include <utility>
 
@@ -77,7 +79,7 @@ class PrefsReader {
       if (c > 32) break;
       Take(c);
     }
-    const std::int64_t line = line_;
+    const int line = line_;
     std::int32_t value = 0;
     const bool valid = ParseInteger(file_.ReadRun(kNumberRunLimit), value);
     previous_ = 0;
@@ -111,24 +113,26 @@ class PrefsReader {
       }
     }
     if (pending_ != 0) {
-      IoError error(pending_);
-      error.SetLocation({"", pending_line_});
+      const int code = pending_;
       pending_ = 0;
-      throw error;
+      throw ErrorInFile<IoError>(IoError(code), {"", pending_line_});
     }
   }
 
  private:
   void Take(int c) {
     file_.Advance();
-    if (c == 13 || (c == 10 && previous_ != 13)) ++line_;
+    // Beyond two thousand million lines the count stays at its largest.
+    if ((c == 13 || (c == 10 && previous_ != 13)) && line_ < std::numeric_limits<int>::max()) {
+      ++line_;
+    }
     previous_ = c;
   }
 
   TextReader& file_;
   int pending_ = 0;
-  std::int64_t pending_line_ = 0;
-  std::int64_t line_ = 1;
+  int pending_line_ = 0;
+  int line_ = 1;
   int previous_ = 0;
 };
 
@@ -294,11 +298,9 @@ std::optional<Preferences> TryReadPrefs(const std::string& path) {
   Preferences values;
   try {
     ReadPrefs(file, values);
-  } catch (PonderaError& error) {
-    FileLocation where = error.location();
-    where.path = path;
-    error.SetLocation(std::move(where));
-    throw;
+  } catch (const IoError& error) {
+    const FilePlace* place = PlaceOf(error);
+    throw ErrorInFile<IoError>(error, {path, place != nullptr ? place->Line() : 0});
   }
   return values;
 }
@@ -352,9 +354,8 @@ void SavePrefs(PrefsWindows& windows, const std::string& path) {
   const std::filesystem::path target = SaveTarget(path);
   try {
     WriteReplacing(target, text);
-  } catch (PonderaError& error) {
-    error.SetLocation({target.string(), 0});
-    throw;
+  } catch (const IoError& error) {
+    throw ErrorInFile<IoError>(error, {target.string(), 0});
   }
 }
 

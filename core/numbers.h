@@ -13,7 +13,6 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <utility>
 
 namespace pondera {
 
@@ -27,24 +26,11 @@ static_assert(std::numeric_limits<Extended>::digits == 64 &&
               "(64-bit significand), as on x86-64 Linux; this compiler or target "
               "does not provide it.");
 
-// Where in a file an error was found: the file's path, and its line
-// (counted from 1) when one applies, else 0.
-struct FileLocation {
-  std::string path;
-  std::int64_t line = 0;
-};
-
 // Base of every error that ends a running operation and reaches the user as
-// a message box (or standard error in the batch tool). An error found in a
-// file carries its location; an empty path means no file applies.
+// a message box (or standard error in the batch tool).
 class PonderaError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
-  const FileLocation& location() const { return location_; }
-  void SetLocation(FileLocation location) { location_ = std::move(location); }
-
- private:
-  FileLocation location_;
 };
 
 // A file failure. Codes below 100 stand for the operating system's causes,

@@ -1,5 +1,6 @@
 #include "ui/windowsupport.h"
 
+#include "core/fileerror.h"
 #include "core/numbers.h"
 
 #include <QAction>
@@ -60,15 +61,19 @@ void RequestActivation(QWidget* window) {
 }  // namespace
 
 std::string ErrorLocationLine(const std::exception& error) {
-  const auto* found = dynamic_cast<const PonderaError*>(&error);
-  if (found == nullptr || found->location().path.empty()) return "";
-  std::filesystem::path path = found->location().path;
-  std::error_code failed;
-  if (std::filesystem::path absolute = std::filesystem::absolute(path, failed); !failed) {
-    path = absolute;
+  const FilePlace* place = PlaceOf(error);
+  if (place == nullptr) return "";
+  std::string line;
+  if (!place->Path().empty()) {
+    std::filesystem::path path = place->Path();
+    std::error_code failed;
+    if (std::filesystem::path absolute = std::filesystem::absolute(path, failed); !failed) {
+      path = absolute;
+    }
+    line = path.string();
   }
-  std::string line = path.string();
-  if (found->location().line > 0) line += ", line " + std::to_string(found->location().line);
+  if (place->Line() > 0)
+    line += (line.empty() ? "line " : ", line ") + std::to_string(place->Line());
   return line;
 }
 

@@ -33,7 +33,8 @@ std::string ApplicationTitle();
 
 // Where an error was found, for the line below its message: "<path>, line
 // <n>", or the path alone when no line applies, a relative path made
-// absolute. Empty for an error found in no file.
+// absolute ("line <n>" for bytes read from memory). Empty for an error that
+// carries no place in a file.
 std::string ErrorLocationLine(const std::exception& error);
 
 // What an error box says about `error`: its message with the full stop and,

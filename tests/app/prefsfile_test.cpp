@@ -29,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/fileerror.h"
 #include "core/numbers.h"
 #include "core/textfile.h"
 #include "tests/support/tempfolder.h"
@@ -260,7 +261,7 @@ TEST(ReadPrefsTest, TheErrorCarriesItsMessageFileAndLine) {
   const struct {
     const char* name;
     std::string bytes;
-    std::int64_t line;
+    int line;
   } cases[] = {
       {"a word for Top", "338 abc\r\n101\r\n142 106 193 125\r\n", 1},
       {"a comma in the help window's width",
@@ -284,8 +285,10 @@ TEST(ReadPrefsTest, TheErrorCarriesItsMessageFileAndLine) {
     } catch (const IoError& e) {
       EXPECT_EQ(e.Code(), 106);
       EXPECT_STREQ(e.what(), "Invalid numeric input");
-      EXPECT_EQ(e.location().path, path);
-      EXPECT_EQ(e.location().line, c.line);
+      const FilePlace* place = PlaceOf(e);
+      ASSERT_NE(place, nullptr);
+      EXPECT_EQ(place->Path(), path);
+      EXPECT_EQ(place->Line(), c.line);
     }
   }
 }
@@ -448,8 +451,10 @@ TEST(SavePrefsTest, ALinkToASpecialFileIsNeverWrittenThrough) {
     } catch (const IoError& e) {
       EXPECT_EQ(e.Code(), 5);
       EXPECT_STREQ(e.what(), "File access denied");
-      EXPECT_EQ(e.location().path, special.string());
-      EXPECT_EQ(e.location().line, 0);
+      const FilePlace* place = PlaceOf(e);
+      ASSERT_NE(place, nullptr);
+      EXPECT_EQ(place->Path(), special.string());
+      EXPECT_EQ(place->Line(), 0);
     }
     struct stat after;
     ASSERT_EQ(::stat(special.c_str(), &after), 0);

@@ -4,12 +4,14 @@
 #include "app/prefsfile.h"
 #include "app/prefswindows.h"
 #include "app/startup.h"
+#include "core/fileerror.h"
 #include "core/numbers.h"
 #include "tests/support/uitesting.h"
 #include "ui/mainwindow.h"
 #include "ui/windowsupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTest>
 
 #include <cstdint>
@@ -20,10 +22,8 @@ namespace pondera {
 
 namespace {
 
-IoError ErrorAt(const std::string& path, std::int64_t line) {
-  IoError error(kIoInvalidNumericInput);
-  error.SetLocation({path, line});
-  return error;
+ErrorInFile<IoError> ErrorAt(const std::string& path, int line) {
+  return ErrorInFile<IoError>(IoError(kIoInvalidNumericInput), {path, line});
 }
 
 }  // namespace
@@ -74,25 +74,46 @@ class TestProgram : public QObject {
   // "%1" in the expected text stands for the working folder.
   void TheErrorBoxNamesWhereTheErrorWasFound_data() {
     QTest::addColumn<QString>("path");
-    QTest::addColumn<qint64>("line");
+    QTest::addColumn<int>("line");
     QTest::addColumn<QString>("text");
     QTest::newRow("a relative path and a line")
-        << "periodic.txt" << qint64{6} << "Invalid numeric input.\n%1/periodic.txt, line 6";
+        << "periodic.txt" << 6 << "Invalid numeric input.\n%1/periodic.txt, line 6";
     QTest::newRow("an absolute path, no line")
-        << "/some/where/Prefs.ini" << qint64{0} << "Invalid numeric input.\n/some/where/Prefs.ini";
-    QTest::newRow("no file") << "" << qint64{0} << "Invalid numeric input.";
+        << "/some/where/Prefs.ini" << 0 << "Invalid numeric input.\n/some/where/Prefs.ini";
+    QTest::newRow("no file") << "" << 0 << "Invalid numeric input.";
   }
   void TheErrorBoxNamesWhereTheErrorWasFound() {
     QFETCH(QString, path);
-    QFETCH(qint64, line);
+    QFETCH(int, line);
     QFETCH(QString, text);
-    const IoError error = ErrorAt(path.toStdString(), line);
+    const ErrorInFile<IoError> error = ErrorAt(path.toStdString(), line);
     QVERIFY(!RunHandler([&error] { throw error; }));
     const std::vector<SeenDialog> seen = program_->TakeDialogs();
     QCOMPARE(seen.size(), std::size_t{1});
     QCOMPARE(seen[0].title, QString("Pondera"));
     QCOMPARE(seen[0].text, text.replace("%1", QDir::currentPath()));
     QCOMPARE(seen[0].icon, QMessageBox::Critical);
+  }
+
+  // A user's slip in periodic.txt, a decimal comma in carbon's weight (row
+  // 6): the box that the window's creation shows names the file and the row.
+  void ABadTableRowIsReportedWithItsLine() {
+    QFile table("periodic.txt");
+    QVERIFY(table.open(QIODevice::ReadOnly));
+    QList<QByteArray> rows = table.readAll().split('\n');
+    table.close();
+    QVERIFY(rows.size() > 6 && rows[5].startsWith("C "));
+    rows[5].replace("12.0107", "12,0107");
+    QVERIFY(table.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    table.write(rows.join('\n'));
+    table.close();
+
+    MainWindow window;
+    const std::vector<SeenDialog> seen = program_->TakeDialogs();
+    QCOMPARE(seen.size(), std::size_t{1});
+    QCOMPARE(seen[0].title, QString("Pondera"));
+    QCOMPARE(seen[0].text,
+             "Invalid numeric input.\n" + QDir::current().filePath("periodic.txt") + ", line 6");
   }
 
   // A bad Prefs.ini as start-up reports it: the message, then the file and
