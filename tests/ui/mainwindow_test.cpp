@@ -7,8 +7,8 @@
 #include "ui/mainwindow.h"
 
 #include <QApplication>
-#include <QMenu>
 #include <QDir>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTest>
 
