@@ -79,12 +79,11 @@ class PrefsReader {
       if (c > 32) break;
       Take(c);
     }
-    const int line = line_;
     std::int32_t value = 0;
     const bool valid = ParseInteger(file_.ReadRun(kNumberRunLimit), value);
     previous_ = 0;
     if (!valid) {
-      if (pending_ == 0) pending_line_ = line;
+      if (pending_ == 0) pending_line_ = line_;
       pending_ = kIoInvalidNumericInput;
       return 0;
     }
