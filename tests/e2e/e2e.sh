@@ -242,6 +242,7 @@ case $case_name in
     wait_exit
     expect_code "$exit_code" 1
     grep -q "File access denied\." "$work/app.log" || fail "no 'File access denied.' in the report"
+    grep -qx "pondera: $work/Prefs.ini" "$work/app.log" || fail "the report does not name the file"
     chmod 755 "$work"
     cmp -s "$work/Prefs.ini" "$work/before.ini" || fail "the old Prefs.ini was not kept whole"
     ;;
@@ -266,6 +267,7 @@ case $case_name in
     wait_exit
     expect_code "$exit_code" 1
     grep -q "File access denied\." "$work/app.log" || fail "no 'File access denied.' in the report"
+    grep -qx "pondera: $work/device" "$work/app.log" || fail "the report does not name the device"
     [ -c "$work/device" ] && [ "$(stat -c %t,%T "$work/device")" = "1,3" ] ||
       fail "the device node was replaced: $(ls -l "$work")"
     [ -L "$work/Prefs.ini" ] || fail "the link was replaced"
