@@ -75,15 +75,20 @@ std::string FormatScaled(StoredReal value) {
     const char* Suffix;
   };
   static constexpr Row Rows[] = {
-      {1e9L, 1e-9L, "E9"},      {1e6L, 1e-6L, "E6"},  {1000.0L, 0.001L, "E3"}, {1.0L, 1.0L, ""},
-      {0.001L, 1000.0L, "E-3"}, {1e-6L, 1e6L, "E-6"}, {1e-9L, 1e9L, "E-9"},
+      {DecimalConstant("1e9"), DecimalConstant("1e-9"), "E9"},
+      {DecimalConstant("1e6"), DecimalConstant("1e-6"), "E6"},
+      {1000, DecimalConstant("0.001"), "E3"},
+      {1, 1, ""},
+      {DecimalConstant("0.001"), 1000, "E-3"},
+      {DecimalConstant("1e-6"), DecimalConstant("1e6"), "E-6"},
+      {DecimalConstant("1e-9"), DecimalConstant("1e9"), "E-9"},
   };
   const Extended r = value;
   StoredReal scaled = value;
   const char* suffix = "";
   for (const Row& row : Rows) {
     if (r >= row.Threshold) {
-      if (row.Factor != 1.0L) scaled = StoredReal(r * row.Factor);
+      if (row.Factor != 1) scaled = StoredReal(r * row.Factor);
       suffix = row.Suffix;
       break;
     }

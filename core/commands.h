@@ -31,7 +31,7 @@ class WindowAccess {
 constexpr char EnterKey = 13;
 constexpr const char* ErrorText = "ERROR!";
 // A molar mass below this counts as no result; 0.8 itself is one.
-constexpr Extended MolarMassThreshold = 0.8L;
+constexpr Extended MolarMassThreshold = DecimalConstant("0.8");
 
 // The last molar mass the command evaluated.
 extern StoredReal MolarMass;
