@@ -88,12 +88,12 @@ void BM_FormatScaled(benchmark::State& state, Extended value) {
   const StoredReal stored(value);
   for (auto _ : state) benchmark::DoNotOptimize(FormatScaled(stored));
 }
-BENCHMARK_CAPTURE(BM_FormatScaled, mol, 0.0014613L);
-BENCHMARK_CAPTURE(BM_FormatScaled, grams, 29.22L);
-BENCHMARK_CAPTURE(BM_FormatScaled, mega, 123456789.0L);
+BENCHMARK_CAPTURE(BM_FormatScaled, mol, DecimalConstant("0.0014613"));
+BENCHMARK_CAPTURE(BM_FormatScaled, grams, DecimalConstant("29.22"));
+BENCHMARK_CAPTURE(BM_FormatScaled, mega, 123456789);
 
 void BM_FormatFixed(benchmark::State& state) {
-  const StoredReal stored(249.685L);
+  const StoredReal stored(DecimalConstant("249.685"));
   for (auto _ : state) benchmark::DoNotOptimize(FormatFixed(stored, 2));
 }
 BENCHMARK(BM_FormatFixed);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstddef>
+#include <limits>
 #include <ostream>
 #include <vector>
 
@@ -582,6 +584,15 @@ std::string FormatShortest(StoredReal value) {
     if (back.accepted && StoresAs(back.value, stored)) break;
   }
   return text;
+}
+
+Extended::operator double() const {
+  if (IsNan()) return std::numeric_limits<double>::quiet_NaN();
+  double magnitude = IsInfinite() ? std::numeric_limits<double>::infinity() : 0.0;
+  // One rounding to 53 bits, then an exact scaling.
+  if (kind_ == Kind::kFinite)
+    magnitude = std::ldexp(static_cast<double>(significand_), exponent_ - 63);
+  return negative_ ? -magnitude : magnitude;
 }
 
 void PrintTo(const Extended& value, std::ostream* out) {

@@ -175,6 +175,9 @@ class Extended {
   constexpr int Exponent() const { return exponent_; }
   constexpr std::uint64_t Significand() const { return significand_; }
 
+  // The nearest double, for diagnostics and plots; never used to compute.
+  explicit operator double() const;
+
   constexpr Extended operator-() const {
     Extended result = *this;
     result.negative_ = !negative_;

@@ -101,8 +101,8 @@ TEST_F(MolarMassCommandTest, WorkedExample) {
 }
 
 TEST_F(MolarMassCommandTest, ResultTexts) {
-  Elements[7] = {"Pt", StoredReal(0.8L), " Point eight"};
-  Elements[8] = {"Zr", StoredReal(0.0L), " Zero"};
+  Elements[7] = {"Pt", StoredReal(DecimalConstant("0.8")), " Point eight"};
+  Elements[8] = {"Zr", StoredReal(0), " Zero"};
   ElementCount = 8;
   struct Case {
     const char* formula;
@@ -177,7 +177,7 @@ TEST_F(MolarMassCommandTest, ChecklistOptionOff) {
 }
 
 TEST_F(MolarMassCommandTest, DuplicateSymbolsGetALineEach) {
-  Elements[7] = {"H ", StoredReal(2.0L), " Heavy"};
+  Elements[7] = {"H ", StoredReal(2), " Heavy"};
   ElementCount = 7;
   w.Enter(Field::Edit4, "H2");
   EXPECT_EQ(w.Lines, (std::vector<std::string>{"Total: 4 atoms/groups", " ", "2 H  ( Hydrogen)",
@@ -199,7 +199,7 @@ TEST_F(MolarMassCommandTest, OverflowInQuantityFieldEndsTheCommand) {
 }
 
 TEST_F(MolarMassCommandTest, OverflowInEvaluationLeavesEverythingAndNoFlagBehind) {
-  Elements[7] = {"Bg", StoredReal(1e38L), " Big"};
+  Elements[7] = {"Bg", StoredReal(ParseNumber("1e38").value), " Big"};
   ElementCount = 7;
   w.Enter(Field::Edit4, "H2O");
   w.Log.clear();
@@ -340,21 +340,21 @@ TEST(FormatScaledTest, ThresholdsAndDecimals) {
   } cases[] = {
       {"one", 1, "1.0000"},
       {"a thousand", 1000, "1.0000E3"},
-      {"a million", 1e6L, "1.0000E6"},
-      {"a billion", 1e9L, "1.0000E9"},
-      {"10^-9", 1e-9L, "1.0000E-9"},
-      {"1/1000 falls below its threshold", 1.0L / 1000, "1000.00E-6"},
-      {"10^-6 falls below its threshold", 1.0L / 1000000, "1000.00E-9"},
-      {"99.99999", 99.99999L, "100.000"},
-      {"999.9999", 999.9999L, "1000.00"},
-      {"0.9999999", 0.9999999L, "1000.00E-3"},
-      {"5E-10 has no suffix", 5e-10L, "0.0000"},
+      {"a million", DecimalConstant("1e6"), "1.0000E6"},
+      {"a billion", DecimalConstant("1e9"), "1.0000E9"},
+      {"10^-9", DecimalConstant("1e-9"), "1.0000E-9"},
+      {"1/1000 falls below its threshold", Extended(1) / 1000, "1000.00E-6"},
+      {"10^-6 falls below its threshold", Extended(1) / 1000000, "1000.00E-9"},
+      {"99.99999", DecimalConstant("99.99999"), "100.000"},
+      {"999.9999", DecimalConstant("999.9999"), "1000.00"},
+      {"0.9999999", DecimalConstant("0.9999999"), "1000.00E-3"},
+      {"5E-10 has no suffix", DecimalConstant("5e-10"), "0.0000"},
       {"zero", 0, "0.0000"},
-      {"two decimals from 100", 123.456L, "123.46"},
-      {"three decimals from 10", 29.22L, "29.220"},
+      {"two decimals from 100", DecimalConstant("123.456"), "123.46"},
+      {"three decimals from 10", DecimalConstant("29.22"), "29.220"},
       {"scaled large", 123456789, "123.46E6"},
-      {"scaled small", 0.0014613L, "1.4613E-3"},
-      {"beyond a billion", 5e15L, "5000000.00E9"},
+      {"scaled small", DecimalConstant("0.0014613"), "1.4613E-3"},
+      {"beyond a billion", DecimalConstant("5e15"), "5000000.00E9"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -365,7 +365,8 @@ TEST(FormatScaledTest, ThresholdsAndDecimals) {
 TEST(FormatScaledTest, EveryWrittenTextReadsBack) {
   // Texts of both writers read back through the one reader, to a value that
   // writes the same text again.
-  for (Extended v = 1e-11L; v < 1e13L; v *= 1.37L) {
+  for (Extended v = DecimalConstant("1e-11"); v < DecimalConstant("1e13");
+       v *= DecimalConstant("1.37")) {
     const StoredReal stored(v);
     const std::string scaled = FormatScaled(stored);
     const ParsedNumber back = ParseNumber(scaled);

@@ -59,12 +59,12 @@ TEST_F(LoadElementsTest, RowsAreReadAsTheyStand) {
     Extended weight;
     const char* name;
   } rows[] = {
-      {1, "C ", StoredReal(12.011L), " Carbon"},
+      {1, "C ", StoredReal(DecimalConstant("12.011")), " Carbon"},
       {2, "C\t", 12, " Tabbed"},
-      {3, "He", StoredReal(4.0026L), " Helium"},
-      {4, "Sf", StoredReal(96.07L), " Sulfate  "},
+      {3, "He", StoredReal(DecimalConstant("4.0026")), " Helium"},
+      {4, "Sf", StoredReal(DecimalConstant("96.07")), " Sulfate  "},
       {5, "Nn", 5, ""},
-      {6, "Dd", 0.5L, " Half"},
+      {6, "Dd", DecimalConstant("0.5"), " Half"},
       {7, "Ee", 100, " Hundred"},
       {8, "Tt", 0, " Tiny"},
       {9, "Xx", 7, "\tTabbed name"},

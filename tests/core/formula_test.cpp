@@ -121,20 +121,20 @@ TEST_F(EvalGroupTest, WorkedExamples) {
     std::array<Counter, 7> counts;  // entries 1 to 6: H C O S Ca Cu
     std::int64_t tokenPosAfter;
   } cases[] = {
-      {"2H O", 18.0L, {0, 2, 0, 1, 0, 0, 0}, 3},
-      {"Ca ( O H ) 2", 74.0L, {0, 2, 0, 2, 0, 1, 0}, 7},
-      {"Cu S 4O ( 2H O ) 5", 249.5L, {0, 10, 0, 9, 1, 0, 1}, 9},
-      {"6C 12H 6O", 180.0L, {0, 12, 6, 6, 0, 0, 0}, 4},
-      {"( ( O H ) 2 ) 3", 102.0L, {0, 6, 0, 6, 0, 0, 0}, 9},
+      {"2H O", 18, {0, 2, 0, 1, 0, 0, 0}, 3},
+      {"Ca ( O H ) 2", 74, {0, 2, 0, 2, 0, 1, 0}, 7},
+      {"Cu S 4O ( 2H O ) 5", DecimalConstant("249.5"), {0, 10, 0, 9, 1, 0, 1}, 9},
+      {"6C 12H 6O", 180, {0, 12, 6, 6, 0, 0, 0}, 4},
+      {"( ( O H ) 2 ) 3", 102, {0, 6, 0, 6, 0, 0, 0}, 9},
       {"( ) 1", 0, {}, 4},
       {"0C", 0, {}, 2},
-      {"Cax", 40.0L, {0, 0, 0, 0, 0, 1, 0}, 2},
-      {"2H O ) 1 Cu", 18.0L, {0, 2, 0, 1, 0, 0, 0}, 4},
-      {"( O H ) 2 ) 1", 34.0L, {0, 2, 0, 2, 0, 0, 0}, 7},
-      {"( O ) 2 ( H ) 3", 35.0L, {0, 3, 0, 2, 0, 0, 0}, 9},
+      {"Cax", 40, {0, 0, 0, 0, 0, 1, 0}, 2},
+      {"2H O ) 1 Cu", 18, {0, 2, 0, 1, 0, 0, 0}, 4},
+      {"( O H ) 2 ) 1", 34, {0, 2, 0, 2, 0, 0, 0}, 7},
+      {"( O ) 2 ( H ) 3", 35, {0, 3, 0, 2, 0, 0, 0}, 9},
       {"", 0, {}, 1},
       {"   ", 0, {}, 1},
-      {"( 2H ) 0 O", 16.0L, {0, 0, 0, 1, 0, 0, 0}, 6},
+      {"( 2H ) 0 O", 16, {0, 0, 0, 1, 0, 0, 0}, 6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.list);
@@ -170,9 +170,9 @@ TEST_F(EvalGroupTest, ListsThatCannotBeEvaluated) {
 }
 
 TEST_F(EvalGroupTest, SymbolListedTwiceCountsInBoth) {
-  Elements[7] = {"H ", StoredReal(2.0L), " Deuterium?"};
+  Elements[7] = {"H ", StoredReal(2), " Deuterium?"};
   ElementCount = 7;
-  EXPECT_EQ(Eval("2H").Value(), 6.0L);
+  EXPECT_EQ(Eval("2H").Value(), 6);
   EXPECT_EQ(Counts[1], 2u);
   EXPECT_EQ(Counts[7], 2u);
 }
@@ -192,9 +192,9 @@ TEST_F(EvalGroupTest, AddsToTheCountsItIsGiven) {
 }
 
 TEST_F(EvalGroupTest, MultipliersAreUsedInFull) {
-  EXPECT_EQ(Eval("( 2H O ) 300").Value(), 5400.0L);
+  EXPECT_EQ(Eval("( 2H O ) 300").Value(), 5400);
   EXPECT_EQ(Counts[1], 600u);
-  EXPECT_EQ(Eval("( H ) 99999").Value(), 99999.0L);
+  EXPECT_EQ(Eval("( H ) 99999").Value(), 99999);
 }
 
 TEST_F(EvalGroupTest, CountsThatWouldNotFitAreAnError) {
@@ -221,14 +221,14 @@ TEST_F(EvalGroupTest, DeepNestingEvaluates) {
     for (int i = 0; i < depth; ++i) list += "( ";
     list += "H";
     for (int i = 0; i < depth; ++i) list += " ) 1";
-    EXPECT_EQ(Eval(list).Value(), 1.0L);
+    EXPECT_EQ(Eval(list).Value(), 1);
     EXPECT_FALSE(ParseError);
     EXPECT_EQ(Counts[1], 1u);
   }
 }
 
 TEST_F(EvalGroupTest, WeightOverflowRaises) {
-  Elements[7] = {"Bg", StoredReal(1e38L), " Big"};
+  Elements[7] = {"Bg", StoredReal(ParseNumber("1e38").value), " Big"};
   ElementCount = 7;
   EXPECT_THROW(Eval("2Bg"), FloatOverflowError);
   EXPECT_THROW(Eval("( Bg ) 2"), FloatOverflowError);
@@ -239,7 +239,7 @@ TEST_F(EvalGroupTest, LongListIsReadInLinearTime) {
   // take hours.
   std::string list;
   for (int i = 0; i < 250000; ++i) list += "2H O ";
-  EXPECT_EQ(Eval(list).Value(), 250000 * 18.0L);
+  EXPECT_EQ(Eval(list).Value(), 250000 * Extended(18));
   EXPECT_EQ(Counts[1], 500000u);
 }
 

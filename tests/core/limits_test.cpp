@@ -196,7 +196,7 @@ TEST_F(LargeTableTest, TenMegabytesOfLongNamesLoadWhole) {
   for (int row = 1; row <= MaxElements; ++row) {
     SCOPED_TRACE(row);
     EXPECT_EQ(Elements[row].Symbol, symbol(row));
-    EXPECT_EQ(Elements[row].Weight.Value(), row + 0.5L);
+    EXPECT_EQ(Elements[row].Weight.Value(), row + DecimalConstant("0.5"));
     EXPECT_EQ(Elements[row].Name, names[static_cast<std::size_t>(row - 1)]);
   }
 }

@@ -14,7 +14,7 @@ namespace {
 
 TEST(FuzzRegressionTest, NegativeValueThatRoundsToZeroReadsBackToTheSameText) {
   // -0.00000 reads back as negative zero, which must write "-0.00000" again.
-  for (Extended value : {-1e-10L, -0.0L}) {
+  for (Extended value : {-DecimalConstant("1e-10"), -Extended(0)}) {
     SCOPED_TRACE(static_cast<double>(value));
     const std::string text = FormatFixed(value, 5);
     EXPECT_EQ(text, "-0.00000");
@@ -22,7 +22,7 @@ TEST(FuzzRegressionTest, NegativeValueThatRoundsToZeroReadsBackToTheSameText) {
     ASSERT_TRUE(back.accepted);
     EXPECT_EQ(FormatFixed(back.value, 5), text);
   }
-  EXPECT_EQ(FormatFixed(0.0L, 2), "0.00");
+  EXPECT_EQ(FormatFixed(0, 2), "0.00");
 }
 
 class TableChangeTest : public testing::Test {
@@ -61,11 +61,11 @@ TEST_F(TableChangeTest, EntriesSetAfterAResetOrBeforeANewCountAreSeen) {
   EXPECT_EQ(Weigh("Ab"), 1);
   ResetElements();
   EXPECT_EQ(Weigh("Ab"), -1);
-  Elements[1] = {"Xy", StoredReal(4.0L), " X"};
-  Elements[2] = {"Ab", StoredReal(2.0L), " A"};
+  Elements[1] = {"Xy", StoredReal(4), " X"};
+  Elements[2] = {"Ab", StoredReal(2), " A"};
   ElementCount = 2;
   EXPECT_EQ(Weigh("Xy Ab"), 6);
-  Elements[3] = {"Ab", StoredReal(3.0L), " A"};
+  Elements[3] = {"Ab", StoredReal(3), " A"};
   ElementCount = 3;
   EXPECT_EQ(Weigh("Ab"), 5);
   ElementCount = 1;

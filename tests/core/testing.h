@@ -49,8 +49,9 @@ inline void UseExampleTable() {
     const char* symbol;
     Extended weight;
     const char* name;
-  } rows[] = {{"H ", 1.0L, " Hydrogen"}, {"C ", 12.0L, " Carbon"},  {"O ", 16.0L, " Oxygen"},
-              {"S ", 32.0L, " Sulfur"},  {"Ca", 40.0L, " Calcium"}, {"Cu", 63.5L, " Copper"}};
+  } rows[] = {{"H ", 1, " Hydrogen"}, {"C ", 12, " Carbon"},
+              {"O ", 16, " Oxygen"},  {"S ", 32, " Sulfur"},
+              {"Ca", 40, " Calcium"}, {"Cu", DecimalConstant("63.5"), " Copper"}};
   int i = 1;
   for (const Row& r : rows) {
     Elements[i].Symbol = r.symbol;
