@@ -1,0 +1,26 @@
+// The x87 80-bit format of long double on x86-64 as the reference for the
+// exact arithmetic: random and constructed cases, answered by the hardware
+// and the C library, written as number vector lines.
+#pragma once
+
+#include <cfloat>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#if LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384
+#define PONDERA_HAVE_X87 1
+#endif
+
+namespace pondera::testing {
+
+struct VectorCounts {
+  int arithmetic = 0;   // per operation and kind of operands
+  int conversions = 0;  // per kind of decimal text or stored value
+  int long_texts = 0;   // texts of hundreds to thousands of digits
+};
+
+// Vector lines for the hardware answers, from a fixed seed.
+std::vector<std::string> MakeX87Vectors(std::uint64_t seed, const VectorCounts& counts);
+
+}  // namespace pondera::testing
