@@ -30,84 +30,6 @@ long double FromBits(X87Bits bits) {
   return value;
 }
 
-bool IsDenormal(long double value) {
-  const X87Bits bits = BitsOf(value);
-  return (bits.sign_exponent & 0x7fff) == 0 && bits.significand != 0;
-}
-
-std::string Hex(long double value) { return HexOf(BitsOf(value)); }
-
-// The stored format's rounding on the x87 bits; false on overflow.
-bool StoreX87(long double value, long double& stored) {
-  const X87Bits bits = BitsOf(value);
-  const std::uint16_t sign = bits.sign_exponent & 0x8000;
-  int exponent = bits.sign_exponent & 0x7fff;
-  if (exponent == 0x7fff) return false;
-  if (exponent == 0) {
-    stored = 0;
-    return true;
-  }
-  std::uint64_t significand = bits.significand + (std::uint64_t{1} << 23);
-  if (significand < bits.significand) {
-    significand = std::uint64_t{1} << 63;
-    ++exponent;
-  }
-  significand &= ~((std::uint64_t{1} << 24) - 1);
-  const int power = exponent - kX87Bias;
-  if (power >= 127) return false;
-  stored = power < -128 ? 0 : FromBits({static_cast<std::uint16_t>(sign | exponent), significand});
-  return true;
-}
-
-// The exact digits by the C library, rounded half away from zero.
-std::string FixedX87(long double value, int decimals) {
-  if (std::isnan(value)) return "NAN";
-  if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
-  const bool negative = std::signbit(value);
-  const long double magnitude = std::fabs(value);
-  const int exponent = (BitsOf(magnitude).sign_exponent & 0x7fff) - kX87Bias;
-  const int fraction_bits = magnitude == 0 ? 0 : std::max(0, 63 - exponent);
-  const int precision = std::max(fraction_bits, decimals + 1);
-  std::string buffer(static_cast<std::size_t>(precision) + 5000, '\0');
-  const int length = std::snprintf(buffer.data(), buffer.size(), "%.*Lf", precision, magnitude);
-  buffer.resize(static_cast<std::size_t>(length));
-  const std::size_t point = buffer.find('.');
-  std::string integer = buffer.substr(0, point);
-  std::string fraction = buffer.substr(point + 1, static_cast<std::size_t>(decimals) + 1);
-  const bool up = fraction.back() >= '5';
-  fraction.pop_back();
-  if (up) {
-    std::size_t k = fraction.size();
-    for (; k > 0 && fraction[k - 1] == '9'; --k) fraction[k - 1] = '0';
-    if (k > 0) {
-      ++fraction[k - 1];
-    } else {
-      std::size_t j = integer.size();
-      for (; j > 0 && integer[j - 1] == '9'; --j) integer[j - 1] = '0';
-      if (j > 0) {
-        ++integer[j - 1];
-      } else {
-        integer.insert(integer.begin(), '1');
-      }
-    }
-  }
-  std::string text = negative ? "-" : "";
-  text += integer;
-  if (decimals > 0) text += "." + fraction;
-  return text;
-}
-
-std::string ShortestX87(long double stored) {
-  if (stored == 0) return "0";
-  char buffer[64];
-  for (int digits = 1; digits <= 21; ++digits) {
-    std::snprintf(buffer, sizeof buffer, "%.*Lg", digits, stored);
-    long double back_stored = 0;
-    if (StoreX87(std::strtold(buffer, nullptr), back_stored) && back_stored == stored) break;
-  }
-  return buffer;
-}
-
 std::string DecimalOf(Uint128 value) {
   std::string digits;
   do {
@@ -116,6 +38,8 @@ std::string DecimalOf(Uint128 value) {
   } while (value != 0);
   return digits;
 }
+
+std::string Hex(long double value) { return HexOf(BitsOf(value)); }
 
 class Generator {
  public:
@@ -220,6 +144,84 @@ class Writer {
 };
 
 }  // namespace
+
+Extended FromLongDouble(long double value) { return FromX87Bits(BitsOf(value)); }
+
+long double ToLongDouble(Extended value) { return FromBits(ToX87Bits(value)); }
+
+bool IsDenormal(long double value) {
+  const X87Bits bits = BitsOf(value);
+  return (bits.sign_exponent & 0x7fff) == 0 && bits.significand != 0;
+}
+
+bool StoreX87(long double value, long double& stored) {
+  const X87Bits bits = BitsOf(value);
+  const std::uint16_t sign = bits.sign_exponent & 0x8000;
+  int exponent = bits.sign_exponent & 0x7fff;
+  if (exponent == 0x7fff) return false;
+  if (exponent == 0) {
+    stored = 0;
+    return true;
+  }
+  std::uint64_t significand = bits.significand + (std::uint64_t{1} << 23);
+  if (significand < bits.significand) {
+    significand = std::uint64_t{1} << 63;
+    ++exponent;
+  }
+  significand &= ~((std::uint64_t{1} << 24) - 1);
+  const int power = exponent - kX87Bias;
+  if (power >= 127) return false;
+  stored = power < -128 ? 0 : FromBits({static_cast<std::uint16_t>(sign | exponent), significand});
+  return true;
+}
+
+std::string FixedX87(long double value, int decimals) {
+  if (std::isnan(value)) return "NAN";
+  if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
+  const bool negative = std::signbit(value);
+  const long double magnitude = std::fabs(value);
+  const int exponent = (BitsOf(magnitude).sign_exponent & 0x7fff) - kX87Bias;
+  const int fraction_bits = magnitude == 0 ? 0 : std::max(0, 63 - exponent);
+  const int precision = std::max(fraction_bits, decimals + 1);
+  std::string buffer(static_cast<std::size_t>(precision) + 5000, '\0');
+  const int length = std::snprintf(buffer.data(), buffer.size(), "%.*Lf", precision, magnitude);
+  buffer.resize(static_cast<std::size_t>(length));
+  const std::size_t point = buffer.find('.');
+  std::string integer = buffer.substr(0, point);
+  std::string fraction = buffer.substr(point + 1, static_cast<std::size_t>(decimals) + 1);
+  const bool up = fraction.back() >= '5';
+  fraction.pop_back();
+  if (up) {
+    std::size_t k = fraction.size();
+    for (; k > 0 && fraction[k - 1] == '9'; --k) fraction[k - 1] = '0';
+    if (k > 0) {
+      ++fraction[k - 1];
+    } else {
+      std::size_t j = integer.size();
+      for (; j > 0 && integer[j - 1] == '9'; --j) integer[j - 1] = '0';
+      if (j > 0) {
+        ++integer[j - 1];
+      } else {
+        integer.insert(integer.begin(), '1');
+      }
+    }
+  }
+  std::string text = negative ? "-" : "";
+  text += integer;
+  if (decimals > 0) text += "." + fraction;
+  return text;
+}
+
+std::string ShortestX87(long double stored) {
+  if (stored == 0) return "0";
+  char buffer[64];
+  for (int digits = 1; digits <= 21; ++digits) {
+    std::snprintf(buffer, sizeof buffer, "%.*Lg", digits, stored);
+    long double back_stored = 0;
+    if (StoreX87(std::strtold(buffer, nullptr), back_stored) && back_stored == stored) break;
+  }
+  return buffer;
+}
 
 std::vector<std::string> MakeX87Vectors(std::uint64_t seed, const VectorCounts& counts) {
   std::vector<std::string> lines;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/numbers.h"
+
 #if LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384
 #define PONDERA_HAVE_X87 1
 #endif
@@ -22,5 +24,18 @@ struct VectorCounts {
 
 // Vector lines for the hardware answers, from a fixed seed.
 std::vector<std::string> MakeX87Vectors(std::uint64_t seed, const VectorCounts& counts);
+
+#ifdef PONDERA_HAVE_X87
+// Denormals read as zero, as in the vectors.
+Extended FromLongDouble(long double value);
+long double ToLongDouble(Extended value);
+bool IsDenormal(long double value);
+// The stored format's rounding on the x87 bits; false on overflow.
+bool StoreX87(long double value, long double& stored);
+// FormatFixed's rule on the exact digits the C library prints.
+std::string FixedX87(long double value, int decimals);
+// FormatShortest's rule with "%Lg" and strtold.
+std::string ShortestX87(long double stored);
+#endif
 
 }  // namespace pondera::testing
