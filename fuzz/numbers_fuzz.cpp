@@ -54,16 +54,16 @@ bool SyntaxAccepts(std::string_view t, bool& hasDigits) {
   return i == t.size();
 }
 
-using testing::FromLongDouble;
-using testing::IsDenormal;
-using testing::ToLongDouble;
+using vectors::FromLongDouble;
+using vectors::IsDenormal;
+using vectors::ToLongDouble;
 
 // The same bits; any NaN matches any NaN.
 bool SameBits(Extended a, long double b) {
   return std::isnan(b) ? a.IsNan() : a.SameAs(FromLongDouble(b));
 }
 
-std::string Bits(long double v) { return testing::HexOf(testing::ToX87Bits(FromLongDouble(v))); }
+std::string Bits(long double v) { return vectors::HexOf(vectors::ToX87Bits(FromLongDouble(v))); }
 
 void CheckParse(std::string_view text) {
   bool hasDigits = false;
@@ -119,12 +119,12 @@ void CheckArithmetic(long double a, long double b) {
 
 void CheckStored(long double v) {
   long double expected = 0;
-  const bool storable = testing::StoreX87(v, expected);
+  const bool storable = vectors::StoreX87(v, expected);
   try {
     const StoredReal stored(FromLongDouble(v));
     if (!storable) Broken("a value beyond the stored range was stored", Bits(v));
     if (!SameBits(stored.Value(), expected)) Broken("the stored rounding differs", Bits(v));
-    if (FormatShortest(stored) != testing::ShortestX87(expected))
+    if (FormatShortest(stored) != vectors::ShortestX87(expected))
       Broken("FormatShortest differs", Bits(v) + ": " + FormatShortest(stored));
   } catch (const FloatOverflowError&) {
     if (storable) Broken("a storable value overflowed", Bits(v));
@@ -133,7 +133,7 @@ void CheckStored(long double v) {
 
 void CheckFixed(Extended v, int decimals) {
   const std::string text = FormatFixed(v, decimals);
-  const std::string expected = testing::FixedX87(ToLongDouble(v), decimals);
+  const std::string expected = vectors::FixedX87(ToLongDouble(v), decimals);
   if (text != expected)
     Broken("FormatFixed differs from the exact value rounded", text + " instead of " + expected);
   const ParsedNumber back = ParseNumber(text);

@@ -8,7 +8,7 @@ int main() {
 #ifdef PONDERA_HAVE_X87
   std::puts("# Answers of the x87 80-bit format, from tests/core/make_number_vectors.cpp;");
   std::puts("# the line format is described in tests/core/number_vectors.h.");
-  for (const std::string& line : pondera::testing::MakeX87Vectors(1, {120, 120, 3}))
+  for (const std::string& line : pondera::vectors::MakeX87Vectors(1, {120, 120, 3}))
     std::puts(line.c_str());
   return 0;
 #else

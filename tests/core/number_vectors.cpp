@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <sstream>
 
-namespace pondera::testing {
+namespace pondera::vectors {
 
 namespace {
 
@@ -117,4 +117,4 @@ std::string CheckVectorLine(const std::string& line) {
   return "unknown operation";
 }
 
-}  // namespace pondera::testing
+}  // namespace pondera::vectors

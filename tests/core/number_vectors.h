@@ -17,7 +17,7 @@
 
 #include "core/numbers.h"
 
-namespace pondera::testing {
+namespace pondera::vectors {
 
 struct X87Bits {
   std::uint16_t sign_exponent = 0;
@@ -53,4 +53,4 @@ std::string HexOf(X87Bits bits);
 // an empty text when it holds, else what differs.
 std::string CheckVectorLine(const std::string& line);
 
-}  // namespace pondera::testing
+}  // namespace pondera::vectors

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace pondera::testing {
+namespace pondera::vectors {
 namespace {
 
 TEST(NumberVectorsTest, RecordedHardwareAnswersHold) {
@@ -28,4 +28,4 @@ TEST(NumberVectorsTest, RecordedHardwareAnswersHold) {
 }
 
 }  // namespace
-}  // namespace pondera::testing
+}  // namespace pondera::vectors

@@ -10,7 +10,7 @@
 
 #include "tests/core/number_vectors.h"
 
-namespace pondera::testing {
+namespace pondera::vectors {
 
 namespace {
 
@@ -350,6 +350,6 @@ std::vector<std::string> MakeX87Vectors(std::uint64_t seed, const VectorCounts& 
   return lines;
 }
 
-}  // namespace pondera::testing
+}  // namespace pondera::vectors
 
 #endif  // PONDERA_HAVE_X87

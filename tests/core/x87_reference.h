@@ -10,11 +10,11 @@
 
 #include "core/numbers.h"
 
-#if LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384
+#if LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384 && !defined(_WIN32)
 #define PONDERA_HAVE_X87 1
 #endif
 
-namespace pondera::testing {
+namespace pondera::vectors {
 
 struct VectorCounts {
   int arithmetic = 0;   // per operation and kind of operands
@@ -38,4 +38,4 @@ std::string FixedX87(long double value, int decimals);
 std::string ShortestX87(long double stored);
 #endif
 
-}  // namespace pondera::testing
+}  // namespace pondera::vectors

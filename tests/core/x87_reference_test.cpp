@@ -10,7 +10,7 @@
 
 #include "tests/core/number_vectors.h"
 
-namespace pondera::testing {
+namespace pondera::vectors {
 namespace {
 
 #ifdef PONDERA_HAVE_X87
@@ -35,4 +35,4 @@ TEST(X87ReferenceTest, EveryOperationAndConversionMatchesTheHardware) {
 #endif
 
 }  // namespace
-}  // namespace pondera::testing
+}  // namespace pondera::vectors
