@@ -12,14 +12,13 @@
 
 namespace pondera {
 
-PrefsType PrefsValues;
-
 namespace {
 
 // An integer is the run of characters above code 32, at most this long; the
 // character after the 32nd starts the next run.
-constexpr std::size_t NumberRunLimit = 32;
-constexpr char EndOfFileChar = 26;
+constexpr std::size_t kNumberRunLimit = 32;
+// What reading a character gives at the end of the data (Ctrl-Z).
+constexpr char kEndOfFileChar = 26;
 
 int DigitValue(char c, int base) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -66,7 +65,7 @@ class PrefsReader {
   std::int32_t ReadNumber() {
     if (!file_.SkipControlsAndBlanks()) return 0;
     std::int32_t value = 0;
-    if (!ParseInteger(file_.ReadRun(NumberRunLimit), value)) {
+    if (!ParseInteger(file_.ReadRun(kNumberRunLimit), value)) {
       pending_ = kIoInvalidNumericInput;
       return 0;
     }
@@ -76,7 +75,7 @@ class PrefsReader {
   // Any character, CR and LF included; code 26 at the end of the data.
   char ReadChar() {
     const int c = file_.Peek();
-    if (c < 0) return EndOfFileChar;
+    if (c < 0) return kEndOfFileChar;
     file_.Advance();
     return static_cast<char>(c);
   }
@@ -131,13 +130,14 @@ void AppendNumbers(std::string& text, std::initializer_list<std::int32_t> number
 
 std::string PrefsText(PrefsWindows& windows) {
   std::string text;
-  AppendNumbers(text, {windows.Left(WindowId::Form1), windows.Top(WindowId::Form1)});
-  for (const OptionMark mark :
-       {OptionMark::Checklist1, OptionMark::Showabbrieviations1, OptionMark::SavePrefs1}) {
-    text += windows.Checked(mark) ? '1' : '0';
+  AppendNumbers(text, {windows.Left(PrefsWindow::kMain), windows.Top(PrefsWindow::kMain)});
+  for (const PrefsOption option :
+       {PrefsOption::kChecklist, PrefsOption::kShowAbbreviations, PrefsOption::kSaveAtClose}) {
+    text += windows.Checked(option) ? '1' : '0';
   }
   text += "\r\n";
-  for (const WindowId w : {WindowId::Form2, WindowId::Form3, WindowId::Form4}) {
+  for (const PrefsWindow w :
+       {PrefsWindow::kChecklist, PrefsWindow::kAbbreviations, PrefsWindow::kHelp}) {
     AppendNumbers(text, {windows.Left(w), windows.Top(w), windows.Width(w), windows.Height(w)});
   }
   return text;
@@ -197,58 +197,55 @@ class NewFile {
 
 }  // namespace
 
-bool TryReadPrefs(const std::string& path) {
+std::optional<Preferences> TryReadPrefs(const std::string& path) {
   TextReader file(TextReader::LineEnds::CarriageReturn);
-  if (file.TryOpen(path) != 0) {
-    PrefsValues.AbbrevFlag = '0';
-    return false;
-  }
-  ReadPrefs(file);
-  return true;
+  if (file.TryOpen(path) != 0) return std::nullopt;
+  Preferences values;
+  ReadPrefs(file, values);
+  return values;
 }
 
-void ReadPrefs(TextReader& file) {
+void ReadPrefs(TextReader& file, Preferences& values) {
   PrefsReader in(file);
-  PrefsType& p = PrefsValues;
-  p.MainLeft = in.ReadNumber();
-  p.MainTop = in.ReadNumber();
+  values.main_left = in.ReadNumber();
+  values.main_top = in.ReadNumber();
   in.EndLine();
   // The three characters after the first line end are the options, whatever
   // they are; the rest of the line is skipped.
-  p.ChecklistFlag = in.ReadChar();
-  p.AbbrevFlag = in.ReadChar();
-  p.SaveFlag = in.ReadChar();
+  values.checklist_flag = in.ReadChar();
+  values.show_abbreviations_flag = in.ReadChar();
+  values.save_at_close_flag = in.ReadChar();
   in.EndLine();
-  for (WindowPlace* place : {&p.ChecklistPlace, &p.AbbrevPlace, &p.HelpPlace}) {
-    place->Left = in.ReadNumber();
-    place->Top = in.ReadNumber();
-    place->Width = static_cast<std::uint16_t>(in.ReadNumber());
-    place->Height = static_cast<std::uint16_t>(in.ReadNumber());
+  for (WindowPlace* place :
+       {&values.checklist_place, &values.abbreviations_place, &values.help_place}) {
+    place->left = in.ReadNumber();
+    place->top = in.ReadNumber();
+    place->width = static_cast<std::uint16_t>(in.ReadNumber());
+    place->height = static_cast<std::uint16_t>(in.ReadNumber());
     in.EndLine();
   }
   file.Close();
 }
 
-void ApplyPrefs(PrefsWindows& windows) {
-  const PrefsType& p = PrefsValues;
-  windows.SetTop(WindowId::Form1, p.MainTop);
-  windows.SetLeft(WindowId::Form1, p.MainLeft);
-  windows.SetChecked(OptionMark::Checklist1, p.ChecklistFlag == '1');
-  windows.SetChecked(OptionMark::Showabbrieviations1, p.AbbrevFlag == '1');
-  windows.SetChecked(OptionMark::SavePrefs1, p.SaveFlag == '1');
+void ApplyPrefs(const Preferences& values, PrefsWindows& windows) {
+  windows.SetTop(PrefsWindow::kMain, values.main_top);
+  windows.SetLeft(PrefsWindow::kMain, values.main_left);
+  windows.SetChecked(PrefsOption::kChecklist, values.checklist_flag == '1');
+  windows.SetChecked(PrefsOption::kShowAbbreviations, values.show_abbreviations_flag == '1');
+  windows.SetChecked(PrefsOption::kSaveAtClose, values.save_at_close_flag == '1');
   const struct {
-    WindowId window;
+    PrefsWindow window;
     const WindowPlace& place;
   } places[] = {
-      {WindowId::Form2, p.ChecklistPlace},
-      {WindowId::Form3, p.AbbrevPlace},
-      {WindowId::Form4, p.HelpPlace},
+      {PrefsWindow::kChecklist, values.checklist_place},
+      {PrefsWindow::kAbbreviations, values.abbreviations_place},
+      {PrefsWindow::kHelp, values.help_place},
   };
   for (const auto& [window, place] : places) {
-    windows.SetLeft(window, place.Left);
-    windows.SetTop(window, place.Top);
-    windows.SetWidth(window, place.Width);
-    windows.SetHeight(window, place.Height);
+    windows.SetLeft(window, place.left);
+    windows.SetTop(window, place.top);
+    windows.SetWidth(window, place.width);
+    windows.SetHeight(window, place.height);
   }
 }
 
@@ -259,10 +256,10 @@ void SavePrefs(PrefsWindows& windows, const std::string& path) {
   // Replacing goes by the folder's permissions only; a write-protected old
   // file must stop the save as well, as it would stop writing into it.
   struct stat old;
-  bool oldExists = false;
+  bool old_exists = false;
   const int probe = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (probe >= 0) {
-    oldExists = ::fstat(probe, &old) == 0 && S_ISREG(old.st_mode);
+    old_exists = ::fstat(probe, &old) == 0 && S_ISREG(old.st_mode);
     ::close(probe);
   } else if (errno != ENOENT) {
     RaiseErrno();
@@ -271,24 +268,34 @@ void SavePrefs(PrefsWindows& windows, const std::string& path) {
   NewFile file(target);
   // The new file keeps the old one's permissions; failing that, it keeps the
   // ones the folder's defaults gave it, which is no reason to stop.
-  if (oldExists) (void)::fchmod(file.Fd(), old.st_mode & 07777);
+  if (old_exists) (void)::fchmod(file.Fd(), old.st_mode & 07777);
   file.Write(text);
   file.Replace(target);
 }
 
-void ResetPrefs(PrefsWindows& windows) {
-  windows.SetLeft(WindowId::Form1, 338);
-  windows.SetTop(WindowId::Form1, 106);
-  windows.SetChecked(OptionMark::Checklist1, true);
-  windows.SetChecked(OptionMark::Showabbrieviations1, false);
-  windows.SetChecked(OptionMark::SavePrefs1, true);
+namespace {
+
+// The top that Reset gives the main, checklist and abbreviations windows:
+// one pixel above the main window's default place (107) and two above the
+// checklist's (108). It is not mended to those, so that a reset followed by
+// a close writes the same Prefs.ini as it always has.
+constexpr std::int32_t kResetTop = 106;
+
+}  // namespace
+
+void ResetPreferences(PrefsWindows& windows) {
+  windows.SetLeft(PrefsWindow::kMain, 338);
+  windows.SetTop(PrefsWindow::kMain, kResetTop);
+  windows.SetChecked(PrefsOption::kChecklist, true);
+  windows.SetChecked(PrefsOption::kShowAbbreviations, false);
+  windows.SetChecked(PrefsOption::kSaveAtClose, true);
   const struct {
-    WindowId window;
+    PrefsWindow window;
     std::int32_t left, top, width, height;
   } places[] = {
-      {WindowId::Form2, 142, 106, 193, 125},
-      {WindowId::Form3, 606, 106, 193, 117},
-      {WindowId::Form4, 315, 210, 287, 179},
+      {PrefsWindow::kChecklist, 142, kResetTop, 193, 125},
+      {PrefsWindow::kAbbreviations, 606, kResetTop, 193, 117},
+      {PrefsWindow::kHelp, 315, 210, 287, 179},
   };
   for (const auto& place : places) {
     windows.SetLeft(place.window, place.left);

@@ -2,62 +2,67 @@
 
 #include "app/prefsfile.h"
 #include "core/numbers.h"
-#include "ui/abbreviationswindow.h"
-#include "ui/checklistwindow.h"
-#include "ui/forms.h"
-#include "ui/helpwindow.h"
 #include "ui/mainwindow.h"
-#include "ui/vcl.h"
+#include "ui/windowsupport.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QSessionManager>
 
 #include <cstdio>
+#include <optional>
 
 namespace pondera {
 
 namespace {
 
 // The preferences reach the four windows and the three marks through this.
-class FormsPrefsWindows : public PrefsWindows {
+class WindowsForPrefs : public PrefsWindows {
  public:
-  std::int32_t Left(WindowId window) override { return Form(window)->Left(); }
-  std::int32_t Top(WindowId window) override { return Form(window)->Top(); }
-  std::int32_t Width(WindowId window) override { return Form(window)->Width(); }
-  std::int32_t Height(WindowId window) override { return Form(window)->Height(); }
-  void SetLeft(WindowId window, std::int32_t value) override { Form(window)->SetLeft(value); }
-  void SetTop(WindowId window, std::int32_t value) override { Form(window)->SetTop(value); }
-  void SetWidth(WindowId window, std::int32_t value) override { Form(window)->SetWidth(value); }
-  void SetHeight(WindowId window, std::int32_t value) override { Form(window)->SetHeight(value); }
-  bool Checked(OptionMark mark) override { return Item(mark)->Checked(); }
-  void SetChecked(OptionMark mark, bool checked) override { Item(mark)->SetChecked(checked); }
+  explicit WindowsForPrefs(MainWindow& main) : main_(main) {}
+
+  std::int32_t Left(PrefsWindow window) override { return Frame(window).Left(); }
+  std::int32_t Top(PrefsWindow window) override { return Frame(window).Top(); }
+  std::int32_t Width(PrefsWindow window) override { return Frame(window).OuterWidth(); }
+  std::int32_t Height(PrefsWindow window) override { return Frame(window).OuterHeight(); }
+  void SetLeft(PrefsWindow window, std::int32_t value) override { Frame(window).SetLeft(value); }
+  void SetTop(PrefsWindow window, std::int32_t value) override { Frame(window).SetTop(value); }
+  void SetWidth(PrefsWindow window, std::int32_t value) override {
+    Frame(window).SetOuterWidth(value);
+  }
+  void SetHeight(PrefsWindow window, std::int32_t value) override {
+    Frame(window).SetOuterHeight(value);
+  }
+  bool Checked(PrefsOption option) override { return Mark(option)->isChecked(); }
+  void SetChecked(PrefsOption option, bool checked) override { Mark(option)->setChecked(checked); }
 
  private:
-  static TForm* Form(WindowId window) {
+  WindowFrame& Frame(PrefsWindow window) {
     switch (window) {
-      case WindowId::Form1:
-        return Form1;
-      case WindowId::Form2:
-        return Form2;
-      case WindowId::Form3:
-        return Form3;
-      case WindowId::Form4:
+      case PrefsWindow::kMain:
+        return main_.frame();
+      case PrefsWindow::kChecklist:
+        return main_.checklist_window().frame();
+      case PrefsWindow::kAbbreviations:
+        return main_.abbreviations_window().frame();
+      case PrefsWindow::kHelp:
         break;
     }
-    return Form4;
+    return main_.help_window().frame();
   }
-  static TMenuItem* Item(OptionMark mark) {
-    switch (mark) {
-      case OptionMark::Checklist1:
-        return Form1->Checklist1;
-      case OptionMark::Showabbrieviations1:
-        return Form1->Showabbrieviations1;
-      case OptionMark::SavePrefs1:
+  QAction* Mark(PrefsOption option) {
+    switch (option) {
+      case PrefsOption::kChecklist:
+        return main_.checklist_action();
+      case PrefsOption::kShowAbbreviations:
+        return main_.show_abbreviations_action();
+      case PrefsOption::kSaveAtClose:
         break;
     }
-    return Form1->SavePrefs1;
+    return main_.save_prefs_action();
   }
+
+  MainWindow& main_;
 };
 
 const char* ErrorKind(const std::exception& error) {
@@ -92,42 +97,39 @@ int RunProgram(int argc, char** argv) {
 
   // Prefs.ini is read before any window exists; a word where a number
   // stands ends the program here.
-  bool prefsRead;
+  std::optional<Preferences> prefs;
   try {
-    prefsRead = TryReadPrefs();
+    prefs = TryReadPrefs();
   } catch (const std::exception& error) {
     return ApplicationError(error);
   }
 
-  CreateForms();
-  FormsPrefsWindows windows;
-  Form1->ResetPrefs = [&windows] { ResetPrefs(windows); };
-  if (prefsRead) {
-    ApplyPrefs(windows);
-  } else {
-    Form1->Checklist1->SetChecked(true);
-    Form1->SavePrefs1->SetChecked(true);
-  }
+  // Creates all four windows; the main window loads the element table.
+  MainWindow main_window;
+  WindowsForPrefs windows(main_window);
+  main_window.SetResetCommand([&windows] { ResetPreferences(windows); });
+  if (prefs) ApplyPrefs(*prefs, windows);
 
-  Form1->SetVisible(true);
-  if (PrefsValues.AbbrevFlag == '1') Form3->SetVisible(true);
-  Form1->SetFocus();
-  Form1->Edit4->SetFocus();
+  main_window.frame().Show();
+  if (prefs && prefs->show_abbreviations_flag == '1') {
+    main_window.abbreviations_window().frame().Show();
+  }
+  main_window.frame().Activate();
+  main_window.FocusField(main_window.formula_edit());
 
   QApplication::exec();
 
   int code = 0;
-  if (Form1->SavePrefs1->Checked()) {
+  if (main_window.save_prefs_action()->isChecked()) {
     try {
       SavePrefs(windows);
     } catch (const std::exception& error) {
-      for (TForm* form :
-           {static_cast<TForm*>(Form2), static_cast<TForm*>(Form3), static_cast<TForm*>(Form4)})
-        form->SetVisible(false);
+      main_window.checklist_window().frame().Hide();
+      main_window.abbreviations_window().frame().Hide();
+      main_window.help_window().frame().Hide();
       code = ApplicationError(error);
     }
   }
-  DestroyForms();
   return code;
 }
 

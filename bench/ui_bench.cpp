@@ -9,24 +9,26 @@
 #include <filesystem>
 #include <string>
 
-#include "ui/forms.h"
+#include "ui/formulastrip.h"
 #include "ui/mainwindow.h"
 
 namespace pondera {
 namespace {
 
 // Digits low and high, a dot and its coefficient, brackets: 20 characters.
-const std::string Typed = "Ca3(PO4)2.CuSO4.5H2O";
+const std::string kTyped = "Ca3(PO4)2.CuSO4.5H2O";
+
+MainWindow* main_window = nullptr;
 
 void BM_StripRedraw(benchmark::State& state) {
-  for (auto _ : state) Form1->DrawFormula(Typed);
+  for (auto _ : state) main_window->formula_strip()->ShowFormula(kTyped);
 }
 BENCHMARK(BM_StripRedraw)->Unit(benchmark::kMicrosecond);
 
 void BM_StripRedrawPainted(benchmark::State& state) {
   for (auto _ : state) {
-    Form1->DrawFormula(Typed);
-    Form1->Image1->repaint();
+    main_window->formula_strip()->ShowFormula(kTyped);
+    main_window->formula_strip()->repaint();
   }
 }
 BENCHMARK(BM_StripRedrawPainted)->Unit(benchmark::kMicrosecond);
@@ -39,11 +41,13 @@ int main(int argc, char** argv) {
   // The main window loads periodic.txt from the current folder.
   std::filesystem::current_path(std::filesystem::path(PONDERA_PERIODIC_TXT).parent_path());
   QApplication application(argc, argv);
-  pondera::CreateForms();
-  pondera::Form1->SetVisible(true);
-  QApplication::processEvents();
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  pondera::DestroyForms();
+  {
+    pondera::MainWindow window;
+    pondera::main_window = &window;
+    window.frame().Show();
+    QApplication::processEvents();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+  }
   return 0;
 }

@@ -1,30 +1,32 @@
 // pondera-calc: the molar-mass engine without windows, for many formulas at
-// once and for scripts. Each formula goes through the same command as Enter
-// in the main window's formula field, on a set of fields held in memory, so
-// the text printed is exactly the text the g/mol field would show.
+// once and for scripts. Each formula is evaluated as Enter in the main
+// window's formula field evaluates it, and the text printed is exactly the
+// text the g/mol field would show; the quantities are computed as Enter in
+// an empty g or mol field computes them.
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
+#include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
 #include "core/commands.h"
 #include "core/elementtable.h"
 #include "core/formula.h"
-#include "core/memorywindows.h"
 #include "core/numbers.h"
+#include "core/quantities.h"
 
 namespace pondera {
 namespace {
 
-constexpr const char* Usage =
+constexpr const char* kUsage =
     "usage: pondera-calc [--table FILE] [--tokens] [--checklist] [--grams G] [--moles N] "
     "[FORMULA ...]\n"
     "       pondera-calc [--table FILE] --list\n"
     "       pondera-calc [--table FILE] --which-table\n";
 
-constexpr const char* Help =
+constexpr const char* kHelp =
     "Prints the molar mass of each formula as the g/mol field shows it: two\n"
     "decimals, or ERROR!. Formulas come from the arguments or, when there are\n"
     "none, from standard input, one per line.\n"
@@ -43,12 +45,16 @@ constexpr const char* Help =
     "Exit status: 0 when every formula gave a molar mass, 1 when any gave\n"
     "ERROR!, 2 when the table could not be read or the arguments are wrong.\n";
 
+// Standard output in large writes: the batch runs print millions of lines.
 class Output {
  public:
+  // A megabyte is written at once.
+  static constexpr std::size_t kFlushSize = 1 << 20;
+
   ~Output() { Flush(); }
   void Add(const std::string& text) {
     buffer_ += text;
-    if (buffer_.size() >= (1u << 20)) Flush();
+    if (buffer_.size() >= kFlushSize) Flush();
   }
   void Add(char c) { buffer_ += c; }
   void Flush() {
@@ -66,61 +72,65 @@ void ReportError(const PonderaError& error) {
 }
 
 struct Options {
-  std::string Table;
-  bool WhichTable = false;
-  bool Tokens = false;
-  bool Checklist = false;
-  bool List = false;
-  bool HaveGrams = false;
-  bool HaveMoles = false;
-  std::string Grams;
-  std::string Moles;
-  std::vector<std::string> Formulas;
+  std::string table;
+  bool which_table = false;
+  bool tokens = false;
+  bool checklist = false;
+  bool list = false;
+  std::optional<std::string> grams;
+  std::optional<std::string> moles;
+  std::vector<std::string> formulas;
 };
 
 class Calculator {
  public:
-  Calculator(const Options& options, Output& out) : options_(options), out_(out) {}
-  bool AnyError() const { return anyError_; }
+  Calculator(const Options& options, const ElementTable& table, Output& out)
+      : options_(options), table_(table), out_(out) {}
+  bool AnyError() const { return any_error_; }
 
   void Run(const std::string& formula) {
-    MemoryWindows& w = windows_;
-    for (std::string& field : w.Fields) field.clear();
-    w.Fields[3] = formula;
-    w.Lines.clear();
-    Formula.clear();
-    try {
-      Edit4KeyPress(w, EnterKey);
-    } catch (const PonderaError& error) {
-      out_.Flush();
-      ReportError(error);
-      w.Fields[0] = ErrorText;
-      w.Lines.clear();
+    // An empty formula gives an empty result, as Enter in an empty formula
+    // field leaves the g/mol field empty.
+    std::string result;
+    std::string tokens;
+    const std::vector<std::string>* checklist = nullptr;
+    FormulaResult evaluation;
+    if (!formula.empty()) {
+      try {
+        evaluation = Evaluate(formula, table_);
+        result = evaluation.HasMolarMass() ? FormatFixed(Extended(evaluation.molar_mass), 2)
+                                           : std::string(kErrorText);
+        tokens = std::move(evaluation.tokens);
+        if (evaluation.HasMolarMass()) checklist = &evaluation.checklist;
+      } catch (const PonderaError& error) {
+        out_.Flush();
+        ReportError(error);
+        result = kErrorText;
+        tokens = TokenizeFormula(NormalizeFormula(formula));
+      }
     }
-    const std::string result = w.Fields[0];
-    const bool failed = result == ErrorText;
-    anyError_ = anyError_ || failed;
-    const std::string tokens = formula.empty() ? std::string() : Formula;
+    const bool failed = result == kErrorText;
+    any_error_ = any_error_ || failed;
 
     line_ = formula;
     line_ += '\t';
     line_ += result;
-    if (options_.Tokens) {
+    if (options_.tokens) {
       line_ += '\t';
       line_ += tokens;
     }
-    if (options_.HaveGrams) {
+    if (options_.grams) {
       line_ += '\t';
-      line_ += Quantity(result, options_.Grams, Field::Edit2, Field::Edit3);
+      line_ += QuantityFor(result, *options_.grams, Quantity::kGrams, Quantity::kMoles);
     }
-    if (options_.HaveMoles) {
+    if (options_.moles) {
       line_ += '\t';
-      line_ += Quantity(result, options_.Moles, Field::Edit3, Field::Edit2);
+      line_ += QuantityFor(result, *options_.moles, Quantity::kMoles, Quantity::kGrams);
     }
     line_ += '\n';
     out_.Add(line_);
-    if (options_.Checklist && !failed) {
-      for (const std::string& item : windows_.Lines) {
+    if (options_.checklist && checklist != nullptr) {
+      for (const std::string& item : *checklist) {
         out_.Add('\t');
         out_.Add(item);
         out_.Add('\n');
@@ -129,38 +139,36 @@ class Calculator {
   }
 
  private:
-  // The text that `target` shows after Enter in it, when the g/mol field
-  // holds the result, `given` holds `value` and `target` is empty.
-  std::string Quantity(const std::string& result, const std::string& value, Field given,
-                       Field target) {
-    MemoryWindows fields;
-    fields.Fields[0] = result;
-    fields.Fields[static_cast<int>(given)] = value;
+  // The text the `target` field shows after Enter in it, when the g/mol
+  // field holds the result, `given` holds `value` and `target` is empty.
+  std::string QuantityFor(const std::string& result, const std::string& value, Quantity given,
+                          Quantity target) {
+    const std::string_view grams = given == Quantity::kGrams ? value : std::string_view();
+    const std::string_view moles = given == Quantity::kMoles ? value : std::string_view();
     try {
-      if (target == Field::Edit3) {
-        Edit3KeyPress(fields, EnterKey);
-      } else {
-        Edit2KeyPress(fields, EnterKey);
-      }
+      QuantityCalculator calculator;
+      calculator.Read(result, grams, moles);
+      const std::optional<QuantityText> computed = calculator.Enter(target, true);
+      return computed ? computed->text : std::string();
     } catch (const PonderaError& error) {
       out_.Flush();
       ReportError(error);
       return {};
     }
-    return fields.Fields[static_cast<int>(target)];
   }
 
   const Options& options_;
+  const ElementTable& table_;
   Output& out_;
-  MemoryWindows windows_;
   std::string line_;
-  bool anyError_ = false;
+  bool any_error_ = false;
 };
 
 void RunStandardInput(Calculator& calculator) {
+  // Lines end at a line feed, with a carriage return before it dropped.
+  constexpr std::size_t kChunkSize = 1 << 16;
   std::string pending;
-  std::vector<char> chunk(1 << 16);
-  std::string line;
+  std::vector<char> chunk(kChunkSize);
   for (;;) {
     const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), stdin);
     if (got == 0) break;
@@ -181,13 +189,16 @@ void RunStandardInput(Calculator& calculator) {
   }
 }
 
-void ListTable(Output& out) {
-  for (int i = 1; i <= ElementCount; ++i) {
-    const StoffType& entry = Elements[static_cast<std::size_t>(i)];
-    out.Add(std::to_string(i) + '\t' + entry.Symbol + '\t' + FormatShortest(entry.Weight) + '\t' +
-            entry.Name + '\n');
+void ListTable(const ElementTable& table, Output& out) {
+  for (int i = 1; i <= table.RowCount(); ++i) {
+    const ElementRecord& row = table.Row(i);
+    out.Add(std::to_string(i) + '\t' + row.symbol + '\t' + FormatShortest(row.weight) + '\t' +
+            row.name + '\n');
   }
 }
+
+// The name the table has in each folder it is looked for in.
+constexpr const char* ElementFileName = kElementFileName;
 
 bool IsFile(const std::string& path) {
   std::error_code ignored;
@@ -216,17 +227,17 @@ std::string DefaultTable() {
 }
 
 int UsageError(const std::string& message) {
-  std::fprintf(stderr, "pondera-calc: %s\n%s", message.c_str(), Usage);
+  std::fprintf(stderr, "pondera-calc: %s\n%s", message.c_str(), kUsage);
   return 2;
 }
 
 int Main(int argc, char** argv) {
   Options options;
-  bool optionsEnded = false;
+  bool options_ended = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (optionsEnded || arg.size() < 2 || arg[0] != '-' || arg[1] != '-') {
-      options.Formulas.push_back(arg);
+    if (options_ended || arg.size() < 2 || arg[0] != '-' || arg[1] != '-') {
+      options.formulas.push_back(arg);
       continue;
     }
     auto value = [&](std::string& into) {
@@ -235,66 +246,65 @@ int Main(int argc, char** argv) {
       return true;
     };
     if (arg == "--") {
-      optionsEnded = true;
+      options_ended = true;
     } else if (arg == "--help") {
-      std::fputs(Usage, stdout);
+      std::fputs(kUsage, stdout);
       std::fputs("\n", stdout);
-      std::fputs(Help, stdout);
+      std::fputs(kHelp, stdout);
       return 0;
     } else if (arg == "--table") {
-      if (!value(options.Table)) return UsageError("--table needs a file name");
+      if (!value(options.table)) return UsageError("--table needs a file name");
     } else if (arg == "--tokens") {
-      options.Tokens = true;
+      options.tokens = true;
     } else if (arg == "--checklist") {
-      options.Checklist = true;
+      options.checklist = true;
     } else if (arg == "--list") {
-      options.List = true;
+      options.list = true;
     } else if (arg == "--which-table") {
-      options.WhichTable = true;
+      options.which_table = true;
     } else if (arg == "--grams") {
-      if (!value(options.Grams)) return UsageError("--grams needs a number");
-      options.HaveGrams = true;
+      if (!value(options.grams.emplace())) return UsageError("--grams needs a number");
     } else if (arg == "--moles") {
-      if (!value(options.Moles)) return UsageError("--moles needs a number");
-      options.HaveMoles = true;
+      if (!value(options.moles.emplace())) return UsageError("--moles needs a number");
     } else {
       return UsageError("unknown option " + arg);
     }
   }
-  if (options.List && (!options.Formulas.empty() || options.Tokens || options.Checklist ||
-                       options.HaveGrams || options.HaveMoles))
+  const bool evaluating = !options.formulas.empty() || options.tokens || options.checklist ||
+                          options.grams || options.moles;
+  if (options.list && evaluating)
     return UsageError("--list takes no formulas and no other options but --table");
-
-  if (options.WhichTable && (options.List || !options.Formulas.empty() || options.Tokens ||
-                             options.Checklist || options.HaveGrams || options.HaveMoles))
+  if (options.which_table && (options.list || evaluating))
     return UsageError("--which-table takes no formulas and no other options but --table");
-  if (options.Table.empty()) options.Table = DefaultTable();
-  if (options.WhichTable) {
-    std::printf("%s\n", options.Table.c_str());
+  if (options.table.empty()) options.table = DefaultTable();
+  if (options.which_table) {
+    std::printf("%s\n", options.table.c_str());
     return 0;
   }
 
-  bool loadFailed = false;
+  // The rows read before a failing one stay usable, as in the window.
+  ElementTable table;
+  bool load_failed = false;
   try {
-    LoadElements(options.Table);
+    table.LoadFile(options.table);
   } catch (const PonderaError& error) {
     ReportError(error);
-    loadFailed = true;
+    load_failed = true;
   }
 
   Output out;
-  if (options.List) {
-    ListTable(out);
-    return loadFailed ? 2 : 0;
+  if (options.list) {
+    ListTable(table, out);
+    return load_failed ? 2 : 0;
   }
-  Calculator calculator(options, out);
-  if (options.Formulas.empty()) {
+  Calculator calculator(options, table, out);
+  if (options.formulas.empty()) {
     RunStandardInput(calculator);
   } else {
-    for (const std::string& formula : options.Formulas) calculator.Run(formula);
+    for (const std::string& formula : options.formulas) calculator.Run(formula);
   }
   out.Flush();
-  if (loadFailed) return 2;
+  if (load_failed) return 2;
   return calculator.AnyError() ? 1 : 0;
 }
 

@@ -1,66 +1,195 @@
 #include "core/elementtable.h"
 
+#include <algorithm>
+
 #include "core/textfile.h"
 
 namespace pondera {
 
-std::array<StoffType, MaxElements + 1> Elements;
-int ElementCount = 0;
-std::uint64_t ElementsVersion = 0;
-
-void ResetElements() {
-  ++ElementsVersion;
-  for (StoffType& entry : Elements) entry = StoffType{};
-  ElementCount = 0;
-}
-
 namespace {
 
-// A weight is the run of printable characters after the blanks, at most 64.
-constexpr std::size_t WeightRunLimit = 64;
+constexpr int kCarriageReturn = 13;
+constexpr int kLineFeed = 10;
+constexpr int kEndOfData = 26;  // Ctrl-Z: nothing after it is data
+constexpr int kLastBlank = 32;  // codes up to the space are skipped before a weight
 
-// Reads one row into `entry`; returns false when its weight was no number.
-bool ReadRow(TextReader& file, StoffType& entry) {
-  entry.Symbol.clear();
-  while (entry.Symbol.size() < 2 && !file.AtEnd() && !file.AtLineEnd()) {
-    entry.Symbol += static_cast<char>(file.Peek());
-    file.Advance();
+// A weight is the run of printable characters after the blanks, at most 64.
+constexpr std::size_t kWeightRunLimit = 64;
+
+// The symbols of the 118 chemical elements, one-letter ones with the blank
+// they carry in the table. Every other symbol names a group or a user row.
+constexpr std::string_view kElementSymbols[] = {
+    "H ", "He", "Li", "Be", "B ", "C ", "N ", "O ", "F ", "Ne", "Na", "Mg", "Al", "Si", "P ",
+    "S ", "Cl", "Ar", "K ", "Ca", "Sc", "Ti", "V ", "Cr", "Mn", "Fe", "Co", "Ni", "Cu", "Zn",
+    "Ga", "Ge", "As", "Se", "Br", "Kr", "Rb", "Sr", "Y ", "Zr", "Nb", "Mo", "Tc", "Ru", "Rh",
+    "Pd", "Ag", "Cd", "In", "Sn", "Sb", "Te", "I ", "Xe", "Cs", "Ba", "La", "Ce", "Pr", "Nd",
+    "Pm", "Sm", "Eu", "Gd", "Tb", "Dy", "Ho", "Er", "Tm", "Yb", "Lu", "Hf", "Ta", "W ", "Re",
+    "Os", "Ir", "Pt", "Au", "Hg", "Tl", "Pb", "Bi", "Po", "At", "Rn", "Fr", "Ra", "Ac", "Th",
+    "Pa", "U ", "Np", "Pu", "Am", "Cm", "Bk", "Cf", "Es", "Fm", "Md", "No", "Lr", "Rf", "Db",
+    "Sg", "Bh", "Hs", "Mt", "Ds", "Rg", "Cn", "Nh", "Fl", "Mc", "Lv", "Ts", "Og",
+};
+
+bool IsElementSymbol(std::string_view symbol) {
+  return std::find(std::begin(kElementSymbols), std::end(kElementSymbols), symbol) !=
+         std::end(kElementSymbols);
+}
+
+// The bytes of a table held in memory, read like the file: the data ends at
+// the end of the bytes or at the first Ctrl-Z.
+class ByteSource {
+ public:
+  explicit ByteSource(std::string_view bytes) : bytes_(bytes) {}
+  int Peek() const {
+    if (pos_ == bytes_.size()) return -1;
+    const int c = static_cast<unsigned char>(bytes_[pos_]);
+    return c == kEndOfData ? -1 : c;
+  }
+  void Advance() { ++pos_; }
+
+ private:
+  std::string_view bytes_;
+  std::size_t pos_ = 0;
+};
+
+// The row rules over any source of characters that gives -1 at the end of
+// the data. A line ends at CR, CR LF or a lone LF, so that files saved on
+// Linux load too.
+template <typename Source>
+class RowReader {
+ public:
+  explicit RowReader(Source& source) : source_(source) {}
+
+  // Reads one row into `row`; returns false when its weight was no number.
+  // An overflowing weight raises before the rest of the row is read.
+  bool Read(ElementRecord& row) {
+    row = ElementRecord{};
+    while (row.symbol.size() < 2 && !AtLineEnd(source_.Peek())) {
+      row.symbol += static_cast<char>(source_.Peek());
+      source_.Advance();
+    }
+    row.is_group = !row.symbol.empty() && !IsElementSymbol(row.symbol);
+
+    // The blanks before the weight include line ends, so a row without a
+    // number takes it from the next line. No blank is needed after a
+    // two-letter symbol: "He4.0026" reads as He and 4.0026. When the data
+    // ends first, the weight is 0 and that is no error.
+    bool weight_ok = true;
+    if (SkipControlsAndBlanks()) {
+      const ParsedNumber weight = ParseNumber(ReadRun());
+      if (weight.accepted) {
+        row.weight = StoredReal(weight.value);
+      } else {
+        weight_ok = false;
+      }
+    }
+
+    for (int c = source_.Peek(); !AtLineEnd(c); c = source_.Peek()) {
+      row.name += static_cast<char>(c);
+      source_.Advance();
+    }
+    SkipLineEnd();
+    return weight_ok;
   }
 
-  // The blanks before the weight include line ends, so a row without a
-  // number takes it from the next line. No blank is needed after a
-  // two-letter symbol: "He4.0026" reads as He and 4.0026.
-  bool numberOk = true;
-  entry.Weight = StoredReal();
-  if (file.SkipControlsAndBlanks()) {
-    const ParsedNumber weight = ParseNumber(file.ReadRun(WeightRunLimit));
-    if (weight.accepted) {
-      entry.Weight = StoredReal(weight.value);  // an overflow stops the load here
-    } else {
-      numberOk = false;
+ private:
+  // The end of the data also ends the line.
+  static bool AtLineEnd(int c) { return c < 0 || c == kCarriageReturn || c == kLineFeed; }
+
+  void SkipLineEnd() {
+    const int c = source_.Peek();
+    if (c == kCarriageReturn) {
+      source_.Advance();
+      if (source_.Peek() == kLineFeed) source_.Advance();
+    } else if (c == kLineFeed) {
+      source_.Advance();
     }
   }
 
-  entry.Name.clear();
-  file.ReadRestOfLine(entry.Name);
-  file.SkipLineEnd();
-  return numberOk;
-}
+  // Returns false when the data ends first.
+  bool SkipControlsAndBlanks() {
+    for (int c = source_.Peek(); c <= kLastBlank; c = source_.Peek()) {
+      if (c < 0) return false;
+      source_.Advance();
+    }
+    return true;
+  }
+
+  std::string ReadRun() {
+    std::string run;
+    for (int c = source_.Peek(); c > kLastBlank && run.size() < kWeightRunLimit;
+         c = source_.Peek()) {
+      run += static_cast<char>(c);
+      source_.Advance();
+    }
+    return run;
+  }
+
+  Source& source_;
+};
 
 }  // namespace
 
-void LoadElements(const std::string& path) {
-  ++ElementsVersion;
-  // A lone line feed also ends a line here, so files saved on Linux load.
+template <typename Source>
+void ElementTable::Load(Source& source) {
+  Clear();
+  RowReader<Source> reader(source);
+  // The table is indexed on every way out, so that the rows read before a
+  // failing one take part in lookups, that row included.
+  struct IndexOnExit {
+    ElementTable& table;
+    ~IndexOnExit() { table.BuildIndex(); }
+  } index_on_exit{*this};
+  for (int row = 1; row <= kMaxRows; ++row) {
+    row_count_ = row;
+    if (!reader.Read(rows_[static_cast<std::size_t>(row)])) throw IoError(kIoInvalidNumericInput);
+  }
+}
+
+void ElementTable::LoadFile(const std::string& path) {
+  // A lone line feed ends a line here too.
   TextReader file(TextReader::LineEnds::CarriageReturnOrFeed);
   file.Open(path);
-  ElementCount = 1;
-  for (int row = 1; row <= MaxElements; ++row) {
-    if (!ReadRow(file, Elements[row])) throw IoError(kIoInvalidNumericInput);
-    ++ElementCount;
-  }
+  Load(file);
   file.Close();
-  --ElementCount;
+}
+
+void ElementTable::LoadBytes(std::string_view bytes) {
+  ByteSource source(bytes);
+  Load(source);
+}
+
+void ElementTable::Clear() {
+  rows_.fill(ElementRecord{});
+  row_count_ = 0;
+  BuildIndex();
+}
+
+void ElementTable::BuildIndex() {
+  slots_.fill(Slot{});
+  next_same_.fill(0);
+  std::array<std::uint8_t, kSlotCount> last_row{};
+  for (int row = 1; row <= row_count_; ++row) {
+    const std::string& symbol = rows_[static_cast<std::size_t>(row)].symbol;
+    // A symbol of another length differs from every symbol looked up.
+    if (symbol.size() != 2) continue;
+    const std::uint16_t key = KeyOf(symbol[0], symbol[1]);
+    std::size_t s = SlotOf(key);
+    while (slots_[s].first_row != 0 && slots_[s].key != key) s = (s + 1) % kSlotCount;
+    if (slots_[s].first_row == 0) {
+      slots_[s] = {key, static_cast<std::uint8_t>(row)};
+    } else {
+      next_same_[last_row[s]] = static_cast<std::uint8_t>(row);
+    }
+    last_row[s] = static_cast<std::uint8_t>(row);
+  }
+}
+
+int ElementTable::FindSymbol(char first, char second) const {
+  const std::uint16_t key = KeyOf(first, second);
+  for (std::size_t s = SlotOf(key); slots_[s].first_row != 0; s = (s + 1) % kSlotCount) {
+    if (slots_[s].key == key) return slots_[s].first_row;
+  }
+  return 0;
 }
 
 }  // namespace pondera

@@ -1,43 +1,83 @@
-// The element table: every symbol a formula may use (elements, group
-// abbreviations, user rows), with its molar weight and the name the
-// checklist shows. It is read once from "periodic.txt" and only read after.
+// The element table: every symbol a formula may use (the chemical elements,
+// the group abbreviations and the user rows), with its molar weight and the
+// name the checklist shows, read from "periodic.txt" or from its bytes. A
+// loaded table is a plain value: it is only read afterwards, so any number
+// of threads may look symbols up in it at once.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "core/numbers.h"
 
 namespace pondera {
 
-constexpr int MaxElements = 143;
-
-struct StoffType {
-  std::string Symbol;  // at most 2 characters; "C " for carbon, blank kept
-  StoredReal Weight;
-  std::string Name;  // verbatim, normally with a leading blank
+struct ElementRecord {
+  std::string symbol;  // two characters as stored: "C " for carbon
+  StoredReal weight;
+  std::string name;  // verbatim, normally with a leading blank
+  // An abbreviation row (Me, Et, Ph, ...) or a user row, not an element:
+  // its symbol is no chemical element's.
+  bool is_group = false;
 };
 
-// Entries 1 to MaxElements; entry 0 is never used.
-extern std::array<StoffType, MaxElements + 1> Elements;
-// The entries 1 to ElementCount take part in symbol lookups.
-extern int ElementCount;
+class ElementTable {
+ public:
+  // The rows read from a file: the first 143 lines, one row each.
+  static constexpr int kMaxRows = 143;
 
-// Counts the calls of LoadElements and ResetElements. The evaluator keeps an
-// index of the symbols, built again whenever this or ElementCount has changed
-// since; code that sets entries itself (the tests do) starts from
-// ResetElements or sets ElementCount afterwards.
-extern std::uint64_t ElementsVersion;
+  ElementTable() = default;  // empty: every symbol is unknown
 
-constexpr const char* ElementFileName = "periodic.txt";
+  // Replace the rows by the file's or the bytes'. Raise IoError or
+  // FloatOverflowError; the rows read before the failing one, and that row
+  // with what was read of it, stay usable. A file that cannot be opened
+  // leaves the table as it was.
+  void LoadFile(const std::string& path);
+  void LoadBytes(std::string_view bytes);
 
-// Reads the table from `path` (by default "periodic.txt" in the current
-// folder). Raises IoError or FloatOverflowError; what was read before the
-// failing row stays, and ElementCount is then that row's number.
-void LoadElements(const std::string& path = ElementFileName);
+  // The rows that take part in lookups: 143 after a complete load, the
+  // failing row's number after a failed one, 0 before any.
+  int RowCount() const { return row_count_; }
+  // Rows 1 to kMaxRows; rows beyond the data are empty.
+  const ElementRecord& Row(int index) const { return rows_[static_cast<std::size_t>(index)]; }
 
-// Empties every entry and sets ElementCount to 0, the state before loading.
-void ResetElements();
+  // The first row among 1 to RowCount() whose symbol is exactly `first`
+  // `second`, and the next row after `row` with the same symbol; 0 when
+  // there is none. A symbol listed twice is found twice.
+  int FindSymbol(char first, char second) const;
+  int NextWithSameSymbol(int row) const { return next_same_[static_cast<std::size_t>(row)]; }
+
+ private:
+  // Open addressing over the two-character symbols: a table of at most 143
+  // symbols never fills 256 slots.
+  static constexpr std::size_t kSlotCount = 256;
+  static_assert(kMaxRows < kSlotCount && kMaxRows <= UINT8_MAX, "row numbers fit the index");
+
+  struct Slot {
+    std::uint16_t key = 0;
+    std::uint8_t first_row = 0;  // 0: the slot is free
+  };
+
+  template <typename Source>
+  void Load(Source& source);
+  void Clear();
+  void BuildIndex();
+
+  static std::uint16_t KeyOf(char first, char second) {
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(first) |
+                                      (static_cast<unsigned char>(second) << 8));
+  }
+  // Fibonacci hashing: the top byte of the key times 2^32 / golden ratio.
+  static std::size_t SlotOf(std::uint16_t key) { return (key * 0x9E3779B1u) >> 24; }
+
+  std::array<ElementRecord, kMaxRows + 1> rows_{};  // row 0 is never used
+  int row_count_ = 0;
+  std::array<Slot, kSlotCount> slots_{};
+  std::array<std::uint8_t, kMaxRows + 1> next_same_{};
+};
+
+constexpr const char* kElementFileName = "periodic.txt";
 
 }  // namespace pondera

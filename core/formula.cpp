@@ -1,48 +1,46 @@
 #include "core/formula.h"
 
 #include <algorithm>
-#include <vector>
+#include <cstddef>
+#include <limits>
+#include <memory_resource>
+#include <span>
 
 namespace pondera {
 
-std::string Formula;
-CounterArray Counts{};
-std::int64_t TokenPos = 0;
-bool ParseError = false;
-
 namespace {
 
-constexpr std::size_t BufferLimit = 5;  // digits of a count, letters of a symbol
+// The digits of a count or multiplier and the letters of a symbol that are
+// held; further ones are read and dropped.
+constexpr std::size_t kHeldCharacters = 5;
 
 bool IsDigit(int c) { return c >= '0' && c <= '9'; }
 bool IsSmall(int c) { return c >= 'a' && c <= 'z'; }
 bool IsCapital(int c) { return c >= 'A' && c <= 'Z'; }
 
-// The character at a 1-based position, or -1 beyond either end.
-int CharAt(const std::string& text, std::int64_t position) {
-  if (position < 1 || position > static_cast<std::int64_t>(text.size())) return -1;
-  return static_cast<unsigned char>(text[static_cast<std::size_t>(position - 1)]);
+constexpr AtomCount kMaxCount = std::numeric_limits<AtomCount>::max();
+
+// `sum` += `n`; false, and `sum` unchanged, when the result would not fit.
+bool AddCount(AtomCount& sum, AtomCount n) {
+  if (n > kMaxCount - sum) return false;
+  sum += n;
+  return true;
 }
 
-void Hold(std::string& buffer, int c) {
-  if (buffer.size() < BufferLimit) buffer += static_cast<char>(c);
+// `a` * `b` into `product`; false when it would not fit.
+bool MultiplyCount(AtomCount a, AtomCount b, AtomCount& product) {
+  if (a != 0 && b > kMaxCount / a) return false;
+  product = a * b;
+  return true;
 }
 
 }  // namespace
 
-void NormalizeFormula(std::string& text) {
-  std::size_t closings = 0;
-  bool dotFound = false;
-  for (char c : text) {
-    closings += c == ')';
-    dotFound = dotFound || c == '.';
-  }
-  if (closings == 0 && !dotFound) return;
-
+std::string NormalizeFormula(std::string_view text) {
   // Every ")" that no digit follows gets the multiplier 1, in one pass. The
   // dot's group adds a ")" and at most one digit more than it takes away.
   std::string out;
-  out.reserve(text.size() + closings + 2);
+  out.reserve(text.size() + 2);  // room for the dot's ")" and coefficient
   for (std::size_t i = 0; i < text.size(); ++i) {
     out += text[i];
     if (text[i] == ')' && (i + 1 == text.size() || !IsDigit(text[i + 1]))) out += '1';
@@ -51,189 +49,151 @@ void NormalizeFormula(std::string& text) {
   // Only the last dot becomes a group; it reaches to the end of the text and
   // takes the digits behind the dot as its multiplier (the first five).
   const std::size_t dot = out.rfind('.');
-  if (dot != std::string::npos) {
-    out[dot] = '(';
-    std::string coefficient;
-    std::size_t end = dot + 1;
-    while (end < out.size() && IsDigit(out[end])) {
-      Hold(coefficient, out[end]);
-      ++end;
-    }
-    out.erase(dot + 1, end - (dot + 1));
-    if (coefficient.empty()) coefficient.push_back('1');
-    out += ')';
-    out += coefficient;
-  }
-  text = std::move(out);
+  if (dot == std::string::npos) return out;
+  out[dot] = '(';
+  std::size_t end = dot + 1;
+  while (end < out.size() && IsDigit(out[end])) ++end;
+  std::string coefficient = out.substr(dot + 1, std::min(end - (dot + 1), kHeldCharacters));
+  if (coefficient.empty()) coefficient.push_back('1');
+  out.erase(dot + 1, end - (dot + 1));
+  out += ')';
+  out += coefficient;
+  return out;
 }
 
 namespace {
 
-// The steps of ReadGroupMultiplier over any form of the tokeniser's state:
-// the public one with its texts, or the tokeniser's own below.
-template <typename State>
-void GroupMultiplier(const std::string& text, State& state) {
-  const auto length = static_cast<std::int64_t>(text.size());
-  // Closings in a row, as in ((OH)2)3, are read by this loop rather than by
-  // calling again, so that any number of them costs no stack.
-  for (;;) {
-    state.ClearDigits();
-    ++state.Position;
-    while (state.Position <= length && IsDigit(CharAt(text, state.Position))) {
-      state.HoldDigit(CharAt(text, state.Position));
-      ++state.Position;
-    }
-    state.Current = CharAt(text, state.Position);
-    state.AppendPending(' ');
-    state.AppendDigitsToPending();
-    state.ClearDigits();
-    if (state.Position > length) return;
-    if (state.Current == '(') {
-      state.AppendPending(" (");
-      return;
-    }
-    if (state.Current != ')') return;
-    state.AppendPending(" )");
-  }
-}
-
-// TokenizerState as GroupMultiplier reads and writes it.
-struct PublicState {
-  TokenizerState& S;
-  std::int64_t& Position;
-  int& Current;
-
-  explicit PublicState(TokenizerState& s) : S(s), Position(s.Position), Current(s.Current) {}
-  void ClearDigits() { S.Digits.clear(); }
-  void HoldDigit(int c) { Hold(S.Digits, c); }
-  void AppendPending(char c) { S.Pending += c; }
-  void AppendPending(const char* text) { S.Pending += text; }
-  void AppendDigitsToPending() { S.Pending += S.Digits; }
-};
-
-// The tokeniser's own state: the digit and letter buffers in place, and the
-// pending text written straight into the list. That is the same as moving
-// it there, because the pending text is empty at the start of every
-// iteration and moved whole at its end: it only needs the blank in front
-// when it is not empty and the list before it is not either.
-class ListBuilder {
+// One run of the tokeniser over normalised text. The pending text of each
+// step is written straight into the list: it is empty at the start of every
+// step and moved whole at its end, so it only needs a blank in front when it
+// is not empty and the list before it is not either.
+class Tokenizer {
  public:
-  explicit ListBuilder(std::size_t length) { list_.reserve(length * 2 + 8); }
+  explicit Tokenizer(std::string_view text)
+      : text_(text), length_(static_cast<std::int64_t>(text.size())) {
+    // Each character of normalised text gives at most itself and a blank.
+    list_.reserve(text.size() * 2);
+  }
 
-  std::int64_t Position = 0;
-  int Current = -1;
+  std::string Run() && {
+    do {
+      ++position_;
+      current_ = CharAt(position_);
+      const int c = current_;
+      if (IsDigit(c)) HoldDigit(c);
+      if (IsSmall(c)) HoldLetter(c);
+      if (c == '(' || c == ')') {
+        if (letter_count_ > 0) {
+          PendingFromBuffers();
+          letter_count_ = 0;
+        }
+        // Digits gathered without letters are dropped here: 2(OH) loses the 2.
+        digit_count_ = 0;
+        if (pending_open_) AppendPending(' ');
+        AppendPending(static_cast<char>(c));
+        if (c == ')') ReadGroupMultiplier();
+      }
+      // A capital letter where the multiplier stopped starts the next symbol;
+      // a small letter there is lost (Ca(OH)2a).
+      if (IsCapital(current_)) {
+        if (letter_count_ > 0) {
+          PendingFromBuffers();
+          digit_count_ = 0;
+        }
+        letters_[0] = static_cast<char>(current_);
+        letter_count_ = 1;
+      }
+      if (position_ == length_) {
+        pending_open_ = false;
+        PendingFromBuffers();
+      }
+      pending_open_ = false;
+    } while (position_ < length_);
+    return std::move(list_);
+  }
 
-  void ClearDigits() { digitCount_ = 0; }
+ private:
+  // The character at a 1-based position, or -1 beyond either end.
+  int CharAt(std::int64_t position) const {
+    if (position < 1 || position > length_) return -1;
+    return static_cast<unsigned char>(text_[static_cast<std::size_t>(position - 1)]);
+  }
+
+  // Run with the position on a ")" that the pending text already ends with:
+  // takes the multiplier digits behind it, and any ")" that follows
+  // directly. Closings in a row, as in ((OH)2)3, are read by this loop, so
+  // that any number of them costs no stack.
+  void ReadGroupMultiplier() {
+    for (;;) {
+      digit_count_ = 0;
+      ++position_;
+      while (position_ <= length_ && IsDigit(CharAt(position_))) {
+        HoldDigit(CharAt(position_));
+        ++position_;
+      }
+      current_ = CharAt(position_);
+      AppendPending(' ');
+      AppendDigits();
+      digit_count_ = 0;
+      if (position_ > length_) return;
+      if (current_ == '(') {
+        AppendPending(" (");
+        return;
+      }
+      if (current_ != ')') return;
+      AppendPending(" )");
+    }
+  }
+
   void HoldDigit(int c) {
-    if (digitCount_ < BufferLimit) digits_[digitCount_++] = static_cast<char>(c);
+    if (digit_count_ < kHeldCharacters) digits_[digit_count_++] = static_cast<char>(c);
   }
-  bool HasLetters() const { return letterCount_ > 0; }
-  void ClearLetters() { letterCount_ = 0; }
   void HoldLetter(int c) {
-    if (letterCount_ < BufferLimit) letters_[letterCount_++] = static_cast<char>(c);
-  }
-  void SetLetter(int c) {
-    letters_[0] = static_cast<char>(c);
-    letterCount_ = 1;
+    if (letter_count_ < kHeldCharacters) letters_[letter_count_++] = static_cast<char>(c);
   }
 
-  bool PendingEmpty() const { return !open_; }
+  void OpenPending() {
+    if (pending_open_) return;
+    if (!list_.empty()) list_ += ' ';
+    pending_open_ = true;
+  }
   void AppendPending(char c) {
-    Open();
+    OpenPending();
     list_ += c;
   }
   void AppendPending(const char* text) {
-    Open();
+    OpenPending();
     list_ += text;
   }
-  void AppendDigitsToPending() {
-    if (digitCount_ == 0) return;
-    Open();
-    list_.append(digits_, digitCount_);
+  void AppendDigits() {
+    if (digit_count_ == 0) return;
+    OpenPending();
+    list_.append(digits_, digit_count_);
   }
-  // The pending text becomes the digit buffer followed by the letter buffer
-  // (it is empty whenever this happens).
+  // The pending text becomes the digits followed by the letters (it is
+  // empty whenever this happens).
   void PendingFromBuffers() {
-    AppendDigitsToPending();
-    if (letterCount_ == 0) return;
-    Open();
-    list_.append(letters_, letterCount_);
-  }
-  void MovePending() { open_ = false; }
-
-  std::string& List() { return list_; }
-
- private:
-  void Open() {
-    if (open_) return;
-    if (!list_.empty()) list_ += ' ';
-    open_ = true;
+    AppendDigits();
+    if (letter_count_ == 0) return;
+    OpenPending();
+    list_.append(letters_, letter_count_);
   }
 
-  char digits_[BufferLimit];
-  char letters_[BufferLimit];
-  std::size_t digitCount_ = 0;
-  std::size_t letterCount_ = 0;
-  bool open_ = false;
+  std::string_view text_;
+  std::int64_t length_;
+  std::int64_t position_ = 0;  // 1-based number of the character handled
+  int current_ = -1;           // the character there, -1 for none
+  char digits_[kHeldCharacters] = {};
+  char letters_[kHeldCharacters] = {};
+  std::size_t digit_count_ = 0;
+  std::size_t letter_count_ = 0;
+  bool pending_open_ = false;
   std::string list_;
 };
 
 }  // namespace
 
-void ReadGroupMultiplier(const std::string& text, TokenizerState& state) {
-  PublicState publicState(state);
-  GroupMultiplier(text, publicState);
-}
-
-void TokenizeFormula(std::string& text) {
-  ListBuilder state(text.size());
-  const auto length = static_cast<std::int64_t>(text.size());
-  do {
-    ++state.Position;
-    state.Current = CharAt(text, state.Position);
-    const int c = state.Current;
-    if (IsDigit(c)) state.HoldDigit(c);
-    if (IsSmall(c)) state.HoldLetter(c);
-    if (c == '(' || c == ')') {
-      if (state.HasLetters()) {
-        state.PendingFromBuffers();
-        state.ClearLetters();
-      }
-      // Digits gathered without letters are dropped here: 2(OH) loses the 2.
-      state.ClearDigits();
-      if (!state.PendingEmpty()) state.AppendPending(' ');
-      state.AppendPending(static_cast<char>(c));
-      if (c == ')') GroupMultiplier(text, state);
-    }
-    // A capital letter where the multiplier stopped starts the next symbol;
-    // a small letter there is lost (Ca(OH)2a).
-    if (IsCapital(state.Current)) {
-      if (!state.HasLetters()) {
-        state.SetLetter(state.Current);
-      } else {
-        state.PendingFromBuffers();
-        state.SetLetter(state.Current);
-        state.ClearDigits();
-      }
-    }
-    if (state.Position == length) {
-      state.MovePending();
-      state.PendingFromBuffers();
-    }
-    state.MovePending();
-  } while (state.Position < length);
-  text = std::move(state.List());
-}
-
-void ClearCounts(CounterArray& counts) { counts.fill(0); }
-
-std::string StripBlanks(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text)
-    if (c != ' ') out += c;
-  return out;
-}
+std::string TokenizeFormula(std::string_view normalized) { return Tokenizer(normalized).Run(); }
 
 namespace {
 
@@ -246,304 +206,288 @@ std::string_view NextToken(std::string_view list, std::size_t& i) {
   return list.substr(start, i - start);
 }
 
-}  // namespace
-
-std::string GetToken(std::string_view list, std::int64_t n) {
-  std::size_t i = 0;
-  for (std::int64_t k = 1;; ++k) {
-    const std::string_view token = NextToken(list, i);
-    if (token.empty()) return {};
-    if (k == n) return std::string(token);
+// A multiplier is a run of decimal digits that fits the counts.
+bool ParseMultiplier(std::string_view token, AtomCount& value) {
+  if (token.empty()) return false;
+  value = 0;
+  for (char c : token) {
+    if (!IsDigit(c) || !MultiplyCount(value, 10, value) ||
+        !AddCount(value, static_cast<AtomCount>(c - '0')))
+      return false;
   }
+  return true;
 }
 
-namespace {
-
-// The entries 1 to ElementCount by symbol: a small hash table of the
-// two-character symbols, each slot with the first entry of that symbol and
-// the further ones chained in table order. It is built again only when the
-// table has changed (see ElementsVersion).
-class SymbolIndex {
+// The evaluator walks the list once with one cursor, keeping a stack of the
+// open groups. Atoms at the outermost level count at once; atoms inside
+// groups are recorded with their group and counted at the end, each times
+// the product of the multipliers of the groups around it. That is the sum
+// that counters per nesting level would make, without 143 counters per
+// level, and a count only overflows when its true value does not fit.
+class Evaluator {
  public:
-  void Update() {
-    const int count =
-        ElementCount < 0 ? 0 : (ElementCount > MaxElements ? MaxElements : ElementCount);
-    if (built_ && version_ == ElementsVersion && count_ == count) return;
-    built_ = true;
-    version_ = ElementsVersion;
-    count_ = count;
-    for (Slot& slot : slots_) slot = Slot{};
-    std::uint8_t last[SlotCount] = {};
-    for (int entry = 1; entry <= count; ++entry) {
-      next_[entry] = 0;
-      const std::string& symbol = Elements[static_cast<std::size_t>(entry)].Symbol;
-      // A symbol of another length differs from every symbol looked up.
-      if (symbol.size() != 2) continue;
-      const std::uint16_t key = KeyOf(symbol[0], symbol[1]);
-      std::size_t s = SlotOf(key);
-      while (slots_[s].First != 0 && slots_[s].Key != key) s = (s + 1) % SlotCount;
-      if (slots_[s].First == 0) {
-        slots_[s] = {key, static_cast<std::uint8_t>(entry)};
-      } else {
-        next_[last[s]] = static_cast<std::uint8_t>(entry);
-      }
-      last[s] = static_cast<std::uint8_t>(entry);
-    }
+  Evaluator(std::string_view list, const ElementTable& table, FormulaResult& result)
+      : table_(table), result_(result), list_(list) {
+    token_ = NextToken(list_, after_token_);
   }
 
-  // Calls `match` with every entry number whose symbol is a b, in order.
-  template <typename Match>
-  void ForEach(char a, char b, Match&& match) const {
-    const std::uint16_t key = KeyOf(a, b);
-    for (std::size_t s = SlotOf(key); slots_[s].First != 0; s = (s + 1) % SlotCount) {
-      if (slots_[s].Key != key) continue;
-      for (int entry = slots_[s].First; entry != 0; entry = next_[entry]) match(entry);
-      return;
+  bool Empty() const { return token_.empty(); }
+
+  // The rows that got atoms, in table order: a short formula then need not
+  // look at all 143 counts.
+  std::span<const std::uint8_t> CountedRows() {
+    std::sort(counted_rows_.begin(), counted_rows_.begin() + counted_row_count_);
+    return {counted_rows_.data(), counted_row_count_};
+  }
+
+  // Sets the status, the molar mass and the counts of rows 1 to 143.
+  void Run() {
+    levels_.push_back({StoredReal(), kOutermost, false});
+    for (;;) {
+      const std::string_view token = token_;
+      if (token.empty() || levels_.back().closed) {
+        if (CloseLevel()) return;
+        continue;
+      }
+      Advance();
+      if (token == ")") {
+        levels_.back().closed = true;
+      } else if (token == "(") {
+        groups_.push_back({levels_.back().group});
+        levels_.push_back({StoredReal(), static_cast<int>(groups_.size()) - 1, false});
+      } else if (!AddElement(token)) {
+        return;
+      }
     }
   }
 
  private:
-  static constexpr std::size_t SlotCount = 256;  // at most 143 symbols: never full
-  static_assert(MaxElements < SlotCount && MaxElements <= 255, "entries fit the index");
+  static constexpr int kOutermost = -1;
 
-  struct Slot {
-    std::uint16_t Key = 0;
-    std::uint8_t First = 0;  // 0: empty
+  struct Level {
+    StoredReal weight;
+    int group;  // kOutermost, or the index into groups_
+    bool closed;
+  };
+  struct Group {
+    int parent;  // kOutermost, or the index into groups_
+    AtomCount multiplier = 0;
+  };
+  // Small, as a pasted formula records one per atom inside a group.
+  struct GroupAtom {
+    int group;
+    std::uint8_t row;
+    std::uint8_t count;  // an element token counts at most 99
   };
 
-  static std::uint16_t KeyOf(char a, char b) {
-    return static_cast<std::uint16_t>(static_cast<unsigned char>(a) |
-                                      (static_cast<unsigned char>(b) << 8));
+  // The list is read once, token by token: token_ is token number
+  // position_, or "" beyond the list.
+  void Advance() {
+    token_ = NextToken(list_, after_token_);
+    ++position_;
   }
-  static std::size_t SlotOf(std::uint16_t key) { return (key * 0x9E3779B1u) >> 24; }
 
-  Slot slots_[SlotCount];
-  std::uint8_t next_[MaxElements + 1] = {};
-  bool built_ = false;
-  std::uint64_t version_ = 0;
-  int count_ = 0;
-};
+  void Fail(FormulaStatus status, std::int64_t bad_token = 0) {
+    result_.status = status;
+    result_.bad_token = bad_token;
+  }
 
-// Atoms counted at the outermost level or added from groups, kept between
-// evaluations with only the entries a formula touched to clear again, so
-// that a short formula does not pay for the whole table.
-struct AddedCounts {
-  CounterArray Added{};
-  std::array<bool, MaxElements + 1> Touched{};
-  std::vector<int> Entries;
-
-  // Adds `n` to the entry; returns false when it no longer fits.
-  bool Add(int entry, Counter n) {
-    const auto e = static_cast<std::size_t>(entry);
-    if (!Touched[e]) {
-      Touched[e] = true;
-      Entries.push_back(entry);
+  // Ends the innermost level at the end of the list or behind its ")".
+  // Returns true when the evaluation is over.
+  bool CloseLevel() {
+    const Level closed = levels_.back();
+    levels_.pop_back();
+    if (levels_.empty()) {
+      result_.molar_mass = closed.weight;
+      if (AddGroupAtoms()) {
+        result_.status = FormulaStatus::kMolarMass;
+      } else {
+        Fail(FormulaStatus::kCountOverflow);
+      }
+      return true;
     }
-    return !__builtin_add_overflow(Added[e], n, &Added[e]);
-  }
-
-  void Clear() {
-    for (int entry : Entries) {
-      Added[static_cast<std::size_t>(entry)] = 0;
-      Touched[static_cast<std::size_t>(entry)] = false;
+    // The enclosing level takes the token after the group as multiplier,
+    // whether or not it is a number.
+    AtomCount multiplier;
+    const bool valid = ParseMultiplier(token_, multiplier);
+    Advance();
+    if (!valid) {
+      Fail(FormulaStatus::kBadToken, position_ - 1);
+      return true;
     }
-    Entries.clear();
+    groups_[static_cast<std::size_t>(closed.group)].multiplier = multiplier;
+    Level& level = levels_.back();
+    level.weight =
+        StoredReal(Extended(closed.weight) * Extended(multiplier) + Extended(level.weight));
+    return false;
   }
-};
 
-struct Level {
-  StoredReal Weight;
-  int Group;  // -1 for the level of the call itself
-  bool Closed = false;
-};
-
-struct Group {
-  int Parent;
-  Counter Multiplier = 0;
-};
-
-struct Atom {
-  int Group;
-  int Entry;
-  Counter Count;
-};
-
-// A multiplier is a run of decimal digits that fits the counters.
-bool ParseMultiplier(std::string_view token, Counter& value) {
-  if (token.empty()) return false;
-  value = 0;
-  for (char c : token) {
-    if (!IsDigit(c)) return false;
-    if (__builtin_mul_overflow(value, Counter{10}, &value) ||
-        __builtin_add_overflow(value, static_cast<Counter>(c - '0'), &value))
+  // An element token: one or two count digits, then the two characters of
+  // the symbol. A blank stands behind the token, so "2H" names "H "; any
+  // characters after the symbol's two are ignored ("Cax" is Ca). Returns
+  // false when the evaluation has failed.
+  bool AddElement(std::string_view token) {
+    auto at = [&](std::size_t k) -> char { return k < token.size() ? token[k] : ' '; };
+    const std::size_t with_blank = token.size() + 1;
+    int count = 1;
+    std::size_t symbol_at = 0;
+    if (IsDigit(at(0)) && IsDigit(at(1))) {
+      count = (at(0) - '0') * 10 + (at(1) - '0');
+      symbol_at = 2;
+    } else if (IsDigit(at(0))) {
+      count = at(0) - '0';
+      symbol_at = 1;
+    }
+    if (with_blank < symbol_at + 2) {
+      Fail(FormulaStatus::kBadToken, position_ - 1);
       return false;
+    }
+    const int first_row = table_.FindSymbol(at(symbol_at), at(symbol_at + 1));
+    if (first_row == 0) {
+      Fail(FormulaStatus::kBadToken, position_ - 1);
+      return false;
+    }
+    Level& level = levels_.back();
+    bool counts_fit = true;
+    // Every row with the symbol counts, so a symbol listed twice counts twice.
+    for (int row = first_row; row != 0; row = table_.NextWithSameSymbol(row)) {
+      NoteCountedRow(row);
+      level.weight =
+          StoredReal(Extended(table_.Row(row).weight) * Extended(count) + Extended(level.weight));
+      if (level.group == kOutermost) {
+        counts_fit = AddCount(result_.counts[static_cast<std::size_t>(row)],
+                              static_cast<AtomCount>(count)) &&
+                     counts_fit;
+      } else {
+        group_atoms_.push_back(
+            {level.group, static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(count)});
+      }
+    }
+    if (!counts_fit) Fail(FormulaStatus::kCountOverflow);
+    return counts_fit;
   }
-  return true;
+
+  // Counts the atoms recorded inside groups; false when a count does not fit.
+  bool AddGroupAtoms() {
+    if (group_atoms_.empty()) return true;
+    // The product of the multipliers around each group, parents first (a
+    // group is always recorded after the group around it). A factor that
+    // does not fit only matters when an atom with a count uses it.
+    struct Factor {
+      AtomCount value = 0;
+      bool overflow = false;
+    };
+    std::pmr::vector<Factor> factors(groups_.size(), &memory_);
+    for (std::size_t g = 0; g < groups_.size(); ++g) {
+      const int parent = groups_[g].parent;
+      const Factor parent_factor =
+          parent == kOutermost ? Factor{1, false} : factors[static_cast<std::size_t>(parent)];
+      const AtomCount multiplier = groups_[g].multiplier;
+      if (multiplier == 0 || (parent_factor.value == 0 && !parent_factor.overflow)) {
+        factors[g] = {};
+      } else if (parent_factor.overflow ||
+                 !MultiplyCount(multiplier, parent_factor.value, factors[g].value)) {
+        factors[g] = {0, true};
+      }
+    }
+    for (const GroupAtom& atom : group_atoms_) {
+      if (atom.count == 0) continue;
+      const Factor factor = factors[static_cast<std::size_t>(atom.group)];
+      AtomCount product;
+      if (factor.overflow || !MultiplyCount(atom.count, factor.value, product) ||
+          !AddCount(result_.counts[static_cast<std::size_t>(atom.row)], product))
+        return false;
+    }
+    return true;
+  }
+
+  void NoteCountedRow(int row) {
+    const auto r = static_cast<std::size_t>(row);
+    if (row_counted_[r]) return;
+    row_counted_[r] = true;
+    counted_rows_[counted_row_count_++] = static_cast<std::uint8_t>(row);
+  }
+
+  const ElementTable& table_;
+  FormulaResult& result_;
+  std::array<bool, ElementTable::kMaxRows + 1> row_counted_{};
+  std::array<std::uint8_t, ElementTable::kMaxRows> counted_rows_;
+  std::size_t counted_row_count_ = 0;
+  std::string_view list_;
+  std::size_t after_token_ = 0;  // where in list_ the token after token_ starts
+  std::string_view token_;
+  std::int64_t position_ = 1;  // the 1-based number of token_
+  // The working lists of a typed formula fit a buffer on the stack; longer
+  // ones go on to the heap.
+  std::array<std::byte, 2048> buffer_;
+  std::pmr::monotonic_buffer_resource memory_{buffer_.data(), buffer_.size()};
+  std::pmr::vector<Level> levels_{&memory_};
+  std::pmr::vector<Group> groups_{&memory_};
+  std::pmr::vector<GroupAtom> group_atoms_{&memory_};
+};
+
+void AppendDecimal(std::string& out, AtomCount n) {
+  char digits[std::numeric_limits<AtomCount>::digits10 + 1];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n != 0);
+  while (count > 0) out += digits[--count];
 }
 
-// Working storage kept between evaluations, so that a typed formula costs
-// no allocations.
-struct EvalBuffers {
-  std::vector<std::string_view> Tokens;
-  std::vector<Level> Levels;
-  std::vector<Group> Groups;
-  std::vector<Atom> Atoms;
-  std::vector<Counter> Factors;
-  std::vector<char> FactorOverflow;
-  SymbolIndex Index;
-  AddedCounts Added;
-};
-
-void SplitTokens(std::string_view list, std::vector<std::string_view>& tokens) {
-  tokens.clear();
-  std::size_t i = 0;
-  for (std::string_view token = NextToken(list, i); !token.empty(); token = NextToken(list, i))
-    tokens.push_back(token);
-}
-
-// Adds the atoms counted inside groups, each times the product of the
-// multipliers of the groups around it. This is the same sum the per-level
-// counters of nested groups make, without an array of counters per level,
-// and a count only overflows when its true value does not fit.
-bool AddGroupAtoms(EvalBuffers& b) {
-  b.Factors.resize(b.Groups.size());
-  b.FactorOverflow.assign(b.Groups.size(), 0);
-  for (std::size_t g = 0; g < b.Groups.size(); ++g) {
-    const int parent = b.Groups[g].Parent;
-    const Counter parentFactor = parent < 0 ? 1 : b.Factors[static_cast<std::size_t>(parent)];
-    const bool parentOverflow = parent >= 0 && b.FactorOverflow[static_cast<std::size_t>(parent)];
-    const Counter multiplier = b.Groups[g].Multiplier;
-    if (multiplier == 0 || (parentFactor == 0 && !parentOverflow)) {
-      b.Factors[g] = 0;
-    } else if (parentOverflow || __builtin_mul_overflow(multiplier, parentFactor, &b.Factors[g])) {
-      b.FactorOverflow[g] = 1;
-      b.Factors[g] = 0;
-    }
+void FillChecklist(const ElementTable& table, std::span<const std::uint8_t> rows,
+                   FormulaResult& result) {
+  result.checklist.reserve(rows.size() + 2);
+  std::string line = "Total: ";
+  AppendDecimal(line, result.counts[0]);
+  line += " atoms/groups";
+  result.checklist.push_back(std::move(line));
+  result.checklist.emplace_back(" ");
+  for (const int row : rows) {
+    const AtomCount count = result.counts[static_cast<std::size_t>(row)];
+    if (count == 0) continue;
+    const ElementRecord& record = table.Row(row);
+    line.clear();
+    // The count's digits, " ", the symbol, " (", the name and ")".
+    line.reserve(std::numeric_limits<AtomCount>::digits10 + 6 + record.symbol.size() +
+                 record.name.size());
+    AppendDecimal(line, count);
+    line += ' ';
+    line += record.symbol;
+    line += " (";
+    line += record.name;
+    line += ')';
+    result.checklist.push_back(std::move(line));
   }
-  for (const Atom& atom : b.Atoms) {
-    if (atom.Count == 0) continue;
-    const auto g = static_cast<std::size_t>(atom.Group);
-    if (b.FactorOverflow[g]) return false;
-    Counter product;
-    if (__builtin_mul_overflow(atom.Count, b.Factors[g], &product) ||
-        !b.Added.Add(atom.Entry, product))
-      return false;
-  }
-  return true;
 }
 
 }  // namespace
 
-StoredReal EvalGroup(const std::string& list, CounterArray& counts) {
-  static EvalBuffers b;
-  SplitTokens(list, b.Tokens);
-  b.Index.Update();
-  b.Levels.clear();
-  b.Groups.clear();
-  b.Atoms.clear();
-  b.Levels.push_back({StoredReal(), -1, false});
-  // Every way out, a raised error included, leaves the added counts clear.
-  struct ClearAdded {
-    AddedCounts& Added;
-    ~ClearAdded() { Added.Clear(); }
-  } clearAdded{b.Added};
+FormulaResult Evaluate(std::string_view formula, const ElementTable& table) {
+  FormulaResult result;
+  result.tokens = TokenizeFormula(NormalizeFormula(formula));
+  Evaluator evaluator(result.tokens, table, result);
+  if (evaluator.Empty()) return result;
+  evaluator.Run();
+  if (result.status != FormulaStatus::kMolarMass) return result;
 
-  const auto tokenCount = static_cast<std::int64_t>(b.Tokens.size());
-  auto tokenAt = [&](std::int64_t n) -> std::string_view {
-    return n >= 1 && n <= tokenCount ? b.Tokens[static_cast<std::size_t>(n - 1)]
-                                     : std::string_view();
-  };
-
-  for (;;) {
-    const std::string_view token = tokenAt(TokenPos);
-    if (ParseError) return b.Levels.back().Weight;
-    if (token.empty() || b.Levels.back().Closed) {
-      const StoredReal groupWeight = b.Levels.back().Weight;
-      const int group = b.Levels.back().Group;
-      b.Levels.pop_back();
-      if (b.Levels.empty()) {
-        if (!AddGroupAtoms(b)) {
-          ParseError = true;
-          return groupWeight;
-        }
-        // In table order, as the counters were added before: an overflow
-        // stops at the entry where it happens.
-        std::sort(b.Added.Entries.begin(), b.Added.Entries.end());
-        for (int entry : b.Added.Entries) {
-          const auto e = static_cast<std::size_t>(entry);
-          if (__builtin_add_overflow(counts[e], b.Added.Added[e], &counts[e])) {
-            ParseError = true;
-            break;
-          }
-        }
-        return groupWeight;
-      }
-      // The enclosing level takes the token after the group as multiplier,
-      // whether or not it is a number.
-      Counter multiplier;
-      const bool valid = ParseMultiplier(tokenAt(TokenPos), multiplier);
-      ++TokenPos;
-      if (!valid) {
-        ParseError = true;
-        return b.Levels.back().Weight;
-      }
-      b.Groups[static_cast<std::size_t>(group)].Multiplier = multiplier;
-      Level& level = b.Levels.back();
-      level.Weight = StoredReal(Extended(groupWeight) * Extended(multiplier) + Extended(level.Weight));
-      continue;
+  // Only the rows that got atoms can hold a count.
+  const std::span<const std::uint8_t> rows = evaluator.CountedRows();
+  AtomCount total = 0;
+  for (const int row : rows) {
+    if (!AddCount(total, result.counts[static_cast<std::size_t>(row)])) {
+      result.status = FormulaStatus::kCountOverflow;
+      return result;
     }
-
-    if (token == ")") {
-      ++TokenPos;
-      b.Levels.back().Closed = true;
-      continue;
-    }
-    if (token == "(") {
-      ++TokenPos;
-      b.Groups.push_back({b.Levels.back().Group});
-      b.Levels.push_back({StoredReal(), static_cast<int>(b.Groups.size()) - 1, false});
-      continue;
-    }
-
-    // An element token: one or two count digits, then the two characters of
-    // the symbol; a blank stands behind the token, so "2H" names "H ".
-    ++TokenPos;
-    auto at = [&](std::size_t k) -> char { return k < token.size() ? token[k] : ' '; };
-    const std::size_t withBlank = token.size() + 1;
-    int count;
-    std::size_t symbolAt;
-    if (!IsDigit(at(0))) {
-      count = 1;
-      symbolAt = 0;
-    } else if (!IsDigit(at(1))) {
-      count = at(0) - '0';
-      symbolAt = 1;
-    } else {
-      count = (at(0) - '0') * 10 + (at(1) - '0');
-      symbolAt = 2;
-    }
-    if (withBlank < symbolAt + 2) {
-      ParseError = true;
-      continue;
-    }
-    const char a = at(symbolAt);
-    const char c = at(symbolAt + 1);
-    Level& level = b.Levels.back();
-    bool matched = false;
-    // Every entry with the symbol counts, so a symbol listed twice counts twice.
-    b.Index.ForEach(a, c, [&](int entry) {
-      matched = true;
-      level.Weight =
-          StoredReal(Extended(Elements[static_cast<std::size_t>(entry)].Weight) * Extended(count) +
-                Extended(level.Weight));
-      if (level.Group < 0) {
-        if (!b.Added.Add(entry, static_cast<Counter>(count))) ParseError = true;
-      } else {
-        b.Atoms.push_back({level.Group, entry, static_cast<Counter>(count)});
-      }
-    });
-    if (!matched) ParseError = true;
   }
+  result.counts[0] = total;
+  if (Extended(result.molar_mass) < kMinimumMolarMass) {
+    result.status = FormulaStatus::kBelowMinimum;
+    return result;
+  }
+  FillChecklist(table, rows, result);
+  return result;
 }
 
 }  // namespace pondera

@@ -1,6 +1,7 @@
-// The formula engine: the normaliser and tokeniser that turn formula text
-// into a token list, and the evaluator that turns a token list into a molar
-// mass and per-entry atom counts.
+// The formula engine: the normaliser and the tokeniser that turn formula
+// text into a token list, and the evaluator that turns the list into a
+// molar mass, atom counts per table row and the checklist lines. Nothing is
+// kept between calls: any number of threads may evaluate on one table.
 //
 // Token list: tokens joined by one blank. Element tokens carry their count
 // in front ("2H"), groups are "(" ... ")" with the multiplier as the token
@@ -11,60 +12,64 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/elementtable.h"
 #include "core/numbers.h"
 
 namespace pondera {
 
-// The formula text, and after the molar-mass command its token list.
-extern std::string Formula;
+// A molar mass below this counts as no result; 0.8 itself is one. It is the
+// value with a 64-bit significand nearest to 0.8, which the one correctly
+// rounded division 4 / 5 gives.
+inline const Extended kMinimumMolarMass = Extended(4) / Extended(5);
 
-// Normalises in place: every ")" gets an explicit multiplier ("1" when none
-// follows), and everything behind the last "." becomes one group whose
-// multiplier is the crystal-water coefficient: CuSO4.5H2O -> CuSO4(H2O)5.
-void NormalizeFormula(std::string& text);
+// Every ")" gets an explicit multiplier ("1" when no digit follows), and
+// everything behind the last "." becomes one group whose multiplier is the
+// crystal-water coefficient: CuSO4.5H2O -> CuSO4(H2O)5.
+std::string NormalizeFormula(std::string_view text);
 
-// Replaces normalised text by its token list (empty when nothing makes a
-// token). Unknown characters are skipped; nothing is an error here.
-void TokenizeFormula(std::string& text);
+// The token list of normalised text, empty when nothing makes a token.
+// Unknown characters are skipped; nothing is an error here.
+std::string TokenizeFormula(std::string_view normalized);
 
-// The tokeniser's working state, shared with ReadGroupMultiplier.
-struct TokenizerState {
-  std::int64_t Position = 0;  // 1-based number of the character handled
-  int Current = -1;           // the current character, -1 for none
-  std::string Digits;         // at most 5 held
-  std::string Letters;        // at most 5 held
-  std::string Pending;
+// Atom counts are 64 bits wide; a formula whose counts would not fit is an
+// error, never a wrapped number.
+using AtomCount = std::uint64_t;
+// Slot 0 is the total, slots 1 to 143 count the atoms of the table rows.
+using AtomCounts = std::array<AtomCount, ElementTable::kMaxRows + 1>;
+
+enum class FormulaStatus {
+  kMolarMass,      // molar_mass holds the result
+  kNoTokens,       // nothing in the text makes a token
+  kBadToken,       // token number bad_token cannot be evaluated
+  kCountOverflow,  // an atom count or the total does not fit
+  kBelowMinimum,   // the molar mass lies below kMinimumMolarMass
 };
 
-// Run with the position on a ")" that the pending text already ends with:
-// reads the multiplier digits behind it, and any ")" that follows directly.
-void ReadGroupMultiplier(const std::string& text, TokenizerState& state);
+struct FormulaResult {
+  std::string tokens;
+  FormulaStatus status = FormulaStatus::kNoTokens;
+  // With kBadToken, the 1-based number of the token that failed: an
+  // unknown symbol, a count without a symbol, or a group's multiplier that
+  // is no number (one beyond the last token when it is missing).
+  std::int64_t bad_token = 0;
+  // The rest is complete only with kMolarMass.
+  StoredReal molar_mass;
+  AtomCounts counts{};
+  // "Total: 21 atoms/groups", " ", then one line per row with atoms, in
+  // table order: "10 H  ( Hydrogen)" keeps the symbol's and the name's
+  // blanks.
+  std::vector<std::string> checklist;
 
-// Slot 0 is the total (filled by the molar-mass command), slots 1 to 143
-// count the atoms of the table entries. The counters are 64 bits wide; a
-// formula whose counts would not fit is an error, never a wrapped number.
-using Counter = std::uint64_t;
-using CounterArray = std::array<Counter, MaxElements + 1>;
+  bool HasMolarMass() const { return status == FormulaStatus::kMolarMass; }
+};
 
-extern CounterArray Counts;
-// The 1-based number of the next token the evaluator reads.
-extern std::int64_t TokenPos;
-// Set by the evaluator when the token list cannot be evaluated.
-extern bool ParseError;
-
-void ClearCounts(CounterArray& counts);
-std::string StripBlanks(std::string_view text);
-// Token n (from 1) of a list, or "" when there is none.
-std::string GetToken(std::string_view list, std::int64_t n);
-
-// Evaluates the tokens from TokenPos on, up to the end of the list or up to
-// and including a ")" that closes this level, adding atoms into entries 1
-// to 143 of `counts`; returns the weight. Sets ParseError on a token it
-// cannot evaluate (and then stops at once). Raises FloatOverflowError when
-// a running weight reaches 2^127. Any nesting depth is evaluated without
-// recursion.
-StoredReal EvalGroup(const std::string& list, CounterArray& counts);
+// Normalises, tokenises and evaluates `formula` with the rows 1 to
+// table.RowCount(). Raises FloatOverflowError when a running weight reaches
+// 2^127. Every product and sum of weights is taken with a 64-bit
+// significand and each sum rounded to the stored format, in token order: the
+// two decimals shown depend on those roundings.
+FormulaResult Evaluate(std::string_view formula, const ElementTable& table);
 
 }  // namespace pondera

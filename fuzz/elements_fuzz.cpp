@@ -1,8 +1,9 @@
-// LoadElements over arbitrary bytes, checked against the file rules read
-// byte by byte from memory: the same entries, the same ElementCount and the
-// same error, whatever the bytes.
+// The element table loaded from arbitrary bytes, as a file and from memory,
+// checked against the file rules read byte by byte: the same rows, the same
+// row count and the same error, whatever the bytes.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "core/elementtable.h"
@@ -12,12 +13,12 @@
 namespace pondera {
 namespace {
 
-enum class Failure { None, InvalidNumber, Overflow };
+enum class Failure { kNone, kInvalidNumber, kOverflow };
 
 struct ModelTable {
-  std::array<StoffType, MaxElements + 1> Entries;
-  int Count = 0;
-  Failure Failed = Failure::None;
+  std::array<ElementRecord, ElementTable::kMaxRows + 1> rows;
+  int count = 0;
+  Failure failed = Failure::kNone;
 };
 
 ModelTable ReadModel(const std::uint8_t* data, std::size_t size) {
@@ -25,13 +26,13 @@ ModelTable ReadModel(const std::uint8_t* data, std::size_t size) {
   std::size_t n = 0;
   while (n < size && data[n] != 26) ++n;
   std::size_t p = 0;
-  auto lineEnd = [&](std::size_t at) { return data[at] == 13 || data[at] == 10; };
+  auto line_end = [&](std::size_t at) { return data[at] == 13 || data[at] == 10; };
 
   ModelTable table;
-  for (int row = 1; row <= MaxElements; ++row) {
-    table.Count = row;
-    StoffType& e = table.Entries[row];
-    while (e.Symbol.size() < 2 && p < n && !lineEnd(p)) e.Symbol += static_cast<char>(data[p++]);
+  for (int row = 1; row <= ElementTable::kMaxRows; ++row) {
+    table.count = row;
+    ElementRecord& e = table.rows[row];
+    while (e.symbol.size() < 2 && p < n && !line_end(p)) e.symbol += static_cast<char>(data[p++]);
     while (p < n && data[p] <= 32) ++p;
     bool bad = false;
     if (p < n) {
@@ -42,14 +43,14 @@ ModelTable ReadModel(const std::uint8_t* data, std::size_t size) {
         bad = true;
       } else {
         try {
-          e.Weight = StoredReal(number.value);
+          e.weight = StoredReal(number.value);
         } catch (const FloatOverflowError&) {
-          table.Failed = Failure::Overflow;
+          table.failed = Failure::kOverflow;
           return table;
         }
       }
     }
-    while (p < n && !lineEnd(p)) e.Name += static_cast<char>(data[p++]);
+    while (p < n && !line_end(p)) e.name += static_cast<char>(data[p++]);
     if (p < n && data[p] == 13) {
       ++p;
       if (p < n && data[p] == 10) ++p;
@@ -57,15 +58,46 @@ ModelTable ReadModel(const std::uint8_t* data, std::size_t size) {
       ++p;
     }
     if (bad) {
-      table.Failed = Failure::InvalidNumber;
+      table.failed = Failure::kInvalidNumber;
       return table;
     }
   }
   return table;
 }
 
-std::string Show(const StoffType& e) {
-  return "[" + e.Symbol + "] " + FormatShortest(e.Weight) + " [" + e.Name.substr(0, 80) + "]";
+std::string Show(const ElementRecord& e) {
+  return "[" + e.symbol + "] " + FormatShortest(e.weight) + " [" + e.name.substr(0, 80) + "]";
+}
+
+Failure Load(const std::function<void()>& load) {
+  try {
+    load();
+  } catch (const IoError& e) {
+    if (e.Code() != kIoInvalidNumericInput) Broken("unexpected I/O error", e.what());
+    return Failure::kInvalidNumber;
+  } catch (const FloatOverflowError&) {
+    return Failure::kOverflow;
+  }
+  return Failure::kNone;
+}
+
+void Check(const ElementTable& table, Failure failed, const ModelTable& model, const char* how) {
+  if (failed != model.failed) Broken("the error differs from the rules", how);
+  if (table.RowCount() != model.count)
+    Broken("the row count differs from the rules",
+           std::string(how) + ": " + std::to_string(table.RowCount()) + " instead of " +
+               std::to_string(model.count));
+  for (int i = 1; i <= ElementTable::kMaxRows; ++i) {
+    const ElementRecord& actual = table.Row(i);
+    const ElementRecord& expected = model.rows[i];
+    // The weight of a row whose number was bad is the reader's own affair.
+    const bool failed_row = failed == Failure::kInvalidNumber && i == model.count;
+    if (actual.symbol != expected.symbol || actual.name != expected.name ||
+        (!failed_row && !(actual.weight == expected.weight)))
+      Broken("a row differs from the rules", std::string(how) + ": row " + std::to_string(i) +
+                                                 ": " + Show(actual) + " instead of " +
+                                                 Show(expected));
+  }
 }
 
 }  // namespace
@@ -75,32 +107,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace pondera;
   static MemoryFile file;
   const std::string& path = file.Hold(data, size);
-
-  ResetElements();
-  Failure failed = Failure::None;
-  try {
-    LoadElements(path);
-  } catch (const IoError& e) {
-    if (e.Code() != kIoInvalidNumericInput) Broken("unexpected I/O error", e.what());
-    failed = Failure::InvalidNumber;
-  } catch (const FloatOverflowError&) {
-    failed = Failure::Overflow;
-  }
-
   const ModelTable model = ReadModel(data, size);
-  if (failed != model.Failed) Broken("the error differs from the rules");
-  if (ElementCount != model.Count)
-    Broken("ElementCount differs from the rules",
-           std::to_string(ElementCount) + " instead of " + std::to_string(model.Count));
-  for (int i = 1; i <= MaxElements; ++i) {
-    const StoffType& actual = Elements[i];
-    const StoffType& expected = model.Entries[i];
-    // The weight of a row whose number was bad is the reader's own affair.
-    const bool failedRow = failed == Failure::InvalidNumber && i == model.Count;
-    if (actual.Symbol != expected.Symbol || actual.Name != expected.Name ||
-        (!failedRow && !(actual.Weight == expected.Weight)))
-      Broken("an entry differs from the rules",
-             "entry " + std::to_string(i) + ": " + Show(actual) + " instead of " + Show(expected));
-  }
+
+  ElementTable from_file;
+  Check(from_file, Load([&] { from_file.LoadFile(path); }), model, "from the file");
+  ElementTable from_bytes;
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  Check(from_bytes, Load([&] { from_bytes.LoadBytes(bytes); }), model, "from the bytes");
   return 0;
 }

@@ -1,12 +1,13 @@
-// Formula text through the molar-mass command over our periodic.txt, checked
-// against a plain, slow reading of the rules written out step by step: the
-// same token list, the same g/mol text, the same checklist lines, the same
-// raised error. Running the same text twice must give the same result.
-// An input with a NUL byte brings its own table: the bytes before it are
-// the periodic.txt for that run (odd symbols, the same symbol twice, short
+// Formula text through Evaluate over our periodic.txt, checked against a
+// plain, slow reading of the rules written out step by step: the same token
+// list, the same g/mol text, the same checklist lines, the same raised
+// error. Evaluating the same text twice must give the same result. An input
+// with a NUL byte brings its own table: the bytes before it are the
+// periodic.txt for that run (odd symbols, the same symbol twice, short
 // tables), the bytes after it the formula.
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -132,19 +133,17 @@ struct BigCount {
   bool Zero() const { return !Huge && value == 0; }
 };
 
+constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
+
 BigCount Times(BigCount a, std::uint64_t m) {
   if (a.Zero() || m == 0) return {};
-  if (a.Huge) return {0, true};
-  std::uint64_t product;
-  if (__builtin_mul_overflow(a.value, m, &product)) return {0, true};
-  return {product, false};
+  if (a.Huge || a.value > kMax / m) return {0, true};
+  return {a.value * m, false};
 }
 
 BigCount Plus(BigCount a, BigCount b) {
-  if (a.Huge || b.Huge) return {0, true};
-  std::uint64_t sum;
-  if (__builtin_add_overflow(a.value, b.value, &sum)) return {0, true};
-  return {sum, false};
+  if (a.Huge || b.Huge || b.value > kMax - a.value) return {0, true};
+  return {a.value + b.value, false};
 }
 
 using BigCounts = std::vector<BigCount>;
@@ -168,14 +167,15 @@ std::vector<std::string> Split(const std::string& list) {
 // into the level's counters times the group's multiplier.
 class ModelEvaluator {
  public:
-  explicit ModelEvaluator(const std::string& list) : tokens_(Split(list)) {}
+  ModelEvaluator(const std::string& list, const ElementTable& table)
+      : tokens_(Split(list)), table_(table) {}
 
   bool Error = false;
   std::size_t Pos = 1;
 
   StoredReal Level(BigCounts& counts) {
     std::string last;
-    BigCounts own(MaxElements + 1);
+    BigCounts own(ElementTable::kMaxRows + 1);
     StoredReal weight;
     for (;;) {
       const std::string token = Pos <= tokens_.size() ? tokens_[Pos - 1] : std::string();
@@ -196,15 +196,18 @@ class ModelEvaluator {
         std::uint64_t multiplier = 0;
         bool number = !m.empty();
         for (char c : m) {
-          if (!Digit(c) || __builtin_mul_overflow(multiplier, 10, &multiplier) ||
-              __builtin_add_overflow(multiplier, static_cast<std::uint64_t>(c - '0'), &multiplier))
+          const std::uint64_t digit = static_cast<std::uint64_t>(c - '0');
+          if (!Digit(c) || multiplier > (kMax - digit) / 10) {
             number = false;
+            break;
+          }
+          multiplier = multiplier * 10 + digit;
         }
         if (!number) {
           Error = true;
           continue;
         }
-        for (int i = 1; i <= MaxElements; ++i) {
+        for (int i = 1; i <= ElementTable::kMaxRows; ++i) {
           counts[i] = Plus(counts[i], Times(own[i], multiplier));
           own[i] = {};
         }
@@ -228,11 +231,11 @@ class ModelEvaluator {
       }
       const std::string symbol = padded.substr(at, 2);
       bool matched = false;
-      for (int i = 1; i <= ElementCount; ++i) {
-        if (Elements[i].Symbol != symbol) continue;
+      for (int i = 1; i <= table_.RowCount(); ++i) {
+        if (table_.Row(i).symbol != symbol) continue;
         matched = true;
         counts[i] = Plus(counts[i], {static_cast<std::uint64_t>(count), false});
-        weight = StoredReal(Extended(Elements[i].Weight) * Extended(count) + Extended(weight));
+        weight = StoredReal(Extended(table_.Row(i).weight) * Extended(count) + Extended(weight));
       }
       if (!matched) Error = true;
     }
@@ -241,76 +244,74 @@ class ModelEvaluator {
 
  private:
   std::vector<std::string> tokens_;
+  const ElementTable& table_;
 };
 
 struct Outcome {
-  std::string GramsPerMol;
-  std::vector<std::string> Lines;
-  bool Raised = false;
-  std::string List;
+  std::string molar_mass;
+  std::vector<std::string> lines;
+  bool raised = false;
+  std::string tokens;
 
   bool operator==(const Outcome&) const = default;
 };
 
-const std::string OldText = "old";
-const std::vector<std::string> OldLines = {"old line"};
-
-// What the command shows for `text`, by the rules.
-Outcome Expected(const std::string& text) {
-  Outcome out{OldText, OldLines, false, {}};
-  out.List = ModelTokenizer(ModelNormalize(text)).Run();
-  if (out.List.empty()) {
-    out.GramsPerMol = ErrorText;
+// What the g/mol field and the checklist show for `text`, by the rules.
+Outcome Expected(const std::string& text, const ElementTable& table) {
+  Outcome out;
+  out.tokens = ModelTokenizer(ModelNormalize(text)).Run();
+  if (out.tokens.empty()) {
+    out.molar_mass = kErrorText;
     return out;
   }
-  ModelEvaluator eval(out.List);
-  BigCounts counts(MaxElements + 1);
+  ModelEvaluator eval(out.tokens, table);
+  BigCounts counts(ElementTable::kMaxRows + 1);
   StoredReal mass;
   try {
     mass = eval.Level(counts);
   } catch (const FloatOverflowError&) {
-    out.Raised = true;
+    // A raised error ends Evaluate without a result.
+    out.raised = true;
+    out.tokens.clear();
     return out;
   }
-  out.Lines.clear();
   BigCount total;
-  for (int i = 1; i <= MaxElements; ++i) total = Plus(total, counts[i]);
-  if (eval.Error || total.Huge || Extended(mass) < MolarMassThreshold) {
-    out.GramsPerMol = ErrorText;
+  for (int i = 1; i <= ElementTable::kMaxRows; ++i) total = Plus(total, counts[i]);
+  if (eval.Error || total.Huge || Extended(mass) < kMinimumMolarMass) {
+    out.molar_mass = kErrorText;
     return out;
   }
-  out.Lines.push_back("Total: " + std::to_string(total.value) + " atoms/groups");
-  out.Lines.push_back(" ");
-  for (int i = 1; i <= MaxElements; ++i) {
+  out.lines.push_back("Total: " + std::to_string(total.value) + " atoms/groups");
+  out.lines.push_back(" ");
+  for (int i = 1; i <= ElementTable::kMaxRows; ++i) {
     if (counts[i].Zero()) continue;
-    out.Lines.push_back(std::to_string(counts[i].value) + " " + Elements[i].Symbol + " (" +
-                        Elements[i].Name + ")");
+    out.lines.push_back(std::to_string(counts[i].value) + " " + table.Row(i).symbol + " (" +
+                        table.Row(i).name + ")");
   }
-  out.GramsPerMol = FormatFixed(mass, 2);
+  out.molar_mass = FormatFixed(Extended(mass), 2);
   return out;
 }
 
-Outcome Actual(const std::string& text) {
-  MemoryWindows windows;
-  windows.At(Field::Edit1) = OldText;
-  windows.Lines = OldLines;
-  windows.At(Field::Edit4) = text;
+Outcome Actual(const std::string& text, const ElementTable& table) {
   Outcome out;
   try {
-    Edit4KeyPress(windows, EnterKey);
+    const FormulaResult result = Evaluate(text, table);
+    out.tokens = result.tokens;
+    out.molar_mass =
+        result.HasMolarMass() ? FormatFixed(Extended(result.molar_mass), 2) : kErrorText;
+    out.lines = result.checklist;
+    if (!result.HasMolarMass() && !result.checklist.empty())
+      Broken("checklist lines without a molar mass");
   } catch (const FloatOverflowError&) {
-    out.Raised = true;
+    out.raised = true;
   }
-  out.GramsPerMol = windows.At(Field::Edit1);
-  out.Lines = windows.Lines;
-  out.List = Formula;
   return out;
 }
 
 std::string Describe(const Outcome& o) {
   std::string s =
-      "list [" + o.List + "] g/mol [" + o.GramsPerMol + "]" + (o.Raised ? " raised" : "") + "\n";
-  for (const std::string& line : o.Lines) s += "  [" + line + "]\n";
+      "list [" + o.tokens + "] g/mol [" + o.molar_mass + "]" + (o.raised ? " raised" : "") + "\n";
+  for (const std::string& line : o.lines) s += "  [" + line + "]\n";
   return s;
 }
 
@@ -321,35 +322,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace pondera;
   // The rules' own reading is quadratic; longer texts are for the limits tests.
   if (size > 8192) return 0;
-  static bool ours = false;
+  static const ElementTable ours = [] {
+    ElementTable table;
+    table.LoadFile(PONDERA_PERIODIC_TXT);
+    return table;
+  }();
+  ElementTable own;
+  const ElementTable* table = &ours;
   const auto* nul = static_cast<const std::uint8_t*>(std::memchr(data, 0, size));
-  if (nul == nullptr) {
-    if (!ours) {
-      ResetElements();
-      LoadElements(PONDERA_PERIODIC_TXT);
-      ours = true;
-    }
-  } else {
-    static MemoryFile table;
-    ResetElements();
+  if (nul != nullptr) {
     try {
-      LoadElements(table.Hold(data, static_cast<std::size_t>(nul - data)));
+      own.LoadBytes(std::string_view(reinterpret_cast<const char*>(data),
+                                     static_cast<std::size_t>(nul - data)));
     } catch (const PonderaError&) {
       // What was read before the failing row is the table.
     }
-    ours = false;
+    table = &own;
     size -= static_cast<std::size_t>(nul + 1 - data);
     data = nul + 1;
   }
   if (size == 0) return 0;
   const std::string text(reinterpret_cast<const char*>(data), size);
 
-  const Outcome expected = Expected(text);
-  const Outcome first = Actual(text);
+  const Outcome expected = Expected(text, *table);
+  const Outcome first = Actual(text, *table);
   if (!(first == expected))
-    Broken("the command differs from the rules",
+    Broken("Evaluate differs from the rules",
            "expected " + Describe(expected) + "actual " + Describe(first));
-  const Outcome second = Actual(text);
+  const Outcome second = Actual(text, *table);
   if (!(second == first)) Broken("the same text gave another result the second time");
   return 0;
 }

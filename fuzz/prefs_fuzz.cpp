@@ -17,7 +17,7 @@ class ModelReader {
     while (n_ < size && data[n_] != 26) ++n_;
   }
 
-  bool Failed = false;  // a number on the current line was bad
+  bool failed = false;  // a number on the current line was bad
 
   std::int32_t Number(bool& bad) {
     bad = false;
@@ -27,7 +27,7 @@ class ModelReader {
     while (p_ < n_ && data_[p_] > 32 && run.size() < 32) run += static_cast<char>(data_[p_++]);
     std::int64_t value = 0;
     if (!Convert(run, value)) {
-      bad = Failed = true;
+      bad = failed = true;
       return 0;
     }
     return static_cast<std::int32_t>(value);
@@ -43,8 +43,8 @@ class ModelReader {
         break;
       }
     }
-    const bool ok = !Failed;
-    Failed = false;
+    const bool ok = !failed;
+    failed = false;
     return ok;
   }
 
@@ -88,44 +88,44 @@ class ModelReader {
 
 // The values by the rules, and the line (1 to 5) whose end raises, 0 if none.
 // A field that held a bad number is left at `unset`.
-int ReadModel(const std::uint8_t* data, std::size_t size, PrefsType& p) {
+int ReadModel(const std::uint8_t* data, std::size_t size, Preferences& p) {
   ModelReader in(data, size);
   bool bad;
   auto number = [&](std::int32_t& into) {
     const std::int32_t v = in.Number(bad);
     if (!bad) into = v;
   };
-  number(p.MainLeft);
-  number(p.MainTop);
+  number(p.main_left);
+  number(p.main_top);
   if (!in.EndLine()) return 1;
-  p.ChecklistFlag = in.Char();
-  p.AbbrevFlag = in.Char();
-  p.SaveFlag = in.Char();
+  p.checklist_flag = in.Char();
+  p.show_abbreviations_flag = in.Char();
+  p.save_at_close_flag = in.Char();
   if (!in.EndLine()) return 2;
   int line = 3;
-  for (WindowPlace* place : {&p.ChecklistPlace, &p.AbbrevPlace, &p.HelpPlace}) {
-    std::int32_t width = place->Width, height = place->Height;
-    number(place->Left);
-    number(place->Top);
+  for (WindowPlace* place : {&p.checklist_place, &p.abbreviations_place, &p.help_place}) {
+    std::int32_t width = place->width, height = place->height;
+    number(place->left);
+    number(place->top);
     number(width);
     number(height);
-    place->Width = static_cast<std::uint16_t>(width);
-    place->Height = static_cast<std::uint16_t>(height);
+    place->width = static_cast<std::uint16_t>(width);
+    place->height = static_cast<std::uint16_t>(height);
     if (!in.EndLine()) return line;
     ++line;
   }
   return 0;
 }
 
-std::string Show(const PrefsType& p) {
+std::string Show(const Preferences& p) {
   auto place = [](const WindowPlace& w) {
-    return std::to_string(w.Left) + " " + std::to_string(w.Top) + " " + std::to_string(w.Width) +
-           " " + std::to_string(w.Height) + "\n";
+    return std::to_string(w.left) + " " + std::to_string(w.top) + " " + std::to_string(w.width) +
+           " " + std::to_string(w.height) + "\n";
   };
-  return std::to_string(p.MainLeft) + " " + std::to_string(p.MainTop) + "\n" +
-         std::to_string(p.ChecklistFlag) + " " + std::to_string(p.AbbrevFlag) + " " +
-         std::to_string(p.SaveFlag) + "\n" + place(p.ChecklistPlace) + place(p.AbbrevPlace) +
-         place(p.HelpPlace);
+  return std::to_string(p.main_left) + " " + std::to_string(p.main_top) + "\n" +
+         std::to_string(p.checklist_flag) + " " + std::to_string(p.show_abbreviations_flag) + " " +
+         std::to_string(p.save_at_close_flag) + "\n" + place(p.checklist_place) +
+         place(p.abbreviations_place) + place(p.help_place);
 }
 
 }  // namespace
@@ -133,43 +133,45 @@ std::string Show(const PrefsType& p) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace pondera;
-  static MemoryFile file;
-  const std::string& path = file.Hold(data, size);
+  static MemoryFile memory;
+  const std::string& path = memory.Hold(data, size);
 
   // Every field starts from a value no file gives, so that a field the
   // reader wrote and one it left alone are told apart.
-  PrefsType start;
-  start.MainLeft = start.MainTop = 12345;
-  start.ChecklistFlag = start.AbbrevFlag = start.SaveFlag = 'x';
-  for (WindowPlace* place : {&start.ChecklistPlace, &start.AbbrevPlace, &start.HelpPlace})
+  Preferences start;
+  start.main_left = start.main_top = 12345;
+  start.checklist_flag = start.show_abbreviations_flag = start.save_at_close_flag = 'x';
+  for (WindowPlace* place : {&start.checklist_place, &start.abbreviations_place, &start.help_place})
     *place = {12345, 12345, 12345, 12345};
 
-  PrefsValues = start;
+  Preferences actual = start;
   bool raised = false;
+  TextReader file(TextReader::LineEnds::CarriageReturn);
+  if (file.TryOpen(path) != 0) Broken("an in-memory Prefs.ini did not open");
   try {
-    if (!TryReadPrefs(path)) Broken("an in-memory Prefs.ini did not open");
+    ReadPrefs(file, actual);
   } catch (const IoError& e) {
     if (e.Code() != kIoInvalidNumericInput) Broken("unexpected I/O error", e.what());
     raised = true;
   }
 
-  PrefsType expected = start;
-  const int failingLine = ReadModel(data, size, expected);
-  if (raised != (failingLine != 0)) Broken("the error differs from the rules");
+  Preferences expected = start;
+  const int failing_line = ReadModel(data, size, expected);
+  if (raised != (failing_line != 0)) Broken("the error differs from the rules");
   // What a bad number leaves in its field is the reader's own affair; the
   // model leaves it unset, so compare the fields of the good lines only.
-  PrefsType actual = PrefsValues;
-  if (failingLine != 0) {
+  if (failing_line != 0) {
     // Blank out the failing line and everything after it on both sides.
-    auto clearFrom = [&](PrefsType& p) {
-      if (failingLine <= 1) p.MainLeft = p.MainTop = 0;
-      if (failingLine <= 2) p.ChecklistFlag = p.AbbrevFlag = p.SaveFlag = 0;
-      if (failingLine <= 3) p.ChecklistPlace = {};
-      if (failingLine <= 4) p.AbbrevPlace = {};
-      p.HelpPlace = {};
+    auto clear_from = [&](Preferences& p) {
+      if (failing_line <= 1) p.main_left = p.main_top = 0;
+      if (failing_line <= 2)
+        p.checklist_flag = p.show_abbreviations_flag = p.save_at_close_flag = 0;
+      if (failing_line <= 3) p.checklist_place = {};
+      if (failing_line <= 4) p.abbreviations_place = {};
+      p.help_place = {};
     };
-    clearFrom(actual);
-    clearFrom(expected);
+    clear_from(actual);
+    clear_from(expected);
   }
   if (!(actual == expected))
     Broken("the values differ from the rules", Show(actual) + "instead of\n" + Show(expected));

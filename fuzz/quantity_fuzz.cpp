@@ -1,9 +1,9 @@
-// The Enter rules of the three quantity fields (and the molar-mass command's
-// share in them) over arbitrary field texts, checked against the rule table
-// written out as data. Input: a first line of actions, then the texts the
-// actions put into the fields. An action is Enter in Edit1, Edit2 or Edit3
-// as they stand, the same after the field got the next text, or Enter in the
-// formula field with the next text as formula.
+// The Enter rules of the three quantity fields over arbitrary field texts,
+// checked against the rule table written out as data. Input: a first line of
+// actions, then the texts the actions put into the fields. An action is
+// Enter in the g/mol, g or mol field as they stand, the same after the field
+// got the next text, or the next text evaluated as a formula into the g/mol
+// field, as the formula command writes it there.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,39 +13,41 @@
 #include "core/elementtable.h"
 #include "core/formula.h"
 #include "core/numbers.h"
+#include "core/quantities.h"
 #include "fuzz/support.h"
 
 namespace pondera {
 namespace {
 
-enum Q { MolarMassQ = 0, GramsQ = 1, MolesQ = 2 };
+enum Q { kMolarMassQ = 0, kGramsQ = 1, kMolesQ = 2 };
 
 // One row of the rule table: Enter in `field`, its own text empty or not;
 // the first computation whose two flags hold runs.
 struct Rule {
-  int Field;
-  bool Empty;
+  int field;
+  bool empty;
   struct Test {
-    int A, B, Computes;
-  } Tests[2];
-  int TestCount;
+    int a, b, computes;
+  } tests[2];
+  int test_count;
 };
 
-constexpr Rule Rules[] = {
-    {MolarMassQ, true, {{GramsQ, MolesQ, MolarMassQ}}, 1},
-    {MolarMassQ, false, {{MolarMassQ, GramsQ, MolesQ}, {MolarMassQ, MolesQ, GramsQ}}, 2},
-    {GramsQ, true, {{MolarMassQ, MolesQ, GramsQ}}, 1},
-    {GramsQ, false, {{MolarMassQ, GramsQ, MolesQ}, {GramsQ, MolesQ, MolarMassQ}}, 2},
-    {MolesQ, true, {{MolarMassQ, GramsQ, MolesQ}}, 1},
-    {MolesQ, false, {{MolarMassQ, MolesQ, GramsQ}, {GramsQ, MolesQ, MolarMassQ}}, 2},
+constexpr Rule kRules[] = {
+    {kMolarMassQ, true, {{kGramsQ, kMolesQ, kMolarMassQ}}, 1},
+    {kMolarMassQ, false, {{kMolarMassQ, kGramsQ, kMolesQ}, {kMolarMassQ, kMolesQ, kGramsQ}}, 2},
+    {kGramsQ, true, {{kMolarMassQ, kMolesQ, kGramsQ}}, 1},
+    {kGramsQ, false, {{kMolarMassQ, kGramsQ, kMolesQ}, {kGramsQ, kMolesQ, kMolarMassQ}}, 2},
+    {kMolesQ, true, {{kMolarMassQ, kGramsQ, kMolesQ}}, 1},
+    {kMolesQ, false, {{kMolarMassQ, kMolesQ, kGramsQ}, {kGramsQ, kMolesQ, kMolarMassQ}}, 2},
 };
 
 struct Reading {
   StoredReal value[3];
-  bool Valid[3] = {false, false, false};
+  bool valid[3] = {false, false, false};
 };
 
-// ReadQuantities by its rule; nothing when a stored value overflows.
+// The reading of the three fields by its rule; nothing when a stored value
+// overflows.
 std::optional<Reading> Read(const std::string (&texts)[3]) {
   Reading r;
   for (int q = 0; q < 3; ++q) {
@@ -55,19 +57,19 @@ std::optional<Reading> Read(const std::string (&texts)[3]) {
     } catch (const FloatOverflowError&) {
       return std::nullopt;
     }
-    r.Valid[q] = n.accepted && r.value[q].Value() > 0;
+    r.valid[q] = n.accepted && Extended(r.value[q]) > Extended(0);
   }
   return r;
 }
 
 // The text a computation writes; nothing when its result overflows.
 std::optional<std::string> Compute(int q, const Reading& r) {
-  const Extended mm = r.value[MolarMassQ], g = r.value[GramsQ], mol = r.value[MolesQ];
+  const Extended mm(r.value[kMolarMassQ]), g(r.value[kGramsQ]), mol(r.value[kMolesQ]);
   try {
     switch (q) {
-      case MolarMassQ:
-        return FormatFixed(StoredReal(g / mol), 2);
-      case GramsQ:
+      case kMolarMassQ:
+        return FormatFixed(Extended(StoredReal(g / mol)), 2);
+      case kGramsQ:
         return FormatScaled(StoredReal(mm * mol));
       default:
         return FormatScaled(StoredReal(g / mm));
@@ -77,30 +79,21 @@ std::optional<std::string> Compute(int q, const Reading& r) {
   }
 }
 
-Field FieldOf(int q) { return static_cast<Field>(q); }
-
-void ExpectSame(const std::string (&expected)[3], MemoryWindows& w, const char* rule) {
-  for (int q = 0; q < 3; ++q) {
-    if (w.At(FieldOf(q)) != expected[q])
-      Broken(rule, "Edit" + std::to_string(q + 1) + " [" + w.At(FieldOf(q)) + "] instead of [" +
-                       expected[q] + "]");
-  }
-}
-
-void EnterInQuantity(MemoryWindows& w, int q) {
-  std::string texts[3] = {w.At(Field::Edit1), w.At(Field::Edit2), w.At(Field::Edit3)};
+// Enter in quantity field `q` through the calculator, against the rules;
+// the texts then show what the fields show afterwards.
+void EnterInQuantity(std::string (&texts)[3], int q) {
   std::string expected[3] = {texts[0], texts[1], texts[2]};
   bool raises = false;
   if (const std::optional<Reading> r = Read(texts)) {
-    const bool all = r->Valid[0] && r->Valid[1] && r->Valid[2];
-    for (const Rule& rule : Rules) {
-      if (rule.Field != q || rule.Empty != texts[q].empty()) continue;
-      if (!rule.Empty && all) break;
-      for (int t = 0; t < rule.TestCount; ++t) {
-        const Rule::Test& test = rule.Tests[t];
-        if (!r->Valid[test.A] || !r->Valid[test.B]) continue;
-        if (const std::optional<std::string> text = Compute(test.Computes, *r)) {
-          expected[test.Computes] = *text;
+    const bool all = r->valid[0] && r->valid[1] && r->valid[2];
+    for (const Rule& rule : kRules) {
+      if (rule.field != q || rule.empty != texts[q].empty()) continue;
+      if (!rule.empty && all) break;
+      for (int t = 0; t < rule.test_count; ++t) {
+        const Rule::Test& test = rule.tests[t];
+        if (!r->valid[test.a] || !r->valid[test.b]) continue;
+        if (const std::optional<std::string> text = Compute(test.computes, *r)) {
+          expected[test.computes] = *text;
           // Whatever a computation writes reads back as a number.
           if (!ParseNumber(*text).accepted) Broken("a written quantity does not read back", *text);
         } else {
@@ -115,70 +108,20 @@ void EnterInQuantity(MemoryWindows& w, int q) {
 
   bool raised = false;
   try {
-    switch (q) {
-      case MolarMassQ:
-        Edit1KeyPress(w, EnterKey);
-        break;
-      case GramsQ:
-        Edit2KeyPress(w, EnterKey);
-        break;
-      default:
-        Edit3KeyPress(w, EnterKey);
-        break;
-    }
+    QuantityCalculator calculator;
+    calculator.Read(texts[0], texts[1], texts[2]);
+    if (const std::optional<QuantityText> result =
+            calculator.Enter(static_cast<Quantity>(q), texts[q].empty()))
+      texts[static_cast<int>(result->field)] = result->text;
   } catch (const FloatOverflowError&) {
     raised = true;
   }
   if (raised != raises) Broken("the overflow error differs from the rules");
-  ExpectSame(expected, w, "Enter in a quantity field differs from the rules");
-}
-
-// The molar-mass command's part: it reads the quantities after evaluating,
-// clears the g field when g and mol are both valid, then writes g/mol.
-void EnterInFormula(MemoryWindows& w, const std::string& formula) {
-  if (formula.empty()) return;
-  std::string texts[3] = {w.At(Field::Edit1), w.At(Field::Edit2), w.At(Field::Edit3)};
-  std::string expected[3] = {texts[0], texts[1], texts[2]};
-  std::string list = formula;
-  NormalizeFormula(list);
-  TokenizeFormula(list);
-  bool raises = false;
-  if (list.empty()) {
-    expected[MolarMassQ] = ErrorText;
-  } else {
-    TokenPos = 1;
-    ParseError = false;
-    ClearCounts(Counts);
-    StoredReal mass;
-    try {
-      mass = EvalGroup(list, Counts);
-    } catch (const FloatOverflowError&) {
-      raises = true;
-    }
-    Counter total = 0;
-    bool overflow = false;
-    for (int i = 1; i <= MaxElements; ++i)
-      overflow |= __builtin_add_overflow(total, Counts[i], &total);
-    const bool error = ParseError || overflow || Extended(mass) < MolarMassThreshold;
-    ParseError = false;
-    if (raises) {
-      // The evaluation raised: nothing changes.
-    } else if (const std::optional<Reading> r = Read(texts)) {
-      if (r->Valid[GramsQ] && r->Valid[MolesQ]) expected[GramsQ].clear();
-      expected[MolarMassQ] = error ? ErrorText : FormatFixed(mass, 2);
-    } else {
-      raises = true;
-    }
+  for (int i = 0; i < 3; ++i) {
+    if (texts[i] != expected[i])
+      Broken("Enter in a quantity field differs from the rules",
+             "field " + std::to_string(i) + " [" + texts[i] + "] instead of [" + expected[i] + "]");
   }
-  w.At(Field::Edit4) = formula;
-  bool raised = false;
-  try {
-    Edit4KeyPress(w, EnterKey);
-  } catch (const FloatOverflowError&) {
-    raised = true;
-  }
-  if (raised != raises) Broken("the command's overflow error differs from the rules");
-  ExpectSame(expected, w, "the molar-mass command's effect on the fields differs from the rules");
 }
 
 }  // namespace
@@ -186,11 +129,11 @@ void EnterInFormula(MemoryWindows& w, const std::string& formula) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace pondera;
-  static const bool loaded = [] {
-    LoadElements(PONDERA_PERIODIC_TXT);
-    return true;
+  static const ElementTable table = [] {
+    ElementTable ours;
+    ours.LoadFile(PONDERA_PERIODIC_TXT);
+    return ours;
   }();
-  (void)loaded;
   std::vector<std::string> pieces(1);
   for (std::size_t i = 0; i < size; ++i) {
     if (data[i] == '\n') {
@@ -201,21 +144,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const std::string& actions = pieces[0];
   std::size_t next = 1;
-  auto nextText = [&]() -> std::string {
+  auto next_text = [&]() -> std::string {
     return next < pieces.size() ? pieces[next++] : std::string();
   };
 
-  ResetCommandState();
-  MemoryWindows w;
+  std::string texts[3];  // g/mol, g, mol
   for (std::size_t a = 0; a < actions.size() && a < 16; ++a) {
     const int action = static_cast<unsigned char>(actions[a]) % 7;
     if (action == 6) {
-      EnterInFormula(w, nextText());
+      // The g/mol field gets what the formula command writes there.
+      const std::string formula = next_text();
+      if (formula.empty()) continue;
+      try {
+        const FormulaResult result = Evaluate(formula, table);
+        texts[0] = result.HasMolarMass() ? FormatFixed(Extended(result.molar_mass), 2)
+                                         : std::string(kErrorText);
+      } catch (const FloatOverflowError&) {
+        // The field keeps its text.
+      }
       continue;
     }
     const int q = action % 3;
-    if (action >= 3) w.At(FieldOf(q)) = nextText();
-    EnterInQuantity(w, q);
+    if (action >= 3) texts[q] = next_text();
+    EnterInQuantity(texts, q);
   }
   return 0;
 }

@@ -1,5 +1,5 @@
 // What the fuzz targets share: a file in memory that the readers open by
-// name, and the main window's fields and checklist held in memory.
+// name, and the report of a broken rule.
 #pragma once
 
 #include <sys/mman.h>
@@ -11,9 +11,6 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
-
-#include "core/commands.h"
-#include "core/memorywindows.h"
 
 namespace pondera {
 

@@ -12,11 +12,18 @@ Weights are the IUPAC (CIAAW) standard atomic weights of 2021, with the
   digits of the full IUPAC table, uncertainty dropped (so He is 4.002602,
   not the abridged 4.0026).  Digits are kept exactly as IUPAC prints them,
   trailing zeros included (Ge 72.630, Sn 118.710).
-* Elements whose standard atomic weight is an interval get IUPAC's
-  conventional value: H, Li, B, C, N, O, Mg, Si, S, Cl, Br, Tl, and also
-  Ar (an interval, [39.792, 39.963], since 2017; conventional value 39.95,
-  formerly 39.948) and Pb (an interval, [206.14, 207.94], since 2020;
-  conventional value 207.2, unchanged from the old single value).
+* Thirteen elements whose standard atomic weight is now an interval get
+  the single value IUPAC gave them in 2007, before the intervals: H, Li, B,
+  C, N, O, Mg, Si, S, Cl, Br, Tl (intervals since 2009-2011) and Ar (an
+  interval since 2017; 39.948 was its single value until then).  These
+  carry more digits than today's conventional values (H 1.00794, not
+  1.008; O 15.9994, not 15.999), and they are the values textbooks and
+  chemistry references print molar masses from: with the three-digit
+  conventional values many sums end exactly on a half-way point, and water
+  shows 18.01 where every reference prints 18.02.  Each of these values
+  lies inside today's interval; the script checks that against INTERVALS.
+* Pb (an interval, [206.14, 207.94], since 2020) keeps its conventional
+  value 207.2, unchanged from its old single value.
 * Elements without a standard atomic weight get the mass number of their
   longest-lived known isotope.  Less certain picks:
     Tc 97  - 97Tc (4.21 My) and 98Tc (4.2 My) are within each other's
@@ -43,24 +50,24 @@ import sys
 
 # (symbol, name, weight) for atomic numbers 1 to 105, in order.
 ELEMENTS = [
-    ("H", "Hydrogen", "1.008"),          # interval, conventional value
+    ("H", "Hydrogen", "1.00794"),        # interval, 2007 single value
     ("He", "Helium", "4.002602"),
-    ("Li", "Lithium", "6.94"),           # interval, conventional value
+    ("Li", "Lithium", "6.941"),          # interval, 2007 single value
     ("Be", "Beryllium", "9.0121831"),
-    ("B", "Boron", "10.81"),             # interval, conventional value
-    ("C", "Carbon", "12.011"),           # interval, conventional value
-    ("N", "Nitrogen", "14.007"),         # interval, conventional value
-    ("O", "Oxygen", "15.999"),           # interval, conventional value
+    ("B", "Boron", "10.811"),            # interval, 2007 single value
+    ("C", "Carbon", "12.0107"),          # interval, 2007 single value
+    ("N", "Nitrogen", "14.0067"),        # interval, 2007 single value
+    ("O", "Oxygen", "15.9994"),          # interval, 2007 single value
     ("F", "Fluorine", "18.998403162"),
     ("Ne", "Neon", "20.1797"),
     ("Na", "Sodium", "22.98976928"),
-    ("Mg", "Magnesium", "24.305"),       # interval, conventional value
+    ("Mg", "Magnesium", "24.3050"),      # interval, 2007 single value
     ("Al", "Aluminium", "26.9815384"),
-    ("Si", "Silicon", "28.085"),         # interval, conventional value
+    ("Si", "Silicon", "28.0855"),        # interval, 2007 single value
     ("P", "Phosphorus", "30.973761998"),
-    ("S", "Sulfur", "32.06"),            # interval, conventional value
-    ("Cl", "Chlorine", "35.45"),         # interval, conventional value
-    ("Ar", "Argon", "39.95"),            # interval, conventional value
+    ("S", "Sulfur", "32.065"),           # interval, 2007 single value
+    ("Cl", "Chlorine", "35.453"),        # interval, 2007 single value
+    ("Ar", "Argon", "39.948"),           # interval, 2007 single value
     ("K", "Potassium", "39.0983"),
     ("Ca", "Calcium", "40.078"),
     ("Sc", "Scandium", "44.955907"),
@@ -77,7 +84,7 @@ ELEMENTS = [
     ("Ge", "Germanium", "72.630"),
     ("As", "Arsenic", "74.921595"),
     ("Se", "Selenium", "78.971"),
-    ("Br", "Bromine", "79.904"),         # interval, conventional value
+    ("Br", "Bromine", "79.904"),         # interval, 2007 single value
     ("Kr", "Krypton", "83.798"),
     ("Rb", "Rubidium", "85.4678"),
     ("Sr", "Strontium", "87.62"),
@@ -123,7 +130,7 @@ ELEMENTS = [
     ("Pt", "Platinum", "195.084"),
     ("Au", "Gold", "196.966570"),
     ("Hg", "Mercury", "200.592"),
-    ("Tl", "Thallium", "204.38"),        # interval, conventional value
+    ("Tl", "Thallium", "204.3833"),      # interval, 2007 single value
     ("Pb", "Lead", "207.2"),             # interval, conventional value
     ("Bi", "Bismuth", "208.98040"),
     ("Po", "Polonium", "209"),           # no standard weight; 209Po
@@ -149,6 +156,24 @@ ELEMENTS = [
     ("Rf", "Rutherfordium", "267"),      # no standard weight; 267Rf
     ("Db", "Dubnium", "268"),            # no standard weight; 268Db
 ]
+
+# The IUPAC 2021 standard atomic weight intervals [low, high] of the
+# elements above that are given their 2007 single value.
+INTERVALS = {
+    "H": ("1.00784", "1.00811"),
+    "Li": ("6.938", "6.997"),
+    "B": ("10.806", "10.821"),
+    "C": ("12.0096", "12.0116"),
+    "N": ("14.00643", "14.00728"),
+    "O": ("15.99903", "15.99977"),
+    "Mg": ("24.304", "24.307"),
+    "Si": ("28.084", "28.086"),
+    "S": ("32.059", "32.076"),
+    "Cl": ("35.446", "35.457"),
+    "Ar": ("39.792", "39.963"),
+    "Br": ("79.901", "79.907"),
+    "Tl": ("204.382", "204.385"),
+}
 
 # (symbol, name, atoms) for the group abbreviations, in file order.
 ABBREVIATIONS = [
@@ -206,6 +231,11 @@ def check(rows):
             sys.exit(f"{symbol}: weight {weight!r} is not a plain decimal")
         if not name or not name.isascii():
             sys.exit(f"{symbol}: bad name {name!r}")
+    weights = {symbol: weight for symbol, _, weight in ELEMENTS}
+    for symbol, (low, high) in INTERVALS.items():
+        if not Decimal(low) <= Decimal(weights[symbol]) <= Decimal(high):
+            sys.exit(f"{symbol}: weight {weights[symbol]} is outside the "
+                     f"IUPAC interval [{low}, {high}]")
 
 
 def main():

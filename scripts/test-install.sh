@@ -85,7 +85,7 @@ calc() { (cd "$work/empty" && env -u XDG_DATA_HOME HOME="$work/home" pondera-cal
 [ "$(calc --which-table)" = /usr/share/pondera/periodic.txt ] ||
   fail "pondera-calc reads $(calc --which-table), not the installed table"
 out=$(calc CuSO4.5H2O) || fail "pondera-calc CuSO4.5H2O failed"
-[ "$out" = "$(printf 'CuSO4.5H2O\t249.68')" ] || fail "pondera-calc printed '$out'"
+[ "$out" = "$(printf 'CuSO4.5H2O\t249.69')" ] || fail "pondera-calc printed '$out'"
 dpkg -L pondera | grep -qx /usr/share/man/man1/pondera-calc.1.gz || fail "the man page was not installed"
 desktop-file-validate /usr/share/applications/pondera.desktop || fail "the installed desktop entry is not valid"
 

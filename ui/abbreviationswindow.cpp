@@ -1,14 +1,15 @@
 #include "ui/abbreviationswindow.h"
 
-namespace pondera {
+#include <string>
+#include <vector>
 
-TForm3* Form3 = nullptr;
+namespace pondera {
 
 namespace {
 
 // The blanks line the dashes up: one-letter symbols get three, the narrow
 // "Mi", "Et" and "Vi" two, the others one.
-const std::vector<std::string> AbbreviationLines = {
+const std::vector<std::string> kAbbreviationLines = {
     "Me - Methyl",
     "M   - Methylene",
     "Mi  - Methine",
@@ -26,22 +27,17 @@ const std::vector<std::string> AbbreviationLines = {
 
 }  // namespace
 
-TForm3::TForm3()
-    : TForm({.Caption = "Abbrieviations",
-             .Border = TBorderStyle::bsSizeable,
-             .Icons = TBorderIcons::SystemMenuMinimize,
-             .Left = 606,
-             .Top = 107,
-             .ClientWidth = 185,
-             .ClientHeight = 89}),
-      Memo1(new TMemo(Client(), AbbreviationLines, TScrollStyle::ssVertical)) {
-  Memo1->SetBounds(0, 0, 185, 89);
-  OnResize = [this] { FormResize(); };
-}
-
-void TForm3::FormResize() {
-  Memo1->SetWidth(Width() - 8);
-  Memo1->SetHeight(Height() - 28);
+AbbreviationsWindow::AbbreviationsWindow()
+    : QMainWindow(nullptr, WithoutMaximizeBox()),
+      frame_(*this, FrameStyle::kSizeable),
+      abbreviation_list_(new QPlainTextEdit(this)) {
+  setWindowTitle("Abbrieviations");
+  SetFixedLines(*abbreviation_list_, kAbbreviationLines);
+  abbreviation_list_->document()->setDocumentMargin(1);
+  abbreviation_list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  setCentralWidget(abbreviation_list_);
+  move(606, 107);
+  frame_.SetClientSize(185, 89);
 }
 
 }  // namespace pondera

@@ -1,21 +1,25 @@
-// The abbreviations window, TForm3 (Form3): the fixed list of the group
-// abbreviations a formula may use, read-only, with a vertical scroll bar.
-// The memo fills the client area at every size of the window.
+// The abbreviations window: the fixed list of the group abbreviations a
+// formula may use, read-only, with a vertical scroll bar. The list fills the
+// client area at every size of the window.
 #pragma once
 
-#include "ui/vcl.h"
+#include "ui/windowsupport.h"
+
+#include <QMainWindow>
+#include <QPlainTextEdit>
 
 namespace pondera {
 
-class TForm3 : public TForm {
+class AbbreviationsWindow : public QMainWindow {
  public:
-  TForm3();
+  AbbreviationsWindow();
 
-  TMemo* Memo1;
+  QPlainTextEdit* abbreviation_list() const { return abbreviation_list_; }
+  WindowFrame& frame() { return frame_; }
 
-  void FormResize();
+ private:
+  WindowFrame frame_;
+  QPlainTextEdit* abbreviation_list_;
 };
-
-extern TForm3* Form3;
 
 }  // namespace pondera

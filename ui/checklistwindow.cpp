@@ -1,25 +1,44 @@
 #include "ui/checklistwindow.h"
 
+#include <QStyledItemDelegate>
+
 namespace pondera {
 
-TForm2* Form2 = nullptr;
+namespace {
 
-TForm2::TForm2()
-    : TForm({.Caption = "Checklist",
-             .Border = TBorderStyle::bsSizeable,
-             .Icons = TBorderIcons::SystemMenuMinimize,
-             .Left = 142,
-             .Top = 108,
-             .ClientWidth = 185,
-             .ClientHeight = 97}),
-      ListBox1(new TListBox(Client(), 13)) {
-  ListBox1->SetBounds(0, 0, 185, 97);
-  OnResize = [this] { FormResize(); };
+// The list's lines are as high as the font's character cell.
+constexpr int kLineHeight = 13;
+
+class FixedHeightDelegate : public QStyledItemDelegate {
+ public:
+  FixedHeightDelegate(int height, QObject* parent) : QStyledItemDelegate(parent), height_(height) {}
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    size.setHeight(height_);
+    return size;
+  }
+
+ private:
+  int height_;
+};
+
+}  // namespace
+
+ChecklistWindow::ChecklistWindow()
+    : QMainWindow(nullptr, WithoutMaximizeBox()),
+      frame_(*this, FrameStyle::kSizeable),
+      line_list_(new QListWidget(this)) {
+  setWindowTitle("Checklist");
+  line_list_->setItemDelegate(new FixedHeightDelegate(kLineHeight, line_list_));
+  line_list_->setUniformItemSizes(true);
+  line_list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setCentralWidget(line_list_);
+  move(142, 108);
+  frame_.SetClientSize(185, 97);
 }
 
-void TForm2::FormResize() {
-  ListBox1->SetWidth(Width() - 8);
-  ListBox1->SetHeight(Height() - 28);
-}
+void ChecklistWindow::ClearLines() { line_list_->clear(); }
+
+void ChecklistWindow::AddLine(const std::string& line) { line_list_->addItem(ToQString(line)); }
 
 }  // namespace pondera

@@ -1,21 +1,30 @@
-// The checklist window, TForm2 (Form2): one list box with the atoms and
-// groups of the last formula. Only the molar-mass command writes its lines;
-// the list fills the client area at every size of the window.
+// The checklist window: one list with the atoms and groups of the last
+// formula evaluated. Only the molar-mass command writes its lines; the list
+// fills the client area at every size of the window.
 #pragma once
 
-#include "ui/vcl.h"
+#include "ui/windowsupport.h"
+
+#include <QListWidget>
+#include <QMainWindow>
+
+#include <string>
 
 namespace pondera {
 
-class TForm2 : public TForm {
+class ChecklistWindow : public QMainWindow {
  public:
-  TForm2();
+  ChecklistWindow();
 
-  TListBox* ListBox1;
+  void ClearLines();
+  void AddLine(const std::string& line);
 
-  void FormResize();
+  QListWidget* line_list() const { return line_list_; }
+  WindowFrame& frame() { return frame_; }
+
+ private:
+  WindowFrame frame_;
+  QListWidget* line_list_;
 };
-
-extern TForm2* Form2;
 
 }  // namespace pondera

@@ -1,12 +1,13 @@
 #include "ui/helpwindow.h"
 
-namespace pondera {
+#include <string>
+#include <vector>
 
-TForm4* Form4 = nullptr;
+namespace pondera {
 
 namespace {
 
-const std::vector<std::string> FindMolarWeightPage = {
+const std::vector<std::string> kFindMolarWeightLines = {
     "How to calculate the molar weight:",
     "",
     "Simply write the chemical formula of the compound",
@@ -18,7 +19,7 @@ const std::vector<std::string> FindMolarWeightPage = {
     "",
 };
 
-const std::vector<std::string> CalculatePage = {
+const std::vector<std::string> kCalculateLines = {
     "How to calculate mol or gram:",
     "",
     "Suppose you want to find mol from g/mol and g :",
@@ -32,7 +33,7 @@ const std::vector<std::string> CalculatePage = {
     "empty window and press enter.",
 };
 
-const std::vector<std::string> OptionsPage = {
+const std::vector<std::string> kOptionsLines = {
     "Options:",
     "",
     "\"Checklist\" and \"abbrieviations\" are checked if you want",
@@ -42,7 +43,7 @@ const std::vector<std::string> OptionsPage = {
     "\"Reset prefs\" resets all settings to original values.",
 };
 
-const std::vector<std::string> AbbreviationsPage = {
+const std::vector<std::string> kAbbreviationsLines = {
     "Abbrieviations:",
     "",
     "Especially when writing organic formulas, abbrieviations",
@@ -55,7 +56,7 @@ const std::vector<std::string> AbbreviationsPage = {
     "Sf 96.07 Sulfate (96.07 is the molar weight of sulfate)",
 };
 
-const std::vector<std::string> AboutPage = {
+const std::vector<std::string> kAboutLines = {
     "About Pondera v4.4",
     "",
     "If you have any comments or just want to say hello,",
@@ -67,29 +68,39 @@ const std::vector<std::string> AboutPage = {
     "Version 4.4, released in 2026.",
 };
 
-TMemo* Page(QWidget* parent, const std::vector<std::string>& lines, bool visible) {
-  // No frame: the widest lines need the memo's full width to stay on one
+QPlainTextEdit* NewPage(QWidget* parent, const std::vector<std::string>& lines, bool visible) {
+  auto* page = new QPlainTextEdit(parent);
+  SetFixedLines(*page, lines);
+  // No frame: the widest lines need the page's full width to stay on one
   // line, and a page without scroll bars must show all of its lines.
-  auto* memo = new TMemo(parent, lines, TScrollStyle::ssNone, TMemoBorder::bsNone);
-  memo->SetBounds(0, 0, 281, 153);
-  memo->SetVisible(visible);
-  return memo;
+  page->setFrameStyle(QFrame::NoFrame);
+  page->document()->setDocumentMargin(0);
+  page->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  page->setGeometry(0, 0, 281, 153);
+  page->setVisible(visible);
+  return page;
 }
 
 }  // namespace
 
-TForm4::TForm4()
-    : TForm({.Caption = "Help",
-             .Border = TBorderStyle::bsSingle,
-             .Icons = TBorderIcons::SystemMenuMinimizeMaximize,
-             .Left = 315,
-             .Top = 210,
-             .ClientWidth = 281,
-             .ClientHeight = 154}),
-      Memo1(Page(Client(), FindMolarWeightPage, false)),
-      Memo2(Page(Client(), CalculatePage, true)),
-      Memo3(Page(Client(), OptionsPage, false)),
-      Memo4(Page(Client(), AbbreviationsPage, false)),
-      Memo5(Page(Client(), AboutPage, true)) {}
+HelpWindow::HelpWindow() : QMainWindow(nullptr, Qt::Window), frame_(*this, FrameStyle::kFixedSize) {
+  setWindowTitle("Help");
+  auto* client = new QWidget(this);
+  setCentralWidget(client);
+  // The calculating and the about page start visible, the about page on
+  // top; every Help command leaves one.
+  pages_ = {NewPage(client, kFindMolarWeightLines, false), NewPage(client, kCalculateLines, true),
+            NewPage(client, kOptionsLines, false), NewPage(client, kAbbreviationsLines, false),
+            NewPage(client, kAboutLines, true)};
+  move(315, 210);
+  frame_.SetClientSize(281, 154);
+}
+
+void HelpWindow::ShowPage(HelpPage shown) {
+  frame_.Show();
+  for (int i = 0; i < static_cast<int>(pages_.size()); ++i) {
+    pages_[i]->setVisible(i == static_cast<int>(shown));
+  }
+}
 
 }  // namespace pondera

@@ -1,23 +1,32 @@
-// The help window, TForm4 (Form4): five fixed pages, one read-only memo
-// each, stacked at the top left. The Help commands of the main window show
-// the window and make exactly one page visible.
+// The help window: five fixed pages, one read-only text each, stacked at the
+// top left. The Help commands of the main window show the window and make
+// exactly one page visible.
 #pragma once
 
-#include "ui/vcl.h"
+#include "ui/windowsupport.h"
+
+#include <QMainWindow>
+#include <QPlainTextEdit>
+
+#include <array>
 
 namespace pondera {
 
-class TForm4 : public TForm {
+enum class HelpPage { kFindMolarWeight, kCalculateMolOrGram, kOptions, kAbbreviations, kAbout };
+
+class HelpWindow : public QMainWindow {
  public:
-  TForm4();
+  HelpWindow();
 
-  TMemo* Memo1;  // finding the molar weight
-  TMemo* Memo2;  // calculating mol or gram
-  TMemo* Memo3;  // options
-  TMemo* Memo4;  // abbreviations
-  TMemo* Memo5;  // about
+  // Shows the window (where it was) and, of the five pages, only `page`.
+  void ShowPage(HelpPage page);
+
+  QPlainTextEdit* page(HelpPage page) const { return pages_[static_cast<int>(page)]; }
+  WindowFrame& frame() { return frame_; }
+
+ private:
+  WindowFrame frame_;
+  std::array<QPlainTextEdit*, 5> pages_;
 };
-
-extern TForm4* Form4;
 
 }  // namespace pondera

@@ -1,240 +1,225 @@
 #include "ui/mainwindow.h"
 
+#include "core/commands.h"
 #include "core/elementtable.h"
-#include "core/formula.h"
-#include "ui/abbreviationswindow.h"
-#include "ui/checklistwindow.h"
-#include "ui/helpwindow.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QMenuBar>
+#include <QMouseEvent>
 
 namespace pondera {
 
-TForm1* Form1 = nullptr;
-
-class TForm1::Access : public WindowAccess {
+// The fields and the checklist as the field commands of the core see them.
+class MainWindow::CommandFields : public FieldView {
  public:
-  explicit Access(TForm1& form) : form_(form) {}
+  explicit CommandFields(MainWindow& window) : window_(window) {}
 
-  std::string Text(Field field) override { return Edit(field).Text(); }
-  void SetText(Field field, const std::string& text) override { Edit(field).SetText(text); }
-  void Clear(Field field) override { Edit(field).Clear(); }
-  void SelectAll(Field field) override { Edit(field).SelectAll(); }
-  void SetFocus(Field field) override { Edit(field).SetFocus(); }
-  void FocusMainWindow() override { form_.SetFocus(); }
-  bool ChecklistChecked() override { return form_.Checklist1->Checked(); }
-  void ShowChecklist() override { Form2->SetVisible(true); }
-  void ClearChecklist() override { Form2->ListBox1->Items().Clear(); }
-  void AddChecklistLine(const std::string& line) override { Form2->ListBox1->Items().Add(line); }
-
- private:
-  TEdit& Edit(Field field) {
-    switch (field) {
-      case Field::Edit1:
-        return *form_.Edit1;
-      case Field::Edit2:
-        return *form_.Edit2;
-      case Field::Edit3:
-        return *form_.Edit3;
-      case Field::Edit4:
-        break;
-    }
-    return *form_.Edit4;
+  std::string Text(Field field) override { return FromQString(Edit(field)->text()); }
+  void SetText(Field field, const std::string& text) override {
+    Edit(field)->setText(ToQString(text));
+  }
+  void Clear(Field field) override { Edit(field)->clear(); }
+  void SelectAll(Field field) override { Edit(field)->selectAll(); }
+  void SetFocus(Field field) override { window_.FocusField(Edit(field)); }
+  void ActivateMainWindow() override { window_.frame_.Activate(); }
+  bool ChecklistEnabled() override { return window_.checklist_action_->isChecked(); }
+  void ShowChecklist() override { window_.checklist_window_->frame().Show(); }
+  void ClearChecklist() override { window_.checklist_window_->ClearLines(); }
+  void AddChecklistLine(const std::string& line) override {
+    window_.checklist_window_->AddLine(line);
   }
 
-  TForm1& form_;
+ private:
+  FieldEdit* Edit(Field field) const {
+    switch (field) {
+      case Field::kMolarMass:
+        return window_.molar_mass_edit_;
+      case Field::kGrams:
+        return window_.grams_edit_;
+      case Field::kMoles:
+        return window_.moles_edit_;
+      case Field::kFormula:
+        break;
+    }
+    return window_.formula_edit_;
+  }
+
+  MainWindow& window_;
 };
 
 namespace {
 
 template <class Control>
-Control* Place(Control* control, int left, int top, int width, int height) {
-  control->SetBounds(left, top, width, height);
+Control* Placed(Control* control, int left, int top, int width, int height) {
+  control->setGeometry(left, top, width, height);
   return control;
 }
 
+QLabel* UnitLabel(QWidget* parent, const char* text) {
+  auto* label = new QLabel(QString::fromLatin1(text), parent);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  return label;
+}
+
 }  // namespace
 
-TForm1::TForm1()
-    : TForm({.Caption = "Pondera v4.4",
-             .Border = TBorderStyle::bsSingle,
-             .Icons = TBorderIcons::SystemMenuMinimize,
-             .Left = 338,
-             .Top = 107,
-             .ClientWidth = 258,
-             .ClientHeight = 54}),
-      access_(std::make_unique<Access>(*this)) {
-  QWidget* client = Client();
-  Image1 = Place(new TImage(client), 0, 0, 257, 25);
-  Edit1 = Place(new TEdit(client), 0, 32, 57, 21);
-  Edit2 = Place(new TEdit(client), 96, 32, 57, 21);
-  StaticText1 = Place(new TStaticText(client, "g/mol"), 64, 32, 31, 17);
-  StaticText2 = Place(new TStaticText(client, "g"), 160, 32, 10, 17);
-  Edit3 = Place(new TEdit(client), 176, 32, 57, 21);
-  StaticText3 = Place(new TStaticText(client, "mol"), 240, 32, 20, 17);
+MainWindow::MainWindow()
+    : QMainWindow(nullptr, WithoutMaximizeBox()),
+      frame_(*this, FrameStyle::kFixedSize),
+      command_fields_(std::make_unique<CommandFields>(*this)) {
+  setWindowTitle("Pondera v4.4");
+  auto* client = new QWidget(this);
+  setCentralWidget(client);
+  client->installEventFilter(this);
+  move(338, 107);
+
+  formula_strip_ = Placed(new FormulaStrip(client), 0, 0, 257, 25);
+  molar_mass_edit_ = Placed(new FieldEdit(client), 0, 32, 57, 21);
+  grams_edit_ = Placed(new FieldEdit(client), 96, 32, 57, 21);
+  molar_mass_label_ = Placed(UnitLabel(client, "g/mol"), 64, 32, 31, 17);
+  grams_label_ = Placed(UnitLabel(client, "g"), 160, 32, 10, 17);
+  moles_edit_ = Placed(new FieldEdit(client), 176, 32, 57, 21);
+  moles_label_ = Placed(UnitLabel(client, "mol"), 240, 32, 20, 17);
   // Below the 54 pixels of the client area, so never seen; it still holds
   // the focus while a formula is typed, and the strip shows its text.
-  Edit4 = Place(new TEdit(client), 0, 80, 257, 21);
-  setTabOrder(Edit1, Edit2);
-  setTabOrder(Edit2, Edit3);
-  setTabOrder(Edit3, Edit4);
+  formula_edit_ = Placed(new FieldEdit(client), 0, 80, 257, 21);
+  setTabOrder(molar_mass_edit_, grams_edit_);
+  setTabOrder(grams_edit_, moles_edit_);
+  setTabOrder(moles_edit_, formula_edit_);
 
-  MainMenu1 = new QMenuBar(this);
-  auto add = [](QMenu* menu, const char* caption, std::function<void()> handler) {
-    auto* item = new TMenuItem(caption, menu);
-    item->OnClick = std::move(handler);
-    menu->addAction(item);
-    return item;
+  BuildMenu();
+  frame_.SetClientSize(258, 54);
+
+  connect(formula_strip_, &FormulaStrip::clicked, this, [this] { FocusFormula(); });
+  const struct {
+    FieldEdit* edit;
+    Field field;
+    void (*enter)(FieldView&, FieldState&);
+  } quantity_fields[] = {
+      {molar_mass_edit_, Field::kMolarMass, &EnterInMolarMassField},
+      {grams_edit_, Field::kGrams, &EnterInGramsField},
+      {moles_edit_, Field::kMoles, &EnterInMolesField},
   };
-  File1 = MainMenu1->addMenu("&File");
-  Exit1 = add(File1, "&Exit", [this] { Exit1Click(); });
-  Options1 = MainMenu1->addMenu("&Options");
-  Checklist1 = add(Options1, "&Checklist", [this] { Checklist1Click(); });
-  Showabbrieviations1 =
-      add(Options1, "Show &abbrieviations", [this] { Showabbrieviations1Click(); });
-  SavePrefs1 = add(Options1, "Save prefs at close", [this] { SavePrefs1Click(); });
-  Standardprefs1 = add(Options1, "&Reset prefs", [this] { Standardprefs1Click(); });
-  Help1 = MainMenu1->addMenu("&Help");
-  Findmolarweight1 = add(Help1, "Find molar weight", [this] { Findmolarweight1Click(); });
-  calc1 = add(Help1, "Calculate mol or gram", [this] { calc1Click(); });
-  Options2 = add(Help1, "Options", [this] { Options2Click(); });
-  Abbrieviations1 = add(Help1, "Abbrieviations", [this] { Abbrieviations1Click(); });
-  N1 = Help1->addSeparator();
-  About1 = add(Help1, "About...", [this] { About1Click(); });
-  Checklist1->SetChecked(true);
-  Showabbrieviations1->SetChecked(false);
-  SavePrefs1->SetChecked(true);
-  SetMenu(MainMenu1);
+  for (const auto& quantity : quantity_fields) {
+    connect(quantity.edit, &FieldEdit::clicked, this, [this, field = quantity.field] {
+      RunHandler([&] { ClickInQuantityField(*command_fields_, field); });
+    });
+    connect(quantity.edit, &FieldEdit::enterPressed, this, [this, enter = quantity.enter] {
+      RunHandler([&] { enter(*command_fields_, field_state_); });
+    });
+  }
+  connect(formula_edit_, &QLineEdit::textChanged, this, [this](const QString& text) {
+    RunHandler([&] { formula_strip_->ShowFormula(FromQString(text)); });
+  });
+  connect(formula_edit_, &FieldEdit::keyGoingDown, this,
+          [this] { RunHandler([this] { KeepAbbreviationsShown(); }); });
+  connect(formula_edit_, &FieldEdit::enterPressed, this, [this] {
+    RunHandler([this] { EnterInFormulaField(*command_fields_, element_table_, field_state_); });
+  });
 
-  OnClick = [this] { FormClick(); };
-  Image1->OnClick = [this] { Image1Click(); };
-  Edit1->OnClick = [this] { Edit1Click(); };
-  Edit2->OnClick = [this] { Edit2Click(); };
-  Edit3->OnClick = [this] { Edit3Click(); };
-  Edit1->OnKeyPress = [this](char key) { Edit1KeyPress(key); };
-  Edit2->OnKeyPress = [this](char key) { Edit2KeyPress(key); };
-  Edit3->OnKeyPress = [this](char key) { Edit3KeyPress(key); };
-  Edit4->OnChange = [this] { Edit4Change(); };
-  Edit4->OnKeyDown = [this](int key, Qt::KeyboardModifiers shift) { Edit4KeyDown(key, shift); };
-  Edit4->OnKeyPress = [this](char key) { Edit4KeyPress(key); };
+  RunHandler([this] {
+    formula_strip_->Clear();
+    element_table_.LoadFile(kElementFileName);
+  });
 
-  RunHandler([this] { FormCreate(); });
+  checklist_window_ = std::make_unique<ChecklistWindow>();
+  abbreviations_window_ = std::make_unique<AbbreviationsWindow>();
+  help_window_ = std::make_unique<HelpWindow>();
 }
 
-TForm1::~TForm1() = default;
+MainWindow::~MainWindow() = default;
 
-WindowAccess& TForm1::Windows() { return *access_; }
+void MainWindow::BuildMenu() {
+  QMenuBar* bar = menuBar();
+  file_menu_ = bar->addMenu("&File");
+  AddMenuCommand(file_menu_, "&Exit", [this] { exit_command_(); });
 
-void TForm1::FormCreate() {
-  ClearDisplay();
-  LoadElements();
+  options_menu_ = bar->addMenu("&Options");
+  checklist_action_ = AddMenuCommand(options_menu_, "&Checklist", [this] { ToggleChecklist(); });
+  show_abbreviations_action_ =
+      AddMenuCommand(options_menu_, "Show &abbrieviations", [this] { ToggleShowAbbreviations(); });
+  save_prefs_action_ = AddMenuCommand(options_menu_, "Save prefs at close", [this] {
+    save_prefs_action_->setChecked(!save_prefs_action_->isChecked());
+  });
+  AddMenuCommand(options_menu_, "&Reset prefs", [this] {
+    if (reset_command_) reset_command_();
+  });
+  for (QAction* option : {checklist_action_, show_abbreviations_action_, save_prefs_action_}) {
+    option->setCheckable(true);
+  }
+  checklist_action_->setChecked(true);
+  save_prefs_action_->setChecked(true);
+
+  help_menu_ = bar->addMenu("&Help");
+  const struct {
+    const char* caption;
+    HelpPage page;
+  } help_commands[] = {
+      {"Find molar weight", HelpPage::kFindMolarWeight},
+      {"Calculate mol or gram", HelpPage::kCalculateMolOrGram},
+      {"Options", HelpPage::kOptions},
+      {"Abbrieviations", HelpPage::kAbbreviations},
+  };
+  for (const auto& command : help_commands) {
+    AddMenuCommand(help_menu_, command.caption,
+                   [this, page = command.page] { help_window_->ShowPage(page); });
+  }
+  help_menu_->addSeparator();
+  AddMenuCommand(help_menu_, "About...", [this] { help_window_->ShowPage(HelpPage::kAbout); });
 }
 
-void TForm1::FormClick() {
-  Edit4->SetFocus();
-  Edit4->SelectAll();
+void MainWindow::FocusField(FieldEdit* field) {
+  field->setFocus(Qt::OtherFocusReason);
+  frame_.Activate();
 }
 
-void TForm1::Image1Click() { FormClick(); }
-
-void TForm1::Edit1Click() { pondera::Edit1Click(*access_); }
-void TForm1::Edit2Click() { pondera::Edit2Click(*access_); }
-void TForm1::Edit3Click() { pondera::Edit3Click(*access_); }
-void TForm1::Edit1KeyPress(char key) { pondera::Edit1KeyPress(*access_, key); }
-void TForm1::Edit2KeyPress(char key) { pondera::Edit2KeyPress(*access_, key); }
-void TForm1::Edit3KeyPress(char key) { pondera::Edit3KeyPress(*access_, key); }
-
-void TForm1::Edit4Change() {
-  Formula = Edit4->Text();
-  DrawFormula(Formula);
+void MainWindow::FocusFormula() {
+  FocusField(formula_edit_);
+  formula_edit_->selectAll();
 }
 
-void TForm1::Edit4KeyDown(int, Qt::KeyboardModifiers) {
-  if (!Showabbrieviations1->Checked()) return;
+void MainWindow::KeepAbbreviationsShown() {
+  if (!show_abbreviations_action_->isChecked()) return;
   // Brings back an abbreviations window the user closed, and hands the
   // keyboard straight back to the formula.
-  Form3->SetVisible(true);
-  SetFocus();
-  Edit4->SetFocus();
+  abbreviations_window_->frame().Show();
+  frame_.Activate();
+  FocusField(formula_edit_);
 }
 
-void TForm1::Edit4KeyPress(char key) { pondera::Edit4KeyPress(*access_, key); }
-
-void TForm1::Exit1Click() { ExitProgram(); }
-
-void TForm1::Checklist1Click() {
+void MainWindow::ToggleChecklist() {
   // The mark is looked at before it is inverted: being checked now means
   // the option is being turned off.
-  if (Checklist1->Checked()) Form2->SetVisible(false);
-  Checklist1->SetChecked(!Checklist1->Checked());
+  if (checklist_action_->isChecked()) checklist_window_->frame().Hide();
+  checklist_action_->setChecked(!checklist_action_->isChecked());
 }
 
-void TForm1::Showabbrieviations1Click() {
-  Showabbrieviations1->SetChecked(!Showabbrieviations1->Checked());
-  Form3->SetVisible(Showabbrieviations1->Checked());
-  Edit4->SetFocus();
-}
-
-void TForm1::SavePrefs1Click() { SavePrefs1->SetChecked(!SavePrefs1->Checked()); }
-
-void TForm1::Standardprefs1Click() {
-  if (ResetPrefs) ResetPrefs();
-}
-
-namespace {
-
-void ShowHelpPage(int page) {
-  Form4->SetVisible(true);
-  TMemo* const pages[] = {Form4->Memo1, Form4->Memo2, Form4->Memo3, Form4->Memo4, Form4->Memo5};
-  for (int i = 0; i < 5; ++i) pages[i]->SetVisible(i + 1 == page);
-}
-
-}  // namespace
-
-void TForm1::Findmolarweight1Click() { ShowHelpPage(1); }
-void TForm1::calc1Click() { ShowHelpPage(2); }
-void TForm1::Options2Click() { ShowHelpPage(3); }
-void TForm1::Abbrieviations1Click() { ShowHelpPage(4); }
-void TForm1::About1Click() { ShowHelpPage(5); }
-
-void TForm1::ClearDisplay() {
-  TCanvas& canvas = Image1->Canvas();
-  canvas.Brush.Color = clNavy;
-  // The strip holds nothing black, so the fill covers all of it.
-  canvas.FloodFill(3, 3, clBlack, TFillStyle::fsBorder);
-}
-
-void TForm1::DrawFormula(std::string text) {
-  ClearDisplay();
-  TCanvas& canvas = Image1->Canvas();
-  canvas.Font.Color = clWhite;
-  int advance = 0;
-  bool coefficient = false;  // digits after a crystal-water dot stay at letter height
-  for (char c : text) {
-    const int x = 2 + advance;
-    // Past the right edge nothing is drawn, and drawing stops: a long paste
-    // neither wraps round over the start nor slows typing down.
-    if (x >= Image1->Width()) break;
-    if (c == '*') c = '.';
-    const std::string glyph(1, c);
-    const bool digit = c >= '0' && c <= '9';
-    if (c == '.') {
-      coefficient = true;
-      canvas.TextOut(x, 2, glyph);
-    } else if (digit && !coefficient) {
-      canvas.TextOut(x, 9, glyph);
-    } else {
-      canvas.TextOut(x, 5, glyph);
-      coefficient = digit;
-    }
-    advance += canvas.TextWidth(glyph);
+void MainWindow::ToggleShowAbbreviations() {
+  show_abbreviations_action_->setChecked(!show_abbreviations_action_->isChecked());
+  if (show_abbreviations_action_->isChecked()) {
+    abbreviations_window_->frame().Show();
+  } else {
+    abbreviations_window_->frame().Hide();
   }
+  FocusField(formula_edit_);
 }
 
-void TForm1::closeEvent(QCloseEvent* event) {
-  TForm::closeEvent(event);
+void MainWindow::closeEvent(QCloseEvent* event) {
+  QMainWindow::closeEvent(event);
   if (event->isAccepted()) QCoreApplication::exit(0);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == centralWidget() && event->type() == QEvent::MouseButtonRelease) {
+    auto* click = static_cast<QMouseEvent*>(event);
+    const QPoint pos = click->position().toPoint();
+    if (click->button() == Qt::LeftButton && centralWidget()->rect().contains(pos) &&
+        centralWidget()->childAt(pos) == nullptr) {
+      RunHandler([this] { FocusFormula(); });
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 }  // namespace pondera

@@ -1,100 +1,109 @@
-// The main window, TForm1 (Form1): the formula strip, the g/mol, g and mol
-// fields with their labels, the hidden formula field Edit4 that takes what
-// the user types, and the main menu whose three check marks are the
-// program's options. Its handlers bind the fields to the two commands of the
-// core, and it gives the core the window access they need.
+// The main window: the formula strip, the g/mol, g and mol fields with their
+// unit labels, the formula field below the visible client area that takes
+// what the user types, and the main menu whose three check marks are the
+// program's options. It owns the checklist, abbreviations and help windows,
+// and binds the fields to the field commands of the core.
 #pragma once
 
 #include "core/commands.h"
-#include "ui/vcl.h"
+#include "core/elementtable.h"
+#include "ui/abbreviationswindow.h"
+#include "ui/checklistwindow.h"
+#include "ui/fieldedit.h"
+#include "ui/formulastrip.h"
+#include "ui/helpwindow.h"
+#include "ui/windowsupport.h"
 
+#include <QAction>
+#include <QLabel>
+#include <QMainWindow>
 #include <QMenu>
-#include <QMenuBar>
 
 #include <functional>
 #include <memory>
-#include <string>
 
 namespace pondera {
 
-class TForm1 : public TForm {
+class MainWindow : public QMainWindow {
  public:
-  // Runs FormCreate: paints the strip navy, then loads "periodic.txt" from
-  // the current folder (an error there is shown and the window still comes
-  // up).
-  TForm1();
-  ~TForm1() override;
+  // Paints the strip navy and loads "periodic.txt" from the current folder
+  // (an error there is shown in the error box, and the window still comes
+  // up); then creates the checklist, abbreviations and help windows.
+  MainWindow();
+  ~MainWindow() override;
 
-  TImage* Image1;
-  TEdit* Edit1;  // g/mol
-  TEdit* Edit2;  // g
-  TStaticText* StaticText1;
-  TStaticText* StaticText2;
-  TEdit* Edit3;  // mol
-  TStaticText* StaticText3;
-  TEdit* Edit4;  // the formula, below the visible client area
+  // What File > Exit does; by default it ends the program at once with exit
+  // code 0, skipping everything that follows the message loop.
+  void SetExitCommand(std::function<void()> command) { exit_command_ = std::move(command); }
+  // What Options > Reset prefs does: put the fixed places, sizes and marks
+  // back.
+  void SetResetCommand(std::function<void()> command) { reset_command_ = std::move(command); }
 
-  QMenuBar* MainMenu1;
-  QMenu* File1;
-  TMenuItem* Exit1;
-  QMenu* Options1;
-  TMenuItem* Checklist1;
-  TMenuItem* Showabbrieviations1;
-  TMenuItem* SavePrefs1;
-  TMenuItem* Standardprefs1;
-  QMenu* Help1;
-  TMenuItem* Findmolarweight1;
-  TMenuItem* calc1;
-  TMenuItem* Options2;
-  TMenuItem* Abbrieviations1;
-  QAction* N1;
-  TMenuItem* About1;
+  WindowFrame& frame() { return frame_; }
+  ChecklistWindow& checklist_window() { return *checklist_window_; }
+  AbbreviationsWindow& abbreviations_window() { return *abbreviations_window_; }
+  HelpWindow& help_window() { return *help_window_; }
 
-  // File > Exit: ends the program at once with exit code 0, skipping
-  // everything that follows the message loop.
-  std::function<void()> ExitProgram = [] { Halt(0); };
-  // Options > Reset prefs: puts the fixed places, sizes and marks back.
-  std::function<void()> ResetPrefs;
+  FormulaStrip* formula_strip() const { return formula_strip_; }
+  FieldEdit* molar_mass_edit() const { return molar_mass_edit_; }
+  FieldEdit* grams_edit() const { return grams_edit_; }
+  FieldEdit* moles_edit() const { return moles_edit_; }
+  FieldEdit* formula_edit() const { return formula_edit_; }
 
-  // What the commands of the core reach the windows through.
-  WindowAccess& Windows();
+  QMenu* file_menu() const { return file_menu_; }
+  QMenu* options_menu() const { return options_menu_; }
+  QMenu* help_menu() const { return help_menu_; }
+  // The three options live in these check marks alone.
+  QAction* checklist_action() const { return checklist_action_; }
+  QAction* show_abbreviations_action() const { return show_abbreviations_action_; }
+  QAction* save_prefs_action() const { return save_prefs_action_; }
 
-  void FormCreate();
-  void FormClick();
-  void Image1Click();
-  void Edit1Click();
-  void Edit2Click();
-  void Edit3Click();
-  void Edit1KeyPress(char key);
-  void Edit2KeyPress(char key);
-  void Edit3KeyPress(char key);
-  void Edit4Change();
-  void Edit4KeyDown(int key, Qt::KeyboardModifiers shift);
-  void Edit4KeyPress(char key);
-  void Exit1Click();
-  void Checklist1Click();
-  void Showabbrieviations1Click();
-  void SavePrefs1Click();
-  void Standardprefs1Click();
-  void Findmolarweight1Click();
-  void calc1Click();
-  void Options2Click();
-  void Abbrieviations1Click();
-  void About1Click();
-
-  // The formula strip.
-  void ClearDisplay();
-  void DrawFormula(std::string text);
+  // Puts the keyboard in `field` and makes its window the active one.
+  void FocusField(FieldEdit* field);
 
  protected:
   // Closing the main window ends the message loop.
   void closeEvent(QCloseEvent* event) override;
+  // A click on the bare client area.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  class Access;
-  std::unique_ptr<Access> access_;
-};
+  class CommandFields;
 
-extern TForm1* Form1;
+  void BuildMenu();
+  void FocusFormula();
+  void KeepAbbreviationsShown();
+  void ToggleChecklist();
+  void ToggleShowAbbreviations();
+
+  WindowFrame frame_;
+  FormulaStrip* formula_strip_;
+  FieldEdit* molar_mass_edit_;
+  FieldEdit* grams_edit_;
+  QLabel* molar_mass_label_;
+  QLabel* grams_label_;
+  FieldEdit* moles_edit_;
+  QLabel* moles_label_;
+  FieldEdit* formula_edit_;
+
+  QMenu* file_menu_ = nullptr;
+  QMenu* options_menu_ = nullptr;
+  QMenu* help_menu_ = nullptr;
+  QAction* checklist_action_ = nullptr;
+  QAction* show_abbreviations_action_ = nullptr;
+  QAction* save_prefs_action_ = nullptr;
+
+  std::function<void()> exit_command_ = [] { Halt(0); };
+  std::function<void()> reset_command_;
+  // The element table formulas are evaluated with, and what the field
+  // commands keep between them.
+  ElementTable element_table_;
+  FieldState field_state_;
+  std::unique_ptr<CommandFields> command_fields_;
+
+  std::unique_ptr<ChecklistWindow> checklist_window_;
+  std::unique_ptr<AbbreviationsWindow> abbreviations_window_;
+  std::unique_ptr<HelpWindow> help_window_;
+};
 
 }  // namespace pondera

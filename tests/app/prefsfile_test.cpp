@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <grp.h>
 #include <set>
 #include <sstream>
@@ -21,7 +22,8 @@
 #include <gtest/gtest.h>
 
 #include "core/numbers.h"
-#include "tests/core/testing.h"
+#include "core/textfile.h"
+#include "tests/support/tempfolder.h"
 
 namespace pondera {
 namespace {
@@ -37,29 +39,31 @@ class FakeWindows : public PrefsWindows {
     std::int32_t Left = 0, Top = 0, Width = 0, Height = 0;
   };
 
-  std::int32_t Left(WindowId w) override { return places[Index(w)].Left; }
-  std::int32_t Top(WindowId w) override { return places[Index(w)].Top; }
-  std::int32_t Width(WindowId w) override { return places[Index(w)].Width; }
-  std::int32_t Height(WindowId w) override { return places[Index(w)].Height; }
-  void SetLeft(WindowId w, std::int32_t v) override { Set(w, "Left", places[Index(w)].Left, v); }
-  void SetTop(WindowId w, std::int32_t v) override { Set(w, "Top", places[Index(w)].Top, v); }
-  void SetWidth(WindowId w, std::int32_t v) override { Set(w, "Width", places[Index(w)].Width, v); }
-  void SetHeight(WindowId w, std::int32_t v) override {
+  std::int32_t Left(PrefsWindow w) override { return places[Index(w)].Left; }
+  std::int32_t Top(PrefsWindow w) override { return places[Index(w)].Top; }
+  std::int32_t Width(PrefsWindow w) override { return places[Index(w)].Width; }
+  std::int32_t Height(PrefsWindow w) override { return places[Index(w)].Height; }
+  void SetLeft(PrefsWindow w, std::int32_t v) override { Set(w, "Left", places[Index(w)].Left, v); }
+  void SetTop(PrefsWindow w, std::int32_t v) override { Set(w, "Top", places[Index(w)].Top, v); }
+  void SetWidth(PrefsWindow w, std::int32_t v) override {
+    Set(w, "Width", places[Index(w)].Width, v);
+  }
+  void SetHeight(PrefsWindow w, std::int32_t v) override {
     Set(w, "Height", places[Index(w)].Height, v);
   }
-  bool Checked(OptionMark m) override { return marks[Index(m)]; }
-  void SetChecked(OptionMark m, bool checked) override {
-    static const char* const names[] = {"Checklist1", "Showabbrieviations1", "SavePrefs1"};
-    calls.push_back(std::string(names[Index(m)]) + "=" + (checked ? "1" : "0"));
-    marks[Index(m)] = checked;
+  bool Checked(PrefsOption o) override { return marks[Index(o)]; }
+  void SetChecked(PrefsOption o, bool checked) override {
+    static const char* const names[] = {"checklist", "abbreviations", "save"};
+    calls.push_back(std::string(names[Index(o)]) + "=" + (checked ? "1" : "0"));
+    marks[Index(o)] = checked;
   }
 
-  // "Form1 L T W H | ... | marks 101"
+  // "main L T W H | checklist ... | marks 101"
   std::string State() const {
     std::string text;
     for (int i = 0; i < 4; ++i) {
       const Place& p = places[i];
-      text += "Form" + std::to_string(i + 1) + " " + std::to_string(p.Left) + " " +
+      text += std::string(kWindowNames[i]) + " " + std::to_string(p.Left) + " " +
               std::to_string(p.Top) + " " + std::to_string(p.Width) + " " +
               std::to_string(p.Height) + " | ";
     }
@@ -73,29 +77,30 @@ class FakeWindows : public PrefsWindows {
   std::vector<std::string> calls;
 
  private:
-  static int Index(WindowId w) { return static_cast<int>(w); }
-  static int Index(OptionMark m) { return static_cast<int>(m); }
-  void Set(WindowId w, const char* what, std::int32_t& field, std::int32_t value) {
-    calls.push_back("Form" + std::to_string(Index(w) + 1) + "." + what + "=" +
-                    std::to_string(value));
+  static constexpr const char* kWindowNames[] = {"main", "checklist", "abbreviations", "help"};
+  static int Index(PrefsWindow w) { return static_cast<int>(w); }
+  static int Index(PrefsOption o) { return static_cast<int>(o); }
+  void Set(PrefsWindow w, const char* what, std::int32_t& field, std::int32_t value) {
+    calls.push_back(std::string(kWindowNames[Index(w)]) + "." + what + "=" + std::to_string(value));
     field = value;
   }
 };
 
-// PrefsValues on one line; an option character that is no visible character
+// The values on one line; an option character that is no visible character
 // shows as its code ("#26").
-std::string Describe(const PrefsType& p) {
+std::string Describe(const Preferences& p) {
   auto flag = [](char c) {
     const int code = static_cast<unsigned char>(c);
     return code > 32 && code < 127 ? std::string(1, c) : "#" + std::to_string(code);
   };
   auto place = [](const WindowPlace& w) {
-    return std::to_string(w.Left) + " " + std::to_string(w.Top) + " " + std::to_string(w.Width) +
-           " " + std::to_string(w.Height);
+    return std::to_string(w.left) + " " + std::to_string(w.top) + " " + std::to_string(w.width) +
+           " " + std::to_string(w.height);
   };
-  return std::to_string(p.MainLeft) + " " + std::to_string(p.MainTop) + " | " +
-         flag(p.ChecklistFlag) + " " + flag(p.AbbrevFlag) + " " + flag(p.SaveFlag) + " | " +
-         place(p.ChecklistPlace) + " | " + place(p.AbbrevPlace) + " | " + place(p.HelpPlace);
+  return std::to_string(p.main_left) + " " + std::to_string(p.main_top) + " | " +
+         flag(p.checklist_flag) + " " + flag(p.show_abbreviations_flag) + " " +
+         flag(p.save_at_close_flag) + " | " + place(p.checklist_place) + " | " +
+         place(p.abbreviations_place) + " | " + place(p.help_place);
 }
 
 std::string ReadBytes(const fs::path& file) {
@@ -113,18 +118,19 @@ std::string Listing(const fs::path& folder) {
   return text;
 }
 
-// Reads the bytes as Prefs.ini from a cleared PrefsValues; the result is the
-// values read, after "error N after " when the read raised.
+// Reads the bytes as Prefs.ini into cleared values; the result is the values
+// read, after "error N after " when the read raised.
 std::string ReadFixture(const std::string& bytes) {
   TempFolder folder;
-  const std::string path = folder.Write("Prefs.ini", bytes);
-  PrefsValues = PrefsType{};
+  TextReader file(TextReader::LineEnds::CarriageReturn);
+  if (file.TryOpen(folder.Write("Prefs.ini", bytes)) != 0) return "not opened";
+  Preferences values;
   try {
-    if (!TryReadPrefs(path)) return "not opened";
+    ReadPrefs(file, values);
   } catch (const IoError& e) {
-    return "error " + std::to_string(e.Code()) + " after " + Describe(PrefsValues);
+    return "error " + std::to_string(e.Code()) + " after " + Describe(values);
   }
-  return Describe(PrefsValues);
+  return Describe(values);
 }
 
 const std::string SavedFile =
@@ -250,29 +256,40 @@ TEST(ReadPrefsTest, TheErrorCarriesItsMessage) {
   }
 }
 
-TEST(ReadPrefsTest, AFileThatCannotBeOpenedReadsNothingAndTurnsAbbreviationsOff) {
+TEST(ReadPrefsTest, AFileThatCannotBeOpenedGivesNothingAndAReadableOneItsValues) {
   TempFolder folder;
   fs::create_directory(folder.Path() / "Prefs.ini");
   for (const fs::path& path : {folder.Path() / "missing.ini", folder.Path() / "Prefs.ini"}) {
     SCOPED_TRACE(path.filename().string());
-    PrefsValues = PrefsType{};
-    PrefsValues.MainLeft = 5;
-    PrefsValues.AbbrevFlag = '1';
-    EXPECT_FALSE(TryReadPrefs(path.string()));
-    EXPECT_EQ(Describe(PrefsValues), "5 0 | #0 0 #0 | " + Zeros + " | " + Zeros + " | " + Zeros);
+    EXPECT_FALSE(TryReadPrefs(path.string()).has_value());
   }
+  const std::optional<Preferences> read = TryReadPrefs(folder.Write("saved.ini", SavedFile));
+  ASSERT_TRUE(read.has_value());
+  EXPECT_EQ(Describe(*read), SavedValues);
 }
 
 TEST(ApplyPrefsTest, HandsTheValuesOverInOrder) {
-  PrefsValues = PrefsType{1, 2, '1', ' ', '1', {3, 4, 5, 6}, {7, 8, 9, 10}, {-11, -12, 65535, 0}};
+  const Preferences values{1, 2, '1', ' ', '1', {3, 4, 5, 6}, {7, 8, 9, 10}, {-11, -12, 65535, 0}};
   FakeWindows windows;
-  ApplyPrefs(windows);
+  ApplyPrefs(values, windows);
   const std::vector<std::string> expected = {
-      "Form1.Top=2",     "Form1.Left=1",   "Checklist1=1",  "Showabbrieviations1=0",
-      "SavePrefs1=1",    "Form2.Left=3",   "Form2.Top=4",   "Form2.Width=5",
-      "Form2.Height=6",  "Form3.Left=7",   "Form3.Top=8",   "Form3.Width=9",
-      "Form3.Height=10", "Form4.Left=-11", "Form4.Top=-12", "Form4.Width=65535",
-      "Form4.Height=0",
+      "main.Top=2",
+      "main.Left=1",
+      "checklist=1",
+      "abbreviations=0",
+      "save=1",
+      "checklist.Left=3",
+      "checklist.Top=4",
+      "checklist.Width=5",
+      "checklist.Height=6",
+      "abbreviations.Left=7",
+      "abbreviations.Top=8",
+      "abbreviations.Width=9",
+      "abbreviations.Height=10",
+      "help.Left=-11",
+      "help.Top=-12",
+      "help.Width=65535",
+      "help.Height=0",
   };
   EXPECT_EQ(windows.calls, expected);
 }
@@ -280,27 +297,39 @@ TEST(ApplyPrefsTest, HandsTheValuesOverInOrder) {
 TEST(ApplyPrefsTest, OnlyTheCharacterOneTurnsAnOptionOn) {
   for (const char flag : {'1', '0', ' ', '\r', '\x1a', 'Y', '\0'}) {
     SCOPED_TRACE(static_cast<int>(flag));
-    PrefsValues = PrefsType{};
-    PrefsValues.ChecklistFlag = PrefsValues.AbbrevFlag = PrefsValues.SaveFlag = flag;
+    Preferences values;
+    values.checklist_flag = values.show_abbreviations_flag = values.save_at_close_flag = flag;
     FakeWindows windows;
     windows.marks = {true, true, true};
-    ApplyPrefs(windows);
+    ApplyPrefs(values, windows);
     const bool on = flag == '1';
     EXPECT_EQ(windows.marks, (std::array<bool, 3>{on, on, on}));
   }
 }
 
-TEST(ResetPrefsTest, SetsTheFixedValuesInOrderAndTheCloseWritesThem) {
+TEST(ResetPreferencesTest, SetsTheFixedValuesInOrderAndTheCloseWritesThem) {
   FakeWindows windows;
   windows.places = {{{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}, {13, 14, 15, 16}}};
   windows.marks = {false, true, false};
-  ResetPrefs(windows);
+  ResetPreferences(windows);
   const std::vector<std::string> expected = {
-      "Form1.Left=338",   "Form1.Top=106",  "Checklist1=1",  "Showabbrieviations1=0",
-      "SavePrefs1=1",     "Form2.Left=142", "Form2.Top=106", "Form2.Width=193",
-      "Form2.Height=125", "Form3.Left=606", "Form3.Top=106", "Form3.Width=193",
-      "Form3.Height=117", "Form4.Left=315", "Form4.Top=210", "Form4.Width=287",
-      "Form4.Height=179",
+      "main.Left=338",
+      "main.Top=106",
+      "checklist=1",
+      "abbreviations=0",
+      "save=1",
+      "checklist.Left=142",
+      "checklist.Top=106",
+      "checklist.Width=193",
+      "checklist.Height=125",
+      "abbreviations.Left=606",
+      "abbreviations.Top=106",
+      "abbreviations.Width=193",
+      "abbreviations.Height=117",
+      "help.Left=315",
+      "help.Top=210",
+      "help.Width=287",
+      "help.Height=179",
   };
   EXPECT_EQ(windows.calls, expected);
 
@@ -326,16 +355,16 @@ TEST(SavePrefsTest, OddValuesSurviveTheRoundTrip) {
   EXPECT_EQ(ReadBytes(path),
             "-7 -32768\r\n010\r\n-1 -2 65535 0\r\n2147483647 -2147483648 1 1\r\n0 0 -1 70000\r\n");
 
-  PrefsValues = PrefsType{};
-  ASSERT_TRUE(TryReadPrefs(path));
+  const std::optional<Preferences> read = TryReadPrefs(path);
+  ASSERT_TRUE(read.has_value());
   FakeWindows restored;
   restored.places[0].Width = 640;  // the main window's size is not in the file
   restored.places[0].Height = 480;
-  ApplyPrefs(restored);
+  ApplyPrefs(*read, restored);
   // A width of -1 comes back as 65535, a height of 70000 as 70000 - 65536.
   EXPECT_EQ(restored.State(),
-            "Form1 -7 -32768 640 480 | Form2 -1 -2 65535 0 | Form3 2147483647 -2147483648 1 1 | "
-            "Form4 0 0 65535 4464 | marks 010");
+            "main -7 -32768 640 480 | checklist -1 -2 65535 0 | "
+            "abbreviations 2147483647 -2147483648 1 1 | help 0 0 65535 4464 | marks 010");
 }
 
 TEST(SavePrefsTest, ALinkedFileIsReplacedBehindItsLinkAndKeepsItsMode) {
@@ -345,7 +374,7 @@ TEST(SavePrefsTest, ALinkedFileIsReplacedBehindItsLinkAndKeepsItsMode) {
   ASSERT_EQ(::chmod(real.c_str(), 0640), 0);
   fs::create_symlink("real/mine.ini", folder.Path() / "Prefs.ini");
   FakeWindows windows;
-  ResetPrefs(windows);
+  ResetPreferences(windows);
   SavePrefs(windows, (folder.Path() / "Prefs.ini").string());
   EXPECT_TRUE(fs::is_symlink(folder.Path() / "Prefs.ini"));
   EXPECT_EQ(ReadBytes(real), SavedFile);
@@ -394,7 +423,7 @@ std::string InChild(const std::function<std::string()>& step) {
 
 std::string SaveOutcome(const fs::path& path) {
   FakeWindows windows;
-  ResetPrefs(windows);
+  ResetPreferences(windows);
   try {
     SavePrefs(windows, path.string());
     return "saved";
@@ -443,64 +472,71 @@ class ProtectedFolder {
   fs::path file_ = dir_ / "Prefs.ini";
 };
 
-TEST(SavePrefsFailureTest, AWriteProtectedFolderLeavesTheOldFileWhole) {
-  ProtectedFolder folder(0555, 0644);
-  const std::string outcome = InChild([&]() -> std::string {
-    if (std::string failed = DropRoot(); !failed.empty()) return failed;
-    // The file itself is writable: only the folder stands in the way.
-    if (::access(folder.File().c_str(), W_OK) != 0) return "setup: Prefs.ini not writable";
-    if (::access(folder.Dir().c_str(), W_OK) == 0) return "setup: folder still writable";
-    return SaveOutcome(folder.File());
-  });
-  EXPECT_EQ(outcome, "IoError 5: File access denied");
-  EXPECT_EQ(ReadBytes(folder.File()), OldFile);
-  EXPECT_EQ(Listing(folder.Dir()), "Prefs.ini");
-}
-
-TEST(SavePrefsFailureTest, AWriteProtectedFileLeavesItWhole) {
-  ProtectedFolder folder(0755, 0444);
-  const std::string outcome = InChild([&]() -> std::string {
-    if (std::string failed = DropRoot(); !failed.empty()) return failed;
-    // The folder is writable: only the file's mode stands in the way.
-    if (::access(folder.Dir().c_str(), W_OK) != 0) return "setup: folder not writable";
-    if (::access(folder.File().c_str(), W_OK) == 0) return "setup: Prefs.ini still writable";
-    return SaveOutcome(folder.File());
-  });
-  EXPECT_EQ(outcome, "IoError 5: File access denied");
-  EXPECT_EQ(ReadBytes(folder.File()), OldFile);
-  EXPECT_EQ(Listing(folder.Dir()), "Prefs.ini");
-}
-
-// A small tmpfs, mounted in a mount namespace of the child's own and filled
-// up, is a real full disk that vanishes with the child.
-TEST(SavePrefsFailureTest, AFullDiskLeavesTheOldFileWholeAndNoNewFile) {
-  TempFolder outer;
-  const fs::path dir = outer.Path() / "disk";
-  fs::create_directory(dir);
-  const std::string outcome = InChild([&]() -> std::string {
-    if (::unshare(CLONE_NEWNS) != 0) return "setup: no mount namespace: "s + std::strerror(errno);
-    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        ::mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=16k") != 0) {
-      return "setup: cannot mount a tmpfs: "s + std::strerror(errno);
+// A full disk: a small tmpfs, mounted in a mount namespace of the child's
+// own and filled up, which vanishes with the child. Returns what the save
+// reported, whether the old file is whole, and the folder's listing.
+std::string SaveOntoAFullDisk(const fs::path& dir) {
+  if (::unshare(CLONE_NEWNS) != 0) return "setup: no mount namespace: "s + std::strerror(errno);
+  if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+      ::mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=16k") != 0) {
+    return "setup: cannot mount a tmpfs: "s + std::strerror(errno);
+  }
+  const fs::path file = dir / "Prefs.ini";
+  std::ofstream(file, std::ios::binary) << OldFile;
+  const int filler = ::open((dir / "filler").c_str(), O_WRONLY | O_CREAT, 0644);
+  if (filler < 0) return "setup: no filler";
+  const std::string block(4096, 'f');
+  for (std::size_t chunk : {block.size(), std::size_t{1}}) {
+    while (::write(filler, block.data(), chunk) > 0) {
     }
-    const fs::path file = dir / "Prefs.ini";
-    std::ofstream(file, std::ios::binary) << OldFile;
-    const int filler = ::open((dir / "filler").c_str(), O_WRONLY | O_CREAT, 0644);
-    if (filler < 0) return "setup: no filler";
-    const std::string block(4096, 'f');
-    for (std::size_t chunk : {block.size(), std::size_t{1}}) {
-      while (::write(filler, block.data(), chunk) > 0) {
+  }
+  const bool full = errno == ENOSPC;
+  ::close(filler);
+  if (!full) return "setup: the disk did not fill";
+  // One statement each: the listing must come after the save.
+  const std::string saved = SaveOutcome(file);
+  const std::string old = ReadBytes(file) == OldFile ? "old whole" : "old broken";
+  return saved + " | " + old + " | " + Listing(dir);
+}
+
+// A save that fails leaves the old file whole, no new file beside it, and
+// reports the error the user sees.
+TEST(SavePrefsFailureTest, AFailedSaveLeavesTheOldFileWhole) {
+  enum class Obstacle { kProtectedFolder, kProtectedFile, kFullDisk };
+  const struct {
+    const char* name;
+    Obstacle obstacle;
+    std::string expected;
+  } cases[] = {
+      {"a write-protected folder (the file itself is writable)", Obstacle::kProtectedFolder,
+       "IoError 5: File access denied | old whole | Prefs.ini"},
+      {"a write-protected file (the folder is writable)", Obstacle::kProtectedFile,
+       "IoError 5: File access denied | old whole | Prefs.ini"},
+      {"a full disk", Obstacle::kFullDisk, "IoError 101: Disk full | old whole | Prefs.ini filler"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.obstacle == Obstacle::kFullDisk) {
+      TempFolder outer;
+      const fs::path dir = outer.Path() / "disk";
+      fs::create_directory(dir);
+      EXPECT_EQ(InChild([&] { return SaveOntoAFullDisk(dir); }), c.expected);
+      continue;
+    }
+    const bool folder_protected = c.obstacle == Obstacle::kProtectedFolder;
+    ProtectedFolder folder(folder_protected ? 0555 : 0755, folder_protected ? 0644 : 0444);
+    const std::string outcome = InChild([&]() -> std::string {
+      if (std::string failed = DropRoot(); !failed.empty()) return failed;
+      const bool file_writable = ::access(folder.File().c_str(), W_OK) == 0;
+      const bool folder_writable = ::access(folder.Dir().c_str(), W_OK) == 0;
+      if (file_writable != folder_protected || folder_writable == folder_protected) {
+        return "setup: the protection is not in place";
       }
-    }
-    const bool full = errno == ENOSPC;
-    ::close(filler);
-    if (!full) return "setup: the disk did not fill";
-    // One statement each: the listing must come after the save.
-    const std::string saved = SaveOutcome(file);
-    const std::string old = ReadBytes(file) == OldFile ? "old whole" : "old broken";
-    return saved + " | " + old + " | " + Listing(dir);
-  });
-  EXPECT_EQ(outcome, "IoError 101: Disk full | old whole | Prefs.ini filler");
+      return SaveOutcome(folder.File());
+    });
+    const std::string old = ReadBytes(folder.File()) == OldFile ? "old whole" : "old broken";
+    EXPECT_EQ(outcome + " | " + old + " | " + Listing(folder.Dir()), c.expected);
+  }
 }
 
 }  // namespace

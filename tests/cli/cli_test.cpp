@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/core/testing.h"
+#include "tests/support/tempfolder.h"
 
 namespace pondera {
 namespace {
@@ -53,27 +53,27 @@ class CalcTest : public testing::Test {
 
 TEST_F(CalcTest, OneLinePerFormulaFromArguments) {
   const Outcome r = Calc(Table() + "H2O CuSO4.5H2O NaCl");
-  EXPECT_EQ(r.out, "H2O\t18.01\nCuSO4.5H2O\t249.68\nNaCl\t58.44\n");
+  EXPECT_EQ(r.out, "H2O\t18.02\nCuSO4.5H2O\t249.69\nNaCl\t58.44\n");
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 0);
 }
 
 TEST_F(CalcTest, ErrorsAndEmptyFormulas) {
   const Outcome r = Calc(Table() + "H2O Xx '' . +++");
-  EXPECT_EQ(r.out, "H2O\t18.01\nXx\tERROR!\n\t\n.\tERROR!\n+++\tERROR!\n");
+  EXPECT_EQ(r.out, "H2O\t18.02\nXx\tERROR!\n\t\n.\tERROR!\n+++\tERROR!\n");
   EXPECT_EQ(r.status, 1);
 }
 
 TEST_F(CalcTest, StandardInputLinesWithTheirLineEnds) {
   const Outcome r = Calc(Table() + "--tokens", "H2O\r\nCa(OH)2\n\nNaCl");
-  EXPECT_EQ(r.out, "H2O\t18.01\t2H O\nCa(OH)2\t74.09\tCa ( O H ) 2\n\t\t\nNaCl\t58.44\tNa Cl\n");
+  EXPECT_EQ(r.out, "H2O\t18.02\t2H O\nCa(OH)2\t74.09\tCa ( O H ) 2\n\t\t\nNaCl\t58.44\tNa Cl\n");
   EXPECT_EQ(r.status, 0);
 }
 
 TEST_F(CalcTest, ChecklistLinesAsTheyStand) {
   const Outcome r = Calc(Table() + "--checklist CuSO4.5H2O Xx");
   EXPECT_EQ(r.out,
-            "CuSO4.5H2O\t249.68\n"
+            "CuSO4.5H2O\t249.69\n"
             "\tTotal: 21 atoms/groups\n"
             "\t \n"
             "\t10 H  ( Hydrogen)\n"
@@ -150,11 +150,11 @@ TEST_F(CalcTest, ListPrintsTheTable) {
 TEST_F(CalcTest, GramsAndMolesThroughTheQuantityFields) {
   Outcome r = Calc(Table() + "--grams 9.01 --moles 0.5 H2O NaCl Xx");
   EXPECT_EQ(r.out,
-            "H2O\t18.01\t500.28E-3\t9.0050\n"
+            "H2O\t18.02\t500.00E-3\t9.0100\n"
             "NaCl\t58.44\t154.18E-3\t29.220\n"
             "Xx\tERROR!\t\t\n");
   r = Calc(Table() + "--grams abc --moles 1E39 H2O");
-  EXPECT_EQ(r.out, "H2O\t18.01\t\t\n");
+  EXPECT_EQ(r.out, "H2O\t18.02\t\t\n");
   EXPECT_EQ(r.err, "Floating point overflow.\n");
 }
 

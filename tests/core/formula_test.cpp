@@ -1,10 +1,11 @@
 #include "core/formula.h"
 
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
-#include "tests/core/testing.h"
+#include "tests/support/exampletable.h"
 
 namespace pondera {
 namespace {
@@ -15,7 +16,7 @@ struct TokenCase {
   const char* tokens;
 };
 
-const TokenCase TokenCases[] = {
+const TokenCase kTokenCases[] = {
     {"H2O", "H2O", "2H O"},
     {"NaCl", "NaCl", "Na Cl"},
     {"Ca(OH)2", "Ca(OH)2", "Ca ( O H ) 2"},
@@ -57,190 +58,190 @@ const TokenCase TokenCases[] = {
 };
 
 TEST(TokenizerTest, WorkedExamples) {
-  for (const TokenCase& c : TokenCases) {
+  for (const TokenCase& c : kTokenCases) {
     SCOPED_TRACE(c.formula);
-    std::string text = c.formula;
-    NormalizeFormula(text);
-    EXPECT_EQ(text, c.normalized);
-    TokenizeFormula(text);
-    EXPECT_EQ(text, c.tokens);
+    const std::string normalized = NormalizeFormula(c.formula);
+    EXPECT_EQ(normalized, c.normalized);
+    EXPECT_EQ(TokenizeFormula(normalized), c.tokens);
   }
 }
 
 TEST(TokenizerTest, CrystalWaterDotFarIntoALongFormula) {
-  // The dot's position is not limited to 8 bits.
-  std::string text = std::string(300, 'C') + ".5H2O";
-  NormalizeFormula(text);
-  EXPECT_EQ(text, std::string(300, 'C') + "(H2O)5");
-  TokenizeFormula(text);
-  EXPECT_EQ(text.substr(text.size() - 12), "C ( 2H O ) 5");
+  // The dot's position has no limit.
+  const std::string normalized = NormalizeFormula(std::string(300, 'C') + ".5H2O");
+  EXPECT_EQ(normalized, std::string(300, 'C') + "(H2O)5");
+  const std::string tokens = TokenizeFormula(normalized);
+  EXPECT_EQ(tokens.substr(tokens.size() - 12), "C ( 2H O ) 5");
 }
 
 TEST(TokenizerTest, ManyClosingsInARow) {
-  std::string text = std::string(100000, '(') + "H" + std::string(100000, ')');
-  NormalizeFormula(text);
-  TokenizeFormula(text);
-  EXPECT_EQ(text.size(), 100000 * 2 + 1 + 100000 * 4);
-  EXPECT_EQ(text.substr(text.size() - 8), " ) 1 ) 1");
+  const std::string tokens =
+      TokenizeFormula(NormalizeFormula(std::string(100000, '(') + "H" + std::string(100000, ')')));
+  EXPECT_EQ(tokens.size(), 100000 * 2 + 1 + 100000 * 4);
+  EXPECT_EQ(tokens.substr(tokens.size() - 8), " ) 1 ) 1");
 }
 
-TEST(GetTokenTest, TokensAreRunsOfNonBlanks) {
-  const std::string list = "  Ca   O ";
-  EXPECT_EQ(GetToken(list, 1), "Ca");
-  EXPECT_EQ(GetToken(list, 2), "O");
-  EXPECT_EQ(GetToken(list, 0), "");
-  EXPECT_EQ(GetToken(list, 3), "");
-  EXPECT_EQ(GetToken("   ", 1), "");
-  EXPECT_EQ(GetToken("a\tb c", 1), "a\tb");
-  EXPECT_EQ(StripBlanks(" a b\tc "), "ab\tc");
-}
+StoredReal Stored(const char* number) { return StoredReal(ParseNumber(number).value); }
 
-class EvalGroupTest : public testing::Test {
+class EvaluateTest : public testing::Test {
  protected:
-  void SetUp() override {
-    UseExampleTable();
-    ParseError = false;
-  }
-  void TearDown() override {
-    ResetElements();
-    ParseError = false;
-  }
-
-  StoredReal Eval(const std::string& list) {
-    TokenPos = 1;
-    ParseError = false;
-    ClearCounts(Counts);
-    return EvalGroup(list, Counts);
-  }
+  // The example table with a row of weight 0.
+  const ElementTable table_ = ExampleTable("Zr 0 Zero\r\n");
 };
 
-TEST_F(EvalGroupTest, WorkedExamples) {
+TEST_F(EvaluateTest, MolarMassesAndCounts) {
   struct Case {
-    const char* list;
-    Extended weight;
-    std::array<Counter, 7> counts;  // entries 1 to 6: H C O S Ca Cu
-    std::int64_t tokenPosAfter;
+    const char* formula;
+    const char* tokens;
+    const char* molar_mass;
+    std::vector<AtomCount> counts;  // rows 1 to 6: H C O S Ca Cu
   } cases[] = {
-      {"2H O", 18, {0, 2, 0, 1, 0, 0, 0}, 3},
-      {"Ca ( O H ) 2", 74, {0, 2, 0, 2, 0, 1, 0}, 7},
-      {"Cu S 4O ( 2H O ) 5", DecimalConstant("249.5"), {0, 10, 0, 9, 1, 0, 1}, 9},
-      {"6C 12H 6O", 180, {0, 12, 6, 6, 0, 0, 0}, 4},
-      {"( ( O H ) 2 ) 3", 102, {0, 6, 0, 6, 0, 0, 0}, 9},
-      {"( ) 1", 0, {}, 4},
-      {"0C", 0, {}, 2},
-      {"Cax", 40, {0, 0, 0, 0, 0, 1, 0}, 2},
-      {"2H O ) 1 Cu", 18, {0, 2, 0, 1, 0, 0, 0}, 4},
-      {"( O H ) 2 ) 1", 34, {0, 2, 0, 2, 0, 0, 0}, 7},
-      {"( O ) 2 ( H ) 3", 35, {0, 3, 0, 2, 0, 0, 0}, 9},
-      {"", 0, {}, 1},
-      {"   ", 0, {}, 1},
-      {"( 2H ) 0 O", 16, {0, 0, 0, 1, 0, 0, 0}, 6},
+      {"H2O", "2H O", "18", {2, 0, 1, 0, 0, 0}},
+      {"Ca(OH)2", "Ca ( O H ) 2", "74", {2, 0, 2, 0, 1, 0}},
+      {"CuSO4.5H2O", "Cu S 4O ( 2H O ) 5", "249.5", {10, 0, 9, 1, 0, 1}},
+      {"C6H12O6", "6C 12H 6O", "180", {12, 6, 6, 0, 0, 0}},
+      {"((OH)2)3", "( ( O H ) 2 ) 3", "102", {6, 0, 6, 0, 0, 0}},
+      {"C0H", "0C H", "1", {1, 0, 0, 0, 0, 0}},
+      {"Cax", "Cax", "40", {0, 0, 0, 0, 1, 0}},
+      // A ")" at the outermost level ends the evaluation.
+      {"H2O)Cu", "2H O ) 1 Cu", "18", {2, 0, 1, 0, 0, 0}},
+      {"(OH)2)", "( O H ) 2 ) 1", "34", {2, 0, 2, 0, 0, 0}},
+      // Each group starts its counts afresh.
+      {"(O)2(H)3", "( O ) 2 ( H ) 3", "35", {3, 0, 2, 0, 0, 0}},
+      {"(H2)0O", "( 2H ) 0 O", "16", {0, 0, 1, 0, 0, 0}},
+      {"CuSO4.", "Cu S 4O ( ) 1", "159.5", {0, 0, 4, 1, 0, 1}},
+      // Multipliers of five digits are used in full.
+      {"(H2O)300", "( 2H O ) 300", "5400", {600, 0, 300, 0, 0, 0}},
+      {"(H)99999", "( H ) 99999", "99999", {99999, 0, 0, 0, 0, 0}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.list);
-    const StoredReal weight = Eval(c.list);
-    EXPECT_FALSE(ParseError);
-    EXPECT_EQ(weight.Value(), c.weight);
-    EXPECT_EQ(TokenPos, c.tokenPosAfter);
-    for (int i = 1; i <= 6; ++i) EXPECT_EQ(Counts[i], c.counts[i]) << "entry " << i;
-    EXPECT_EQ(Counts[0], 0u);
+    SCOPED_TRACE(c.formula);
+    const FormulaResult result = Evaluate(c.formula, table_);
+    EXPECT_EQ(result.tokens, c.tokens);
+    ASSERT_EQ(result.status, FormulaStatus::kMolarMass);
+    EXPECT_EQ(result.molar_mass, Stored(c.molar_mass));
+    AtomCount total = 0;
+    for (int row = 1; row <= 6; ++row) {
+      EXPECT_EQ(result.counts[row], c.counts[row - 1]) << "row " << row;
+      total += c.counts[row - 1];
+    }
+    EXPECT_EQ(result.counts[0], total);
   }
 }
 
-TEST_F(EvalGroupTest, ListsThatCannotBeEvaluated) {
+TEST_F(EvaluateTest, FormulasWithoutAMolarMass) {
   struct Case {
-    const char* list;
+    const char* formula;
+    FormulaStatus status;
+    std::int64_t bad_token;
     const char* why;
   } cases[] = {
-      {"100C", "count 10 and symbol 0C"},
-      {"Xx", "not in the table"},
-      {"12", "a count without a symbol"},
-      {"1", "a digit alone"},
-      {"Ca ( O H", "multiplier missing after an unclosed group"},
-      {"( O ) x", "multiplier that is no number"},
-      {"( O ) 2x", "multiplier with a letter"},
-      {"co", "case differs from Co"},
-      {"( O ) 99999999999999999999", "multiplier beyond the counters"},
+      {"+++", FormulaStatus::kNoTokens, 0, "nothing makes a token"},
+      {"C100", FormulaStatus::kBadToken, 1, "count 10 and symbol 0C"},
+      {"H2Xx", FormulaStatus::kBadToken, 2, "not in the table"},
+      {"12", FormulaStatus::kBadToken, 1, "a count without a symbol"},
+      {"1", FormulaStatus::kBadToken, 1, "a digit alone"},
+      {"Ca(OH", FormulaStatus::kBadToken, 5, "multiplier missing after an unclosed group"},
+      {"co", FormulaStatus::kBadToken, 1, "case differs from Co"},
+      {"h2o", FormulaStatus::kBadToken, 1, "2ho is no symbol"},
+      {".", FormulaStatus::kBelowMinimum, 0, "an empty group weighs 0"},
+      {"Zr", FormulaStatus::kBelowMinimum, 0, "a row of weight 0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
-    Eval(c.list);
-    EXPECT_TRUE(ParseError);
+    const FormulaResult result = Evaluate(c.formula, table_);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.bad_token, c.bad_token);
+    EXPECT_TRUE(result.checklist.empty());
   }
 }
 
-TEST_F(EvalGroupTest, SymbolListedTwiceCountsInBoth) {
-  Elements[7] = {"H ", StoredReal(2), " Deuterium?"};
-  ElementCount = 7;
-  EXPECT_EQ(Eval("2H").Value(), 6);
-  EXPECT_EQ(Counts[1], 2u);
-  EXPECT_EQ(Counts[7], 2u);
+TEST_F(EvaluateTest, ChecklistLinesInTableOrder) {
+  EXPECT_EQ(Evaluate("CuSO4.5H2O", table_).checklist,
+            (std::vector<std::string>{"Total: 21 atoms/groups", " ", "10 H  ( Hydrogen)",
+                                      "9 O  ( Oxygen)", "1 S  ( Sulfur)", "1 Cu ( Copper)"}));
 }
 
-TEST_F(EvalGroupTest, OnlyEntriesUpToElementCountTakePart) {
-  ElementCount = 5;  // Cu is entry 6
-  Eval("Cu");
-  EXPECT_TRUE(ParseError);
+TEST_F(EvaluateTest, SymbolListedTwiceCountsInBoth) {
+  const ElementTable table = ExampleTable("H  2 Heavy\r\n");
+  const FormulaResult result = Evaluate("H2", table);
+  EXPECT_EQ(result.molar_mass, Stored("6"));
+  EXPECT_EQ(result.counts[kHydrogen], 2u);
+  EXPECT_EQ(result.counts[kFirstExtraRow], 2u);
+  EXPECT_EQ(result.checklist, (std::vector<std::string>{"Total: 4 atoms/groups", " ",
+                                                        "2 H  ( Hydrogen)", "2 H  ( Heavy)"}));
 }
 
-TEST_F(EvalGroupTest, AddsToTheCountsItIsGiven) {
-  ClearCounts(Counts);
-  Counts[1] = 5;
-  TokenPos = 1;
-  EvalGroup("2H", Counts);
-  EXPECT_EQ(Counts[1], 7u);
+TEST_F(EvaluateTest, OnlyRowsUpToTheRowCountTakePart) {
+  // The load stops at row 6, so Cu (row 7) takes no part; row 6 does.
+  ElementTable table;
+  EXPECT_THROW(table.LoadBytes("H  1 Hydrogen\r\nC  12 Carbon\r\nO  16 Oxygen\r\n"
+                               "S  32 Sulfur\r\nCa 40 Calcium\r\nNn x\r\nCu 63.5 Copper\r\n"),
+               IoError);
+  EXPECT_EQ(Evaluate("Cu", table).status, FormulaStatus::kBadToken);
+  EXPECT_EQ(Evaluate("NnH", table).molar_mass, Stored("1"));
 }
 
-TEST_F(EvalGroupTest, MultipliersAreUsedInFull) {
-  EXPECT_EQ(Eval("( 2H O ) 300").Value(), 5400);
-  EXPECT_EQ(Counts[1], 600u);
-  EXPECT_EQ(Eval("( H ) 99999").Value(), 99999);
+TEST_F(EvaluateTest, CountsThatWouldNotFitAreAnError) {
+  FormulaResult result = Evaluate("(((H99)99999)99999)99999", table_);
+  EXPECT_EQ(result.status, FormulaStatus::kMolarMass);
+  EXPECT_EQ(result.counts[kHydrogen], 99ull * 99999 * 99999 * 99999);
+  struct Case {
+    const char* why;
+    std::string formula;
+    FormulaStatus status;
+  } cases[] = {
+      {"one count", "((((H99)99999)99999)99999)99999", FormulaStatus::kCountOverflow},
+      {"the sum of parts that fit",
+       "H(((H99)99999)99999)99999(((H99)99999)99999)99999((((H)99999)99999)99999)18400",
+       FormulaStatus::kCountOverflow},
+      {"the total of counts that fit",
+       "((((H99)99999)99999)99999)18400(((O99)99999)99999)99999(((O99)99999)99999)99999",
+       FormulaStatus::kCountOverflow},
+      // A zero multiplier outside makes the true count 0, which fits.
+      {"zero outside", "(((((H99)99999)99999)99999)99999)0O", FormulaStatus::kMolarMass},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    result = Evaluate(c.formula, table_);
+    EXPECT_EQ(result.status, c.status);
+  }
+  EXPECT_EQ(result.counts[kHydrogen], 0u);
+  EXPECT_EQ(result.counts[kOxygen], 1u);
 }
 
-TEST_F(EvalGroupTest, CountsThatWouldNotFitAreAnError) {
-  Eval("( ( ( 99H ) 99999 ) 99999 ) 99999");
-  EXPECT_FALSE(ParseError);
-  EXPECT_EQ(Counts[1], 99ull * 99999 * 99999 * 99999);
-  Eval("( ( ( ( 99H ) 99999 ) 99999 ) 99999 ) 99999");
-  EXPECT_TRUE(ParseError);
-  Eval(
-      "H ( ( ( 99H ) 99999 ) 99999 ) 99999 ( ( ( 99H ) 99999 ) 99999 ) 99999 "
-      "( ( ( ( H ) 99999 ) 99999 ) 99999 ) 18400");
-  EXPECT_TRUE(ParseError) << "the sum of parts that fit";
-  // A zero multiplier outside makes the true count 0, which fits.
-  Eval("( ( ( ( ( 99H ) 99999 ) 99999 ) 99999 ) 99999 ) 0 O");
-  EXPECT_FALSE(ParseError);
-  EXPECT_EQ(Counts[1], 0u);
-  EXPECT_EQ(Counts[3], 1u);
-}
-
-TEST_F(EvalGroupTest, DeepNestingEvaluates) {
+TEST_F(EvaluateTest, DeepNestingEvaluates) {
   for (int depth : {1000, 100000}) {
     SCOPED_TRACE(depth);
-    std::string list;
-    for (int i = 0; i < depth; ++i) list += "( ";
-    list += "H";
-    for (int i = 0; i < depth; ++i) list += " ) 1";
-    EXPECT_EQ(Eval(list).Value(), 1);
-    EXPECT_FALSE(ParseError);
-    EXPECT_EQ(Counts[1], 1u);
+    const FormulaResult result =
+        Evaluate(std::string(depth, '(') + "H" + std::string(depth, ')'), table_);
+    EXPECT_EQ(result.molar_mass, Stored("1"));
+    EXPECT_EQ(result.counts[kHydrogen], 1u);
+    EXPECT_EQ(result.status, FormulaStatus::kMolarMass);
   }
 }
 
-TEST_F(EvalGroupTest, WeightOverflowRaises) {
-  Elements[7] = {"Bg", StoredReal(ParseNumber("1e38").value), " Big"};
-  ElementCount = 7;
-  EXPECT_THROW(Eval("2Bg"), FloatOverflowError);
-  EXPECT_THROW(Eval("( Bg ) 2"), FloatOverflowError);
+TEST_F(EvaluateTest, WeightOverflowRaises) {
+  const ElementTable table = ExampleTable("Bg 1E38 Big\r\n");
+  EXPECT_THROW(Evaluate("Bg2", table), FloatOverflowError);
+  EXPECT_THROW(Evaluate("(Bg)2", table), FloatOverflowError);
 }
 
-TEST_F(EvalGroupTest, LongListIsReadInLinearTime) {
+TEST_F(EvaluateTest, RoundsEverySumToTheStoredFormat) {
+  // 3 x 32.065 is 96.195 exactly; the stored weight and the rounded sum lie
+  // just above it, a sum in double precision just below.
+  const ElementTable table = ExampleTable("Sx 32.065 Sulfur\r\n");
+  EXPECT_EQ(FormatFixed(Extended(Evaluate("Sx3", table).molar_mass), 2), "96.20");
+}
+
+TEST_F(EvaluateTest, LongListIsReadInLinearTime) {
   // Half a million tokens; reading each from the start of the list would
   // take hours.
-  std::string list;
-  for (int i = 0; i < 250000; ++i) list += "2H O ";
-  EXPECT_EQ(Eval(list).Value(), 250000 * Extended(18));
-  EXPECT_EQ(Counts[1], 500000u);
+  std::string formula;
+  for (int i = 0; i < 250000; ++i) formula += "H2O";
+  const FormulaResult result = Evaluate(formula, table_);
+  EXPECT_EQ(result.molar_mass, Stored("4500000"));
+  EXPECT_EQ(result.counts[kHydrogen], 500000u);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // megabytes. None of it may crash, hang or lose data, and each gives what
 // the rules give for a short text of the same shape.
 #include <array>
+#include <optional>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -13,14 +14,15 @@
 #include "core/commands.h"
 #include "core/elementtable.h"
 #include "core/formula.h"
-#include "core/memorywindows.h"
 #include "core/numbers.h"
-#include "tests/core/testing.h"
+#include "core/quantities.h"
+#include "tests/support/exampletable.h"
+#include "tests/support/tempfolder.h"
 
 namespace pondera {
 namespace {
 
-constexpr std::size_t OneMB = 1 << 20;
+constexpr std::size_t kOneMB = 1 << 20;
 
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -36,23 +38,16 @@ std::string Repeat(const std::string& unit, std::size_t times) {
 
 class PastedFormulaTest : public testing::Test {
  protected:
-  void SetUp() override {
-    UseExampleTable();
-    ResetCommandState();
-  }
-  void TearDown() override { ResetElements(); }
-
-  // Enter in the formula field, which starts with an old g/mol text and an
-  // old checklist, so that what the command leaves alone shows.
+  // The g/mol text and the checklist lines a formula gives.
   void Enter(const std::string& formula) {
-    w_ = MemoryWindows();
-    w_.At(Field::Edit1) = "old";
-    w_.Lines = {"old line"};
-    w_.At(Field::Edit4) = formula;
-    Edit4KeyPress(w_, EnterKey);
+    const FormulaResult result = Evaluate(formula, table_);
+    molar_mass_ = result.HasMolarMass() ? FormatFixed(Extended(result.molar_mass), 2) : kErrorText;
+    lines_ = result.checklist;
   }
 
-  MemoryWindows w_;
+  const ElementTable table_ = ExampleTable();
+  std::string molar_mass_;
+  std::vector<std::string> lines_;
 };
 
 TEST_F(PastedFormulaTest, MegabyteFormulasEvaluateInFull) {
@@ -62,8 +57,8 @@ TEST_F(PastedFormulaTest, MegabyteFormulasEvaluateInFull) {
     std::string grams;
     std::vector<std::string> lines;
   };
-  const std::size_t waters = OneMB / 3;  // "H2O" is 3 characters
-  const std::size_t hydrogens = OneMB - 5;
+  const std::size_t waters = kOneMB / 3;  // "H2O" is 3 characters
+  const std::size_t hydrogens = kOneMB - 5;
   const Case cases[] = {
       {"a megabyte of H2O",
        Repeat("H2O", waters),
@@ -76,23 +71,18 @@ TEST_F(PastedFormulaTest, MegabyteFormulasEvaluateInFull) {
        {"Total: " + std::to_string(hydrogens + 15) + " atoms/groups", " ",
         std::to_string(hydrogens + 10) + " H  ( Hydrogen)", "5 O  ( Oxygen)"}},
       {"a group around a megabyte",
-       "(" + Repeat("C", OneMB) + ")2",
-       std::to_string(12 * 2 * OneMB) + ".00",
-       {"Total: " + std::to_string(2 * OneMB) + " atoms/groups", " ",
-        std::to_string(2 * OneMB) + " C  ( Carbon)"}},
+       "(" + Repeat("C", kOneMB) + ")2",
+       std::to_string(12 * 2 * kOneMB) + ".00",
+       {"Total: " + std::to_string(2 * kOneMB) + " atoms/groups", " ",
+        std::to_string(2 * kOneMB) + " C  ( Carbon)"}},
+      {"a megabyte without tokens", std::string(kOneMB, '+'), kErrorText, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Enter(c.formula);
-    EXPECT_EQ(w_.At(Field::Edit1), c.grams);
-    EXPECT_EQ(w_.Lines, c.lines);
+    EXPECT_EQ(molar_mass_, c.grams);
+    EXPECT_EQ(lines_, c.lines);
   }
-}
-
-TEST_F(PastedFormulaTest, MegabyteWithoutTokensIsAnError) {
-  Enter(std::string(OneMB, '+'));
-  EXPECT_EQ(w_.At(Field::Edit1), ErrorText);
-  EXPECT_EQ(w_.Lines, std::vector<std::string>{"old line"}) << "the checklist is left alone";
 }
 
 TEST_F(PastedFormulaTest, HundredThousandParentheses) {
@@ -108,67 +98,62 @@ TEST_F(PastedFormulaTest, HundredThousandParentheses) {
   };
   const Case cases[] = {
       // The innermost group has no multiplier token: unclosed.
-      {"opening only", open + "H2O", ErrorText, {}},
+      {"opening only", open + "H2O", kErrorText, {}},
       {"balanced", open + "H2O" + close, "18.00", water},
       // The first ")" at the outermost level ends the evaluation.
       {"closing only, behind a formula", "H2O" + close, "18.00", water},
-      {"closing only, alone", close, ErrorText, {}},
-      {"closing first", close + "H2O", ErrorText, {}},
+      {"closing only, alone", close, kErrorText, {}},
+      {"closing first", close + "H2O", kErrorText, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Enter(c.formula);
-    EXPECT_EQ(w_.At(Field::Edit1), c.grams);
-    EXPECT_EQ(w_.Lines, c.lines);
-    EXPECT_FALSE(ParseError);
+    EXPECT_EQ(molar_mass_, c.grams);
+    EXPECT_EQ(lines_, c.lines);
   }
 }
 
 TEST(PastedQuantityTest, MegabyteFieldTexts) {
-  const std::string zeros(OneMB, '0');
+  const std::string zeros(kOneMB, '0');
   struct Case {
     const char* what;
-    std::string grams;  // Edit2, with 18.02 in Edit1 and Enter in an empty Edit3
-    std::string moles;  // what Edit3 shows then
+    std::string grams;  // with 18.02 g/mol and Enter in an empty mol field
+    std::string moles;  // what the mol field shows then
     bool raises;
   };
   const Case cases[] = {
-      {"leading blanks", std::string(OneMB, ' ') + "9.01", "500.00E-3", false},
+      {"leading blanks", std::string(kOneMB, ' ') + "9.01", "500.00E-3", false},
       {"trailing zeros", "9.01" + zeros, "500.00E-3", false},
       {"leading zeros", zeros + "9.01", "500.00E-3", false},
       // 901 times 10 to the (1000001 - 1048579): the exponent undoes the digits.
-      {"digits and exponent that cancel", "0." + zeros + "901E" + std::to_string(OneMB + 1),
+      {"digits and exponent that cancel", "0." + zeros + "901E" + std::to_string(kOneMB + 1),
        "500.00E-3", false},
       {"a trailing letter", "9.01" + zeros + "x", "", false},
       {"a megabyte-long exponent of zeros", "9.01E" + zeros, "500.00E-3", false},
       {"too small to store", "0." + zeros + "1", "", false},
       {"too large to store", "1" + zeros, "", true},
-      {"an exponent too large to store", "1E" + std::string(OneMB, '9'), "", true},
+      {"an exponent too large to store", "1E" + std::string(kOneMB, '9'), "", true},
   };
-  UseExampleTable();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ResetCommandState();
-    MemoryWindows w;
-    w.At(Field::Edit1) = "18.02";
-    w.At(Field::Edit2) = c.grams;
+    QuantityCalculator calculator;
     if (c.raises) {
-      EXPECT_THROW(Edit3KeyPress(w, EnterKey), FloatOverflowError);
-    } else {
-      Edit3KeyPress(w, EnterKey);
+      EXPECT_THROW(calculator.Read("18.02", c.grams, ""), FloatOverflowError);
+      continue;
     }
-    EXPECT_EQ(w.At(Field::Edit3), c.moles);
-    EXPECT_EQ(w.At(Field::Edit1), "18.02");
-    EXPECT_EQ(w.At(Field::Edit2), c.grams);
+    calculator.Read("18.02", c.grams, "");
+    const std::optional<QuantityText> moles = calculator.Enter(Quantity::kMoles, true);
+    EXPECT_EQ(moles ? moles->text : "", c.moles);
   }
-  ResetElements();
 }
 
 class LargeTableTest : public testing::Test {
  protected:
-  void SetUp() override { ResetElements(); }
-  void TearDown() override { ResetElements(); }
-  std::string Write(const std::string& bytes) { return folder_.Write("periodic.txt", bytes); }
+  ElementTable Load(const std::string& bytes) {
+    ElementTable table;
+    table.LoadFile(folder_.Write("periodic.txt", bytes));
+    return table;
+  }
   TempFolder folder_;
 };
 
@@ -180,7 +165,7 @@ TEST_F(LargeTableTest, TenMegabytesOfLongNamesLoadWhole) {
   auto symbol = [](int row) { return std::string{'R', static_cast<char>('A' + row % 26)}; };
   std::string file;
   std::vector<std::string> names;
-  for (int row = 1; row <= MaxElements; ++row) {
+  for (int row = 1; row <= ElementTable::kMaxRows; ++row) {
     std::string name(70001 + 53 * row, static_cast<char>('a' + row % 26));
     name[0] = ' ';
     file += symbol(row);
@@ -190,48 +175,47 @@ TEST_F(LargeTableTest, TenMegabytesOfLongNamesLoadWhole) {
     file += ends[row % 3];
     names.push_back(std::move(name));
   }
-  ASSERT_GT(file.size(), 10u * OneMB);
-  LoadElements(Write(file));
-  ASSERT_EQ(ElementCount, MaxElements);
-  for (int row = 1; row <= MaxElements; ++row) {
+  ASSERT_GT(file.size(), 10u * kOneMB);
+  const ElementTable table = Load(file);
+  ASSERT_EQ(table.RowCount(), ElementTable::kMaxRows);
+  for (int row = 1; row <= ElementTable::kMaxRows; ++row) {
     SCOPED_TRACE(row);
-    EXPECT_EQ(Elements[row].Symbol, symbol(row));
-    EXPECT_EQ(Elements[row].Weight.Value(), row + DecimalConstant("0.5"));
-    EXPECT_EQ(Elements[row].Name, names[static_cast<std::size_t>(row - 1)]);
+    EXPECT_EQ(table.Row(row).symbol, symbol(row));
+    EXPECT_EQ(FormatShortest(table.Row(row).weight), std::to_string(row) + ".5");
+    EXPECT_EQ(table.Row(row).name, names[static_cast<std::size_t>(row - 1)]);
   }
 }
 
 TEST_F(LargeTableTest, TenMegabytesAfterOurTableChangeNothing) {
-  LoadElements(PONDERA_PERIODIC_TXT);
-  const std::array<StoffType, MaxElements + 1> ours = Elements;
-  ResetElements();
-
+  ElementTable ours;
+  ours.LoadFile(PONDERA_PERIODIC_TXT);
   std::string file = ReadAll(PONDERA_PERIODIC_TXT);
-  file += Repeat("Zz not a number, and no table row either\r\n", 10 * OneMB / 43);
-  LoadElements(Write(file));
-  EXPECT_EQ(ElementCount, MaxElements);
-  for (int row = 1; row <= MaxElements; ++row) {
+  file += Repeat("Zz not a number, and no table row either\r\n", 10 * kOneMB / 43);
+  const ElementTable table = Load(file);
+  EXPECT_EQ(table.RowCount(), ElementTable::kMaxRows);
+  for (int row = 1; row <= ElementTable::kMaxRows; ++row) {
     SCOPED_TRACE(row);
-    EXPECT_EQ(Elements[row].Symbol, ours[row].Symbol);
-    EXPECT_EQ(Elements[row].Weight, ours[row].Weight);
-    EXPECT_EQ(Elements[row].Name, ours[row].Name);
+    EXPECT_EQ(table.Row(row).symbol, ours.Row(row).symbol);
+    EXPECT_EQ(table.Row(row).weight, ours.Row(row).weight);
+    EXPECT_EQ(table.Row(row).name, ours.Row(row).name);
   }
 }
 
 TEST_F(LargeTableTest, EndlessLineOfDigits) {
   // A weight is at most 64 characters; the rest of the line is the name.
-  const std::string digits(10 * OneMB, '1');
-  LoadElements(Write("Ab 1." + digits));
-  EXPECT_EQ(ElementCount, MaxElements);
-  EXPECT_EQ(Elements[1].Weight, StoredReal(ParseNumber("1." + std::string(62, '1')).value));
-  EXPECT_EQ(Elements[1].Name, std::string(digits.size() - 62, '1'));
-  EXPECT_EQ(Elements[2].Symbol, "");
+  const std::string digits(10 * kOneMB, '1');
+  const ElementTable table = Load("Ab 1." + digits);
+  EXPECT_EQ(table.RowCount(), ElementTable::kMaxRows);
+  EXPECT_EQ(table.Row(1).weight, StoredReal(ParseNumber("1." + std::string(62, '1')).value));
+  EXPECT_EQ(table.Row(1).name, std::string(digits.size() - 62, '1'));
+  EXPECT_EQ(table.Row(2).symbol, "");
 
   // Without a point the first 64 digits are about 1.1E63, too large to store.
-  ResetElements();
-  EXPECT_THROW(LoadElements(Write("Ab " + digits)), FloatOverflowError);
-  EXPECT_EQ(ElementCount, 1);
-  EXPECT_EQ(Elements[1].Symbol, "Ab");
+  ElementTable overflowing;
+  EXPECT_THROW(overflowing.LoadFile(folder_.Write("periodic.txt", "Ab " + digits)),
+               FloatOverflowError);
+  EXPECT_EQ(overflowing.RowCount(), 1);
+  EXPECT_EQ(overflowing.Row(1).symbol, "Ab");
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "core/commands.h"
 #include "core/elementtable.h"
 #include "core/formula.h"
 
@@ -14,27 +13,15 @@ namespace {
 
 class PeriodicTxtTest : public testing::Test {
  protected:
-  void SetUp() override {
-    ResetElements();
-    ResetCommandState();
-    LoadElements(PONDERA_PERIODIC_TXT);
-  }
-  void TearDown() override {
-    ResetElements();
-    ResetCommandState();
-  }
+  void SetUp() override { table_.LoadFile(PONDERA_PERIODIC_TXT); }
 
   StoredReal MassOf(const std::string& formula) {
-    std::string list = formula;
-    NormalizeFormula(list);
-    TokenizeFormula(list);
-    TokenPos = 1;
-    ParseError = false;
-    ClearCounts(Counts);
-    const StoredReal mass = EvalGroup(list, Counts);
-    EXPECT_FALSE(ParseError) << formula;
-    return mass;
+    const FormulaResult result = Evaluate(formula, table_);
+    EXPECT_TRUE(result.HasMolarMass()) << formula;
+    return result.molar_mass;
   }
+
+  ElementTable table_;
 };
 
 TEST_F(PeriodicTxtTest, HasAllRowsWithCrLf) {
@@ -45,7 +32,7 @@ TEST_F(PeriodicTxtTest, HasAllRowsWithCrLf) {
     if (bytes[i] == '\r' && bytes[i + 1] == '\n') ++crlf;
   EXPECT_EQ(crlf, 143u);
   EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
-  EXPECT_EQ(ElementCount, 143);
+  EXPECT_EQ(table_.RowCount(), 143);
 }
 
 TEST_F(PeriodicTxtTest, SymbolsInTheirPlaces) {
@@ -81,13 +68,16 @@ TEST_F(PeriodicTxtTest, SymbolsInTheirPlaces) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.index);
-    EXPECT_EQ(Elements[r.index].Symbol, r.symbol);
+    EXPECT_EQ(table_.Row(r.index).symbol, r.symbol);
     if (r.name) {
-      EXPECT_EQ(Elements[r.index].Name, r.name);
+      EXPECT_EQ(table_.Row(r.index).name, r.name);
     }
   }
+  for (int i = 1; i <= 143; ++i) {
+    EXPECT_EQ(table_.Row(i).is_group, i >= 106) << "row " << i << " " << table_.Row(i).symbol;
+  }
   for (int i = 118; i <= 143; ++i) {
-    EXPECT_EQ(Elements[i].Symbol, std::string("U") + static_cast<char>('a' + i - 118));
+    EXPECT_EQ(table_.Row(i).symbol, std::string("U") + static_cast<char>('a' + i - 118));
   }
 }
 
@@ -103,7 +93,7 @@ TEST_F(PeriodicTxtTest, GroupWeightsAreTheSumsOfTheirAtoms) {
     // The file holds the exact decimal sum; the engine's binary sum lies
     // within a few units of the last stored bit of it.
     EXPECT_NEAR(static_cast<double>(MassOf(g.atoms).Value()),
-                static_cast<double>(Elements[g.index].Weight.Value()), 1e-9);
+                static_cast<double>(table_.Row(g.index).weight.Value()), 1e-9);
   }
 }
 
@@ -112,14 +102,14 @@ TEST_F(PeriodicTxtTest, WellKnownMolarMasses) {
     const char* formula;
     const char* text;
   } cases[] = {
-      // 2 x 1.008 + 15.999 is exactly 18.015; the stored sum lies just below
-      // it, so water shows 18.01 with the current conventional weights.
-      {"H2O", "18.01"}, {"CuSO4.5H2O", "249.68"}, {"NaCl", "58.44"},    {"C6H12O6", "180.16"},
+      // 2 x 1.00794 + 15.9994 is 18.01528. CuSO4.5H2O sums to exactly
+      // 249.685; its stored sum lies just above the half-way point.
+      {"H2O", "18.02"}, {"CuSO4.5H2O", "249.69"}, {"NaCl", "58.44"},    {"C6H12O6", "180.16"},
       {"CO2", "44.01"}, {"Ca(OH)2", "74.09"},     {"PhCOOH", "122.12"}, {"C6H5COOH", "122.12"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.formula);
-    EXPECT_EQ(FormatFixed(MassOf(c.formula), 2), c.text);
+    EXPECT_EQ(FormatFixed(Extended(MassOf(c.formula)), 2), c.text);
   }
 }
 

@@ -125,7 +125,8 @@ expect_prefs() {
 
 case $case_name in
   first_start)
-    # No Prefs.ini: the design places and marks, and closing writes the file.
+    # No Prefs.ini: the windows at their default places, the default marks,
+    # and closing writes the file.
     start_pondera
     main=$(wait_window "Pondera v4.4")
     sleep 0.5

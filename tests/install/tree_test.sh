@@ -56,7 +56,7 @@ cmp -s "$table" "$prefix/$datadir/pondera/periodic.txt" ||
 
 out=$(cd "$work" && "$prefix/$bindir/pondera-calc" --table "$prefix/$datadir/pondera/periodic.txt" \
   CuSO4.5H2O) || fail "the installed pondera-calc failed"
-[ "$out" = "$(printf 'CuSO4.5H2O\t249.68')" ] || fail "the installed pondera-calc printed '$out'"
+[ "$out" = "$(printf 'CuSO4.5H2O\t249.69')" ] || fail "the installed pondera-calc printed '$out'"
 
 desktop=$prefix/$datadir/applications/pondera.desktop
 key() { sed -n "s/^$1=//p" "$desktop"; }

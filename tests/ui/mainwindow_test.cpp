@@ -1,45 +1,42 @@
 // The main window driven as a user drives it: typing a formula and Enter,
 // the three quantity fields, the clicks that select, the Options and File
 // menus, and the error box for an error raised in a handler.
-#include "uitesting.h"
+#include "tests/support/uitesting.h"
 
 #include "core/numbers.h"
-#include "ui/abbreviationswindow.h"
-#include "ui/checklistwindow.h"
 #include "ui/mainwindow.h"
 
 #include <QApplication>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 
 namespace pondera {
 
 namespace {
 
-TEdit* FieldNo(int number) {
-  TEdit* const fields[] = {Form1->Edit1, Form1->Edit2, Form1->Edit3, Form1->Edit4};
+// The quantity fields are numbered as they stand, g/mol, g, mol, then the
+// formula field.
+FieldEdit* FieldNo(MainWindow& window, int number) {
+  FieldEdit* const fields[] = {window.molar_mass_edit(), window.grams_edit(), window.moles_edit(),
+                               window.formula_edit()};
   return fields[number - 1];
 }
 
-// Clicks the field (which selects its text) and types over it.
-void Fill(int number, const QString& text) { TypeOver(FieldNo(number), text); }
-
-void EnterFormula(const QString& formula) {
-  Click(Form1->Image1);
+void EnterFormula(MainWindow& window, const QString& formula) {
+  Click(window.formula_strip());
   Type(formula);
   Press(Qt::Key_Return);
 }
 
-QStringList ChecklistLines() {
+QStringList ChecklistLines(MainWindow& window) {
   QStringList lines;
-  for (int i = 0; i < Form2->ListBox1->Items().Count(); ++i) {
-    lines << QString::fromStdString(Form2->ListBox1->Items()[i]);
-  }
+  const QListWidget* list = window.checklist_window().line_list();
+  for (int i = 0; i < list->count(); ++i) lines << list->item(i)->text();
   return lines;
 }
 
-bool Marked(const TMenuItem* item) { return item->Checked() && item->isChecked(); }
-bool Unmarked(const TMenuItem* item) { return !item->Checked() && !item->isChecked(); }
+bool Shown(WindowFrame& frame) { return frame.IsShown(); }
 
 }  // namespace
 
@@ -47,24 +44,29 @@ class TestMainWindow : public QObject {
   Q_OBJECT
 
  private slots:
-  void init() { program_ = std::make_unique<RunningProgram>(); }
+  void init() {
+    program_ = std::make_unique<RunningProgram>();
+    window_ = &program_->window();
+  }
   void cleanup() { FinishProgram(program_); }
 
-  void StartsAtDesignPlaceWithDefaults() {
-    QVERIFY(program_->Started());
-    QCOMPARE(Form1->windowTitle(), QString("Pondera v4.4"));
-    QCOMPARE(QPoint(Form1->Left(), Form1->Top()), QPoint(338, 107));
-    QCOMPARE(Form1->Client()->size(), QSize(258, 54));
-    QCOMPARE(QSize(Form1->ClientWidth(), Form1->ClientHeight()), QSize(258, 54));
-    QVERIFY(Marked(Form1->Checklist1));
-    QVERIFY(Unmarked(Form1->Showabbrieviations1));
-    QVERIFY(Marked(Form1->SavePrefs1));
-    QVERIFY(!Form2->Visible() && !Form3->Visible());
+  void StartsAtItsDefaultPlaceWithDefaultOptions() {
+    QVERIFY(program_->started());
+    QCOMPARE(window_->windowTitle(), QString("Pondera v4.4"));
+    QCOMPARE(QPoint(window_->frame().Left(), window_->frame().Top()), QPoint(338, 107));
+    QCOMPARE(window_->centralWidget()->size(), QSize(258, 54));
+    QCOMPARE(QSize(window_->frame().ClientWidth(), window_->frame().ClientHeight()),
+             QSize(258, 54));
+    QVERIFY(window_->checklist_action()->isChecked());
+    QVERIFY(!window_->show_abbreviations_action()->isChecked());
+    QVERIFY(window_->save_prefs_action()->isChecked());
+    QVERIFY(!Shown(window_->checklist_window().frame()) &&
+            !Shown(window_->abbreviations_window().frame()));
   }
 
   void MenuTree() {
     QStringList tree;
-    for (QAction* top : Form1->MainMenu1->actions()) {
+    for (QAction* top : window_->menuBar()->actions()) {
       tree << top->text();
       for (QAction* item : top->menu()->actions()) {
         tree << "  " + (item->isSeparator() ? QString("-") : item->text());
@@ -90,55 +92,55 @@ class TestMainWindow : public QObject {
   }
 
   void EnterShowsMolarMassAndChecklist() {
-    EnterFormula("CuSO4.5H2O");
-    QCOMPARE(Form1->Edit1->text(), QString("249.68"));
-    QTRY_VERIFY(Form2->Visible());
+    EnterFormula(*window_, "CuSO4.5H2O");
+    QCOMPARE(window_->molar_mass_edit()->text(), QString("249.69"));
+    QTRY_VERIFY(Shown(window_->checklist_window().frame()));
     const QStringList expected = {"Total: 21 atoms/groups", " ",
                                   "10 H  ( Hydrogen)",      "9 O  ( Oxygen)",
                                   "1 S  ( Sulfur)",         "1 Cu ( Copper)"};
-    QCOMPARE(ChecklistLines(), expected);
+    QCOMPARE(ChecklistLines(*window_), expected);
     // Back to formula entry: the main window active, the formula selected.
-    QVERIFY(WaitForFocus(Form1, Form1->Edit4));
-    QCOMPARE(Form1->Edit4->selectedText(), QString("CuSO4.5H2O"));
+    QVERIFY(WaitForFocus(window_, window_->formula_edit()));
+    QCOMPARE(window_->formula_edit()->selectedText(), QString("CuSO4.5H2O"));
   }
 
   void UnknownSymbolGivesError() {
-    EnterFormula("Xx");
-    QCOMPARE(Form1->Edit1->text(), QString("ERROR!"));
-    QVERIFY(ChecklistLines().isEmpty());
+    EnterFormula(*window_, "Xx");
+    QCOMPARE(window_->molar_mass_edit()->text(), QString("ERROR!"));
+    QVERIFY(ChecklistLines(*window_).isEmpty());
     QTest::qWait(20);
-    QVERIFY(!Form2->Visible());
-    QCOMPARE(QApplication::focusWidget(), Form1->Edit4);
+    QVERIFY(!Shown(window_->checklist_window().frame()));
+    QCOMPARE(QApplication::focusWidget(), window_->formula_edit());
   }
 
   void ClicksOnStripAndClientAreaSelectFormula() {
-    EnterFormula("H2O");
-    Click(Form1->Edit2);
-    Click(Form1->Image1);
-    QCOMPARE(QApplication::focusWidget(), Form1->Edit4);
-    QCOMPARE(Form1->Edit4->selectedText(), QString("H2O"));
+    EnterFormula(*window_, "H2O");
+    Click(window_->grams_edit());
+    Click(window_->formula_strip());
+    QCOMPARE(QApplication::focusWidget(), window_->formula_edit());
+    QCOMPARE(window_->formula_edit()->selectedText(), QString("H2O"));
     Type("NaCl");
-    QCOMPARE(Form1->Edit4->text(), QString("NaCl"));
+    QCOMPARE(window_->formula_edit()->text(), QString("NaCl"));
 
-    Click(Form1->Edit3);
-    Click(Form1->Client(), QPoint(60, 45));  // between the g/mol field and its label
-    QCOMPARE(QApplication::focusWidget(), Form1->Edit4);
-    QCOMPARE(Form1->Edit4->selectedText(), QString("NaCl"));
+    Click(window_->moles_edit());
+    Click(window_->centralWidget(), QPoint(60, 45));  // between the g/mol field and its label
+    QCOMPARE(QApplication::focusWidget(), window_->formula_edit());
+    QCOMPARE(window_->formula_edit()->selectedText(), QString("NaCl"));
   }
 
   void TabCyclesTheFourFields() {
-    Click(Form1->Edit1);
+    Click(window_->molar_mass_edit());
     for (int next : {2, 3, 4, 1}) {
       Press(Qt::Key_Tab);
-      QCOMPARE(QApplication::focusWidget(), FieldNo(next));
+      QCOMPARE(QApplication::focusWidget(), FieldNo(*window_, next));
     }
   }
 
   void ClickSelectsQuantity() {
-    Fill(2, "12.5");
-    Click(Form1->Edit3);
-    Click(Form1->Edit2);
-    QCOMPARE(Form1->Edit2->selectedText(), QString("12.5"));
+    TypeOver(window_->grams_edit(), "12.5");
+    Click(window_->moles_edit());
+    Click(window_->grams_edit());
+    QCOMPARE(window_->grams_edit()->selectedText(), QString("12.5"));
   }
 
   void QuantityEnterRules_data() {
@@ -162,138 +164,142 @@ class TestMainWindow : public QObject {
     QFETCH(int, enterIn);
     QFETCH(QStringList, after);
     QFETCH(int, focus);
-    for (int i = 1; i <= 3; ++i) Fill(i, before[i - 1]);
-    Click(FieldNo(enterIn));
+    for (int i = 1; i <= 3; ++i) TypeOver(FieldNo(*window_, i), before[i - 1]);
+    Click(FieldNo(*window_, enterIn));
     Press(Qt::Key_Return);
-    const QStringList texts = {FieldNo(1)->text(), FieldNo(2)->text(), FieldNo(3)->text()};
+    const QStringList texts = {FieldNo(*window_, 1)->text(), FieldNo(*window_, 2)->text(),
+                               FieldNo(*window_, 3)->text()};
     QCOMPARE(texts, after);
-    QCOMPARE(QApplication::focusWidget(), FieldNo(focus));
-    QCOMPARE(FieldNo(focus)->selectedText(), FieldNo(focus)->text());
+    QCOMPARE(QApplication::focusWidget(), FieldNo(*window_, focus));
+    QCOMPARE(FieldNo(*window_, focus)->selectedText(), FieldNo(*window_, focus)->text());
   }
 
   void OverflowShowsErrorBoxAndGoesOn() {
-    Fill(1, "18.02");
-    Fill(2, "1E39");
+    TypeOver(window_->molar_mass_edit(), "18.02");
+    TypeOver(window_->grams_edit(), "1E39");
     Press(Qt::Key_Return);
     const std::vector<SeenDialog> dialogs = program_->TakeDialogs();
     QCOMPARE(dialogs.size(), std::size_t(1));
-    QCOMPARE(dialogs[0].Title, QString("Pondera"));
-    QCOMPARE(dialogs[0].Text, QString("Floating point overflow."));
-    QCOMPARE(dialogs[0].Icon, QMessageBox::Critical);
-    QCOMPARE(dialogs[0].Buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-    QCOMPARE(Form1->Edit3->text(), QString());
+    QCOMPARE(dialogs[0].title, QString("Pondera"));
+    QCOMPARE(dialogs[0].text, QString("Floating point overflow."));
+    QCOMPARE(dialogs[0].icon, QMessageBox::Critical);
+    QCOMPARE(dialogs[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(window_->moles_edit()->text(), QString());
     // The program goes on where it was.
-    QVERIFY(WaitForFocus(Form1, Form1->Edit2));
+    QVERIFY(WaitForFocus(window_, window_->grams_edit()));
     // Every command reads the g field, so it fails the same way until the
     // number there is mended.
-    Fill(2, "9.01");
-    EnterFormula("H2O");
-    QCOMPARE(Form1->Edit1->text(), QString("18.01"));
+    TypeOver(window_->grams_edit(), "9.01");
+    EnterFormula(*window_, "H2O");
+    QCOMPARE(window_->molar_mass_edit()->text(), QString("18.02"));
   }
 
   void MissingTableIsReportedAndWindowComesUp() {
     program_.reset();
-    program_ = std::make_unique<RunningProgram>(RunningProgram::Table::Missing);
+    program_ = std::make_unique<RunningProgram>(RunningProgram::Table::kMissing);
+    window_ = &program_->window();
     const std::vector<SeenDialog> dialogs = program_->TakeDialogs();
     QCOMPARE(dialogs.size(), std::size_t(1));
-    QCOMPARE(dialogs[0].Title, QString("Pondera"));
-    QCOMPARE(dialogs[0].Text, QString("File not found."));
-    QCOMPARE(dialogs[0].Icon, QMessageBox::Critical);
-    QVERIFY(program_->Started());
-    EnterFormula("H2O");
-    QCOMPARE(Form1->Edit1->text(), QString("ERROR!"));
+    QCOMPARE(dialogs[0].title, QString("Pondera"));
+    QCOMPARE(dialogs[0].text, QString("File not found."));
+    QCOMPARE(dialogs[0].icon, QMessageBox::Critical);
+    QVERIFY(program_->started());
+    EnterFormula(*window_, "H2O");
+    QCOMPARE(window_->molar_mass_edit()->text(), QString("ERROR!"));
   }
 
   void ChecklistOption() {
-    EnterFormula("CuSO4.5H2O");
-    QTRY_VERIFY(Form2->Visible());
+    EnterFormula(*window_, "CuSO4.5H2O");
+    QTRY_VERIFY(Shown(window_->checklist_window().frame()));
     // Turning the option off hides the window at once, and that needs the
     // handler to see the mark as it was before the click.
-    QVERIFY(ChooseMenu("&Options", "&Checklist"));
-    QVERIFY(Unmarked(Form1->Checklist1));
-    QVERIFY(!Form2->Visible());
-    EnterFormula("H2O");
-    QCOMPARE(Form1->Edit1->text(), QString("18.01"));
-    QVERIFY(ChecklistLines().isEmpty());
-    QVERIFY(!Form2->Visible());
+    QVERIFY(ChooseMenu(*window_, "&Options", "&Checklist"));
+    QVERIFY(!window_->checklist_action()->isChecked());
+    QVERIFY(!Shown(window_->checklist_window().frame()));
+    EnterFormula(*window_, "H2O");
+    QCOMPARE(window_->molar_mass_edit()->text(), QString("18.02"));
+    QVERIFY(ChecklistLines(*window_).isEmpty());
+    QVERIFY(!Shown(window_->checklist_window().frame()));
 
-    QVERIFY(ChooseMenu("&Options", "&Checklist"));
-    QVERIFY(Marked(Form1->Checklist1));
+    QVERIFY(ChooseMenu(*window_, "&Options", "&Checklist"));
+    QVERIFY(window_->checklist_action()->isChecked());
     QTest::qWait(20);
-    QVERIFY(!Form2->Visible());
-    EnterFormula("H2O");
-    QTRY_VERIFY(Form2->Visible());
-    QCOMPARE(ChecklistLines().size(), 4);
+    QVERIFY(!Shown(window_->checklist_window().frame()));
+    EnterFormula(*window_, "H2O");
+    QTRY_VERIFY(Shown(window_->checklist_window().frame()));
+    QCOMPARE(ChecklistLines(*window_).size(), 4);
   }
 
   void AbbreviationsOptionAndCloseBox() {
-    QVERIFY(ChooseMenu("&Options", "Show &abbrieviations"));
-    QVERIFY(Marked(Form1->Showabbrieviations1));
-    QTRY_VERIFY(Form3->Visible());
-    QVERIFY(WaitForFocus(Form1, Form1->Edit4));
+    QVERIFY(ChooseMenu(*window_, "&Options", "Show &abbrieviations"));
+    QVERIFY(window_->show_abbreviations_action()->isChecked());
+    QTRY_VERIFY(Shown(window_->abbreviations_window().frame()));
+    QVERIFY(WaitForFocus(window_, window_->formula_edit()));
     Type("H");
-    QCOMPARE(Form1->Edit4->text(), QString("H"));
+    QCOMPARE(window_->formula_edit()->text(), QString("H"));
 
-    CloseBox(Form3);
-    QVERIFY(!Form3->Visible());
-    QVERIFY(Marked(Form1->Showabbrieviations1));
+    CloseBox(&window_->abbreviations_window());
+    QVERIFY(!Shown(window_->abbreviations_window().frame()));
+    QVERIFY(window_->show_abbreviations_action()->isChecked());
     Press(Qt::Key_Shift);  // any key going down brings it back
-    QVERIFY(Form3->Visible());
-    QVERIFY(WaitForFocus(Form1, Form1->Edit4));
+    QVERIFY(Shown(window_->abbreviations_window().frame()));
+    QVERIFY(WaitForFocus(window_, window_->formula_edit()));
     Type("2O");
-    QCOMPARE(Form1->Edit4->text(), QString("H2O"));
+    QCOMPARE(window_->formula_edit()->text(), QString("H2O"));
 
-    QVERIFY(ChooseMenu("&Options", "Show &abbrieviations"));
-    QVERIFY(Unmarked(Form1->Showabbrieviations1));
-    QVERIFY(!Form3->Visible());
+    QVERIFY(ChooseMenu(*window_, "&Options", "Show &abbrieviations"));
+    QVERIFY(!window_->show_abbreviations_action()->isChecked());
+    QVERIFY(!Shown(window_->abbreviations_window().frame()));
     Press(Qt::Key_Shift);
-    QVERIFY(!Form3->Visible());
+    QVERIFY(!Shown(window_->abbreviations_window().frame()));
   }
 
   void MarkChangesOnlyInTheHandler() {
     // Qt flips a checkable action's mark before the handler runs; a handler
     // that ends early, here by an error, must leave the mark as it was.
-    TMenuItem item("&Test", Form1);
-    item.SetChecked(true);
+    QMenu menu;
     int runs = 0;
-    item.OnClick = [&runs] {
+    QAction* action = AddMenuCommand(&menu, "&Test", [&runs] {
       ++runs;
       throw FloatOverflowError();
-    };
-    item.trigger();
+    });
+    action->setCheckable(true);
+    action->setChecked(true);
+    action->trigger();
     QCOMPARE(runs, 1);
-    QVERIFY(Marked(&item));
+    QVERIFY(action->isChecked());
     const std::vector<SeenDialog> dialogs = program_->TakeDialogs();
     QCOMPARE(dialogs.size(), std::size_t(1));
-    QCOMPARE(dialogs[0].Text, QString("Floating point overflow."));
+    QCOMPARE(dialogs[0].text, QString("Floating point overflow."));
   }
 
   void KeyboardMenuKeepsFormulaSelected() {
-    EnterFormula("CuSO4.5H2O");
-    QVERIFY(WaitForFocus(Form1, Form1->Edit4));
+    EnterFormula(*window_, "CuSO4.5H2O");
+    QVERIFY(WaitForFocus(window_, window_->formula_edit()));
     Press(Qt::Key_O, Qt::AltModifier);
-    QTRY_VERIFY(Form1->Options1->isVisible());
+    QTRY_VERIFY(window_->options_menu()->isVisible());
     Press(Qt::Key_A);
-    QTRY_VERIFY(Form3->Visible());
-    QVERIFY(WaitForFocus(Form1, Form1->Edit4));
+    QTRY_VERIFY(Shown(window_->abbreviations_window().frame()));
+    QVERIFY(WaitForFocus(window_, window_->formula_edit()));
     Type("H2O");
-    QCOMPARE(Form1->Edit4->text(), QString("H2O"));
+    QCOMPARE(window_->formula_edit()->text(), QString("H2O"));
   }
 
   void SaveResetAndExitCommands() {
-    QVERIFY(ChooseMenu("&Options", "Save prefs at close"));
-    QVERIFY(Unmarked(Form1->SavePrefs1));
-    QVERIFY(ChooseMenu("&Options", "Save prefs at close"));
-    QVERIFY(Marked(Form1->SavePrefs1));
+    QVERIFY(ChooseMenu(*window_, "&Options", "Save prefs at close"));
+    QVERIFY(!window_->save_prefs_action()->isChecked());
+    QVERIFY(ChooseMenu(*window_, "&Options", "Save prefs at close"));
+    QVERIFY(window_->save_prefs_action()->isChecked());
 
-    QVERIFY(ChooseMenu("&Options", "&Reset prefs"));
-    QCOMPARE(program_->Resets, 1);
-    QVERIFY(ChooseMenu("&File", "&Exit"));
-    QCOMPARE(program_->Exits, 1);
+    QVERIFY(ChooseMenu(*window_, "&Options", "&Reset prefs"));
+    QCOMPARE(program_->resets(), 1);
+    QVERIFY(ChooseMenu(*window_, "&File", "&Exit"));
+    QCOMPARE(program_->exits(), 1);
   }
 
  private:
   std::unique_ptr<RunningProgram> program_;
+  MainWindow* window_ = nullptr;
 };
 
 }  // namespace pondera

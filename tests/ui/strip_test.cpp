@@ -1,28 +1,32 @@
 // The formula strip as the user sees it: typing into the main window edits
 // the hidden formula field, and every change redraws the strip, white on
 // navy, digits lowered, the crystal-water dot raised.
-#include "uitesting.h"
+#include "tests/support/uitesting.h"
 
-#include "core/formula.h"
+#include "ui/formulastrip.h"
 #include "ui/mainwindow.h"
+#include "ui/windowsupport.h"
 
 #include <QClipboard>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QTest>
 
 namespace pondera {
 
 namespace {
 
-QImage Strip() { return Form1->Image1->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+QImage Strip(MainWindow& window) {
+  return window.formula_strip()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
 
 bool OnlyNavyAndWhite(const QImage& image) {
   for (int y = 0; y < image.height(); ++y) {
     for (int x = 0; x < image.width(); ++x) {
       const QRgb p = image.pixel(x, y) & RGB_MASK;
-      if (p != (clNavy & RGB_MASK) && p != (clWhite & RGB_MASK)) return false;
+      if (p != (kNavy & RGB_MASK) && p != (kWhite & RGB_MASK)) return false;
     }
   }
   return true;
@@ -32,7 +36,7 @@ bool OnlyNavyAndWhite(const QImage& image) {
 int LowestWhiteRow(const QImage& image, int left, int right) {
   for (int y = image.height() - 1; y >= 0; --y) {
     for (int x = std::max(left, 0); x < std::min(right, image.width()); ++x) {
-      if ((image.pixel(x, y) & RGB_MASK) == (clWhite & RGB_MASK)) return y;
+      if ((image.pixel(x, y) & RGB_MASK) == (kWhite & RGB_MASK)) return y;
     }
   }
   return -1;
@@ -41,7 +45,9 @@ int LowestWhiteRow(const QImage& image, int left, int right) {
 bool AnyWhiteFrom(const QImage& image, int left) { return LowestWhiteRow(image, left, 9999) >= 0; }
 
 // A click on the strip selects the whole formula, so typing replaces it.
-void ReplaceFormula(const QString& text) { TypeOver(Form1->Image1, text); }
+void ReplaceFormula(MainWindow& window, const QString& text) {
+  TypeOver(window.formula_strip(), text);
+}
 
 }  // namespace
 
@@ -49,7 +55,10 @@ class TestStrip : public QObject {
   Q_OBJECT
 
  private slots:
-  void init() { program_ = std::make_unique<RunningProgram>(); }
+  void init() {
+    program_ = std::make_unique<RunningProgram>();
+    window_ = &program_->window();
+  }
   void cleanup() { FinishProgram(program_); }
 
   void FloodFillStopsAtTheBorderColour() {
@@ -57,43 +66,40 @@ class TestStrip : public QObject {
     // goes round it, without one it stays on its side.
     for (const bool gap : {false, true}) {
       QImage image(20, 10, QImage::Format_RGB32);
-      image.fill(clWhite);
-      for (int y = 0; y < (gap ? 9 : 10); ++y) image.setPixel(10, y, clBlack);
-      TCanvas canvas(image, {});
-      canvas.Brush.Color = clNavy;
-      canvas.FloodFill(3, 3, clBlack, TFillStyle::fsBorder);
-      QCOMPARE(image.pixel(0, 0), clNavy);
-      QCOMPARE(image.pixel(9, 9), clNavy);
-      QCOMPARE(image.pixel(10, 0), clBlack);
-      QCOMPARE(image.pixel(19, 0), gap ? clNavy : clWhite);
-      QCOMPARE(image.pixel(10, 9), gap ? clNavy : clBlack);
+      image.fill(kWhite);
+      for (int y = 0; y < (gap ? 9 : 10); ++y) image.setPixel(10, y, kBlack);
+      FillToBorder(image, QPoint(3, 3), kBlack, kNavy);
+      QCOMPARE(image.pixel(0, 0), kNavy);
+      QCOMPARE(image.pixel(9, 9), kNavy);
+      QCOMPARE(image.pixel(10, 0), kBlack);
+      QCOMPARE(image.pixel(19, 0), gap ? kNavy : kWhite);
+      QCOMPARE(image.pixel(10, 9), gap ? kNavy : kBlack);
     }
   }
 
   void StartsNavy() {
-    QVERIFY(program_->Started());
-    const QImage strip = Strip();
+    QVERIFY(program_->started());
+    const QImage strip = Strip(*window_);
     QCOMPARE(strip.size(), QSize(257, 25));
-    QCOMPARE(strip.pixel(0, 0) & RGB_MASK, clNavy & RGB_MASK);
+    QCOMPARE(strip.pixel(0, 0) & RGB_MASK, kNavy & RGB_MASK);
     QVERIFY(!AnyWhiteFrom(strip, 0));
     QVERIFY(OnlyNavyAndWhite(strip));
   }
 
   void FontHasThirteenPixelCell() {
-    const QFontInfo canvas(CanvasFont());
-    QCOMPARE(canvas.family(), QString("DejaVu Sans"));
-    QCOMPARE(canvas.styleName(), QString("Book"));
-    QCOMPARE(QFontMetrics(CanvasFont()).height(), 13);
-    QCOMPARE(QFontInfo(FormFont()).styleName(), QString("Condensed"));
+    const QFontInfo strip(StripFont());
+    QCOMPARE(strip.family(), QString("DejaVu Sans"));
+    QCOMPARE(strip.styleName(), QString("Book"));
+    QCOMPARE(QFontMetrics(StripFont()).height(), 13);
+    QCOMPARE(QFontInfo(WindowFont()).styleName(), QString("Condensed"));
   }
 
   void TypingReachesHiddenField() {
     Type("Ca(OH)2");
-    QCOMPARE(Form1->Edit4->text(), QString("Ca(OH)2"));
-    QCOMPARE(Formula, std::string("Ca(OH)2"));
-    QVERIFY(Form1->Edit4->Top() >= Form1->ClientHeight());
-    QVERIFY(Form1->Edit4->visibleRegion().isEmpty());
-    QVERIFY(AnyWhiteFrom(Strip(), 0));
+    QCOMPARE(window_->formula_edit()->text(), QString("Ca(OH)2"));
+    QVERIFY(window_->formula_edit()->y() >= window_->frame().ClientHeight());
+    QVERIFY(window_->formula_edit()->visibleRegion().isEmpty());
+    QVERIFY(AnyWhiteFrom(Strip(*window_), 0));
   }
 
   // levels: one letter per character; l letter height, s subscript, r
@@ -119,17 +125,16 @@ class TestStrip : public QObject {
   void Heights() {
     QFETCH(QString, text);
     QFETCH(QString, levels);
-    ReplaceFormula(text);
-    const QImage strip = Strip();
+    ReplaceFormula(*window_, text);
+    const QImage strip = Strip(*window_);
     QVERIFY(OnlyNavyAndWhite(strip));
 
-    TCanvas& canvas = Form1->Image1->Canvas();
+    FormulaStrip* formula_strip = window_->formula_strip();
     int x = 2;
     int letterBottom = -1;
     std::vector<std::pair<QChar, int>> bottoms;  // level, lowest row
     for (int i = 0; i < text.size(); ++i) {
-      const std::string glyph(1, text[i] == '*' ? '.' : text[i].toLatin1());
-      const int width = canvas.TextWidth(glyph);
+      const int width = formula_strip->Advance(text[i] == '*' ? '.' : text[i].toLatin1());
       const int bottom = LowestWhiteRow(strip, x, x + width);
       if (levels[i] == 'l' && letterBottom < 0) letterBottom = bottom;
       if (levels[i] != '-') bottoms.emplace_back(levels[i], bottom);
@@ -143,39 +148,90 @@ class TestStrip : public QObject {
   }
 
   void AsteriskLooksLikeDot() {
-    ReplaceFormula("CaCl2.10H2O");
-    const QImage dot = Strip();
-    ReplaceFormula("CaCl2*10H2O");
-    QCOMPARE(Strip(), dot);
-    QCOMPARE(Form1->Edit4->text(), QString("CaCl2*10H2O"));
+    ReplaceFormula(*window_, "CaCl2.10H2O");
+    const QImage dot = Strip(*window_);
+    ReplaceFormula(*window_, "CaCl2*10H2O");
+    QCOMPARE(Strip(*window_), dot);
+    QCOMPARE(window_->formula_edit()->text(), QString("CaCl2*10H2O"));
   }
 
   void ShorterFormulaLeavesNothingBehind() {
-    ReplaceFormula("Cu");
-    const QImage copper = Strip();
-    ReplaceFormula("CuSO4.5H2O");
+    ReplaceFormula(*window_, "Cu");
+    const QImage copper = Strip(*window_);
+    ReplaceFormula(*window_, "CuSO4.5H2O");
     for (int i = 0; i < 8; ++i) Press(Qt::Key_Backspace);
-    QCOMPARE(Form1->Edit4->text(), QString("Cu"));
-    QCOMPARE(Strip(), copper);
+    QCOMPARE(window_->formula_edit()->text(), QString("Cu"));
+    QCOMPARE(Strip(*window_), copper);
     Press(Qt::Key_Backspace);
     Press(Qt::Key_Backspace);
-    QVERIFY(!AnyWhiteFrom(Strip(), 0));
+    QVERIFY(!AnyWhiteFrom(Strip(*window_), 0));
+  }
+
+  // The strip draws each character from a copy rasterised once; it must
+  // give exactly the pixels of drawing every character with Qt, cell by
+  // cell, navy under white, as the strip is specified.
+  void SameAsDrawingWithQt_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("copper sulfate") << "CuSO4.5H2O";
+    QTest::newRow("overhanging letters") << "WjfyQ(Ti)2Vv";
+    QTest::newRow("every printable character")
+        << QString::fromLatin1(" !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    QTest::newRow("lower case and Latin-1")
+        << QString::fromLatin1("[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~\xe9\xdf\xb5");
+  }
+  void SameAsDrawingWithQt() {
+    QFETCH(QString, text);
+    // Set, not typed: the test keyboard types ASCII only.
+    window_->formula_edit()->setText(text);
+    const QImage strip = Strip(*window_);
+
+    QImage expected(strip.size(), QImage::Format_RGB32);
+    expected.fill(kNavy);
+    QPainter painter(&expected);
+    painter.setRenderHint(QPainter::TextAntialiasing, false);
+    const QFont font = StripFont();
+    const QFontMetrics metrics(font);
+    painter.setFont(font);
+    painter.setPen(QColor::fromRgb(kWhite));
+    int x = 2;
+    bool coefficient = false;
+    for (QChar c : text) {
+      if (x >= expected.width()) break;
+      if (c == '*') c = '.';
+      const bool digit = c.isDigit();
+      int y = 5;
+      if (c == '.') {
+        y = 2;
+        coefficient = true;
+      } else if (digit && !coefficient) {
+        y = 9;
+      } else {
+        coefficient = digit;
+      }
+      const int width = metrics.horizontalAdvance(c);
+      painter.fillRect(QRect(x, y, width, metrics.height()), QColor::fromRgb(kNavy));
+      painter.drawText(x, y + metrics.ascent(), QString(c));
+      x += width;
+    }
+    painter.end();
+    QCOMPARE(strip, expected);
   }
 
   void LongPasteIsCutAtTheEdge() {
-    ReplaceFormula(QString(40, 'W'));
-    const QImage full = Strip();
+    ReplaceFormula(*window_, QString(40, 'W'));
+    const QImage full = Strip(*window_);
     QVERIFY(AnyWhiteFrom(full, 250));
     // Far past the point where a 16-bit advance would wrap round.
     QGuiApplication::clipboard()->setText(QString(8000, 'W'));
-    Click(Form1->Image1);
+    Click(window_->formula_strip());
     Press(Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(Form1->Edit4->text().size(), 8000);
-    QCOMPARE(Strip(), full);
+    QCOMPARE(window_->formula_edit()->text().size(), 8000);
+    QCOMPARE(Strip(*window_), full);
   }
 
  private:
   std::unique_ptr<RunningProgram> program_;
+  MainWindow* window_ = nullptr;
 };
 
 }  // namespace pondera

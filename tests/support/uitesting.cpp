@@ -1,10 +1,7 @@
-#include "uitesting.h"
+#include "tests/support/uitesting.h"
 
-#include "core/commands.h"
-#include "core/elementtable.h"
-#include "ui/forms.h"
 #include "ui/mainwindow.h"
-#include "ui/vcl.h"
+#include "ui/windowsupport.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -22,7 +19,7 @@ namespace pondera {
 
 QString Describe(const std::vector<SeenDialog>& dialogs) {
   QString text = "unexpected dialog:";
-  for (const SeenDialog& dialog : dialogs) text += " [" + dialog.Title + ": " + dialog.Text + "]";
+  for (const SeenDialog& dialog : dialogs) text += " [" + dialog.title + ": " + dialog.text + "]";
   return text;
 }
 
@@ -42,11 +39,11 @@ void DialogWatch::Look() {
   QWidget* modal = QApplication::activeModalWidget();
   if (modal == nullptr || !modal->isVisible()) return;
   SeenDialog seen;
-  seen.Title = modal->windowTitle();
+  seen.title = modal->windowTitle();
   if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-    seen.Text = box->text();
-    seen.Icon = box->icon();
-    seen.Buttons = box->standardButtons();
+    seen.text = box->text();
+    seen.icon = box->icon();
+    seen.buttons = box->standardButtons();
     seen_.push_back(seen);
     const QList<QAbstractButton*> buttons = box->buttons();
     if (!buttons.isEmpty()) {
@@ -67,39 +64,35 @@ namespace {
 
 // The offscreen platform cannot raise windows or grab the keyboard for a
 // menu, and says so each time; the rest of the output stays readable.
-QtMessageHandler PreviousHandler = nullptr;
+QtMessageHandler previous_handler = nullptr;
 void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   if (message.startsWith("This plugin does not support")) return;
-  PreviousHandler(type, context, message);
+  previous_handler(type, context, message);
 }
 
 }  // namespace
 
 RunningProgram::RunningProgram(Table table)
-    : folder_(std::make_unique<QTemporaryDir>()), previousFolder_(QDir::currentPath()) {
-  if (PreviousHandler == nullptr) PreviousHandler = qInstallMessageHandler(QuietHandler);
-  if (table == Table::Ours) {
+    : folder_(std::make_unique<QTemporaryDir>()), previous_folder_(QDir::currentPath()) {
+  if (previous_handler == nullptr) previous_handler = qInstallMessageHandler(QuietHandler);
+  if (table == Table::kOurs) {
     QFile::copy(PONDERA_PERIODIC_TXT, folder_->filePath("periodic.txt"));
   }
   QDir::setCurrent(folder_->path());
-  ResetElements();
-  ResetCommandState();
 
   SetApplicationTitle("Pondera");
-  CreateForms();
-  Form1->ExitProgram = [this] { ++Exits; };
-  Form1->ResetPrefs = [this] { ++Resets; };
-  Form1->Checklist1->SetChecked(true);
-  Form1->SavePrefs1->SetChecked(true);
-  Form1->SetVisible(true);
-  Form1->SetFocus();
-  Form1->Edit4->SetFocus();
-  started_ = WaitForFocus(Form1, Form1->Edit4);
+  window_ = std::make_unique<MainWindow>();
+  window_->SetExitCommand([this] { ++exits_; });
+  window_->SetResetCommand([this] { ++resets_; });
+  window_->frame().Show();
+  window_->frame().Activate();
+  window_->FocusField(window_->formula_edit());
+  started_ = WaitForFocus(window_.get(), window_->formula_edit());
 }
 
 RunningProgram::~RunningProgram() {
-  DestroyForms();
-  QDir::setCurrent(previousFolder_);
+  window_.reset();
+  QDir::setCurrent(previous_folder_);
 }
 
 namespace {
@@ -144,17 +137,17 @@ void Click(QWidget* widget, QPoint pos) {
   QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, pos);
 }
 
-bool ChooseMenu(const QString& menuTitle, const QString& itemText) {
-  QMenuBar* bar = Form1->MainMenu1;
+bool ChooseMenu(MainWindow& window, const QString& menu_title, const QString& item_text) {
+  QMenuBar* bar = window.menuBar();
   QMenu* menu = nullptr;
   for (QAction* action : bar->actions()) {
-    if (action->text() == menuTitle) menu = action->menu();
+    if (action->text() == menu_title) menu = action->menu();
   }
   if (menu == nullptr) return false;
   Click(bar, bar->actionGeometry(menu->menuAction()).center());
   if (!QTest::qWaitFor([menu] { return menu->isVisible(); })) return false;
   for (QAction* action : menu->actions()) {
-    if (action->text() == itemText) {
+    if (action->text() == item_text) {
       Click(menu, menu->actionGeometry(action).center());
       if (!QTest::qWaitFor([menu] { return !menu->isVisible(); })) return false;
       // The offscreen platform activates a popup menu like a window and may
@@ -162,8 +155,8 @@ bool ChooseMenu(const QString& menuTitle, const QString& itemText) {
       // with the window whose menu it was, or where the command put it.
       QTest::qWait(20);
       if (QGuiApplication::focusWindow() == menu->windowHandle()) {
-        Form1->windowHandle()->requestActivate();
-        return QTest::qWaitFor([] { return Form1->isActiveWindow(); });
+        window.windowHandle()->requestActivate();
+        return QTest::qWaitFor([&window] { return window.isActiveWindow(); });
       }
       return true;
     }

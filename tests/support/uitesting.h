@@ -15,11 +15,13 @@ class QWidget;
 
 namespace pondera {
 
+class MainWindow;
+
 struct SeenDialog {
-  QString Title;
-  QString Text;
-  QMessageBox::Icon Icon = QMessageBox::NoIcon;
-  QMessageBox::StandardButtons Buttons;
+  QString title;
+  QString text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QMessageBox::StandardButtons buttons;
 };
 
 // "unexpected dialog: ..." with the title and text of each, for a failure.
@@ -40,27 +42,32 @@ class DialogWatch {
 
 // The program as start-up leaves it: a fresh working folder (with our
 // periodic.txt unless told otherwise), the four windows, the default
-// options, the main window shown and active with the keyboard in Edit4.
-// File > Exit and Reset prefs are counted instead of acted on.
+// options, the main window shown and active with the keyboard in the
+// formula field. File > Exit and Reset prefs are counted instead of acted
+// on.
 class RunningProgram {
  public:
-  enum class Table { Ours, Missing };
-  explicit RunningProgram(Table table = Table::Ours);
+  enum class Table { kOurs, kMissing };
+  explicit RunningProgram(Table table = Table::kOurs);
   ~RunningProgram();
 
-  // True once the main window is active with the focus in Edit4.
-  bool Started() const { return started_; }
+  MainWindow& window() { return *window_; }
+  // True once the main window is active with the focus in the formula field.
+  bool started() const { return started_; }
   // The dialogs seen so far; those not taken by the end fail the test.
   std::vector<SeenDialog> TakeDialogs() { return dialogs_.Take(); }
 
-  int Exits = 0;
-  int Resets = 0;
+  int exits() const { return exits_; }
+  int resets() const { return resets_; }
 
  private:
   std::unique_ptr<QTemporaryDir> folder_;
-  QString previousFolder_;
+  QString previous_folder_;
   DialogWatch dialogs_;
+  std::unique_ptr<MainWindow> window_;
   bool started_ = false;
+  int exits_ = 0;
+  int resets_ = 0;
 };
 
 // Ends the program a test started; fails the test when a dialog came up
@@ -77,7 +84,7 @@ void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 void Click(QWidget* widget, QPoint pos = QPoint(-1, -1));
 // Opens a menu of the main window by its title and clicks one of its items,
 // both as they are captioned ("&Options", "&Checklist").
-bool ChooseMenu(const QString& menu, const QString& item);
+bool ChooseMenu(MainWindow& window, const QString& menu, const QString& item);
 // What the platform sends when the user clicks a window's close box.
 void CloseBox(QWidget* window);
 // Waits until `window` is the active window and the focus is in `widget`.

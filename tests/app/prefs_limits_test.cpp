@@ -1,13 +1,14 @@
 // Prefs.ini files of ten megabytes: long runs of blanks and line ends,
 // endless lines, endless numbers. The reader must neither crash nor hang and
 // must read exactly what the line rules say.
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "app/prefsfile.h"
 #include "core/numbers.h"
-#include "tests/core/testing.h"
+#include "tests/support/tempfolder.h"
 
 namespace pondera {
 namespace {
@@ -17,16 +18,16 @@ constexpr std::size_t TenMB = 10 << 20;
 const std::string ResetLines =
     "338 106\r\n101\r\n142 106 193 125\r\n606 106 193 117\r\n315 210 287 179\r\n";
 
-PrefsType ResetValues() {
-  PrefsType p;
-  p.MainLeft = 338;
-  p.MainTop = 106;
-  p.ChecklistFlag = '1';
-  p.AbbrevFlag = '0';
-  p.SaveFlag = '1';
-  p.ChecklistPlace = {142, 106, 193, 125};
-  p.AbbrevPlace = {606, 106, 193, 117};
-  p.HelpPlace = {315, 210, 287, 179};
+Preferences ResetValues() {
+  Preferences p;
+  p.main_left = 338;
+  p.main_top = 106;
+  p.checklist_flag = '1';
+  p.show_abbreviations_flag = '0';
+  p.save_at_close_flag = '1';
+  p.checklist_place = {142, 106, 193, 125};
+  p.abbreviations_place = {606, 106, 193, 117};
+  p.help_place = {315, 210, 287, 179};
   return p;
 }
 
@@ -38,15 +39,16 @@ std::string Repeat(const std::string& unit, std::size_t bytes) {
 }
 
 TEST(PrefsLimitsTest, TenMegabyteFiles) {
-  PrefsType lineOneOnly;  // an LF-only file: line 1, then the end of the file
-  lineOneOnly.MainLeft = 338;
-  lineOneOnly.MainTop = 106;
-  lineOneOnly.ChecklistFlag = lineOneOnly.AbbrevFlag = lineOneOnly.SaveFlag = 26;
+  Preferences line_one_only;  // an LF-only file: line 1, then the end of the file
+  line_one_only.main_left = 338;
+  line_one_only.main_top = 106;
+  line_one_only.checklist_flag = line_one_only.show_abbreviations_flag =
+      line_one_only.save_at_close_flag = 26;
 
   struct Case {
     const char* what;
     std::string file;
-    PrefsType values;
+    Preferences values;
   };
   const Case cases[] = {
       // Reading a number skips line ends too, so the first number may come
@@ -58,14 +60,14 @@ TEST(PrefsLimitsTest, TenMegabyteFiles) {
       {"one endless line 2",
        "338 106\r\n101" + Repeat("1", TenMB) + "\r\n" + ResetLines.substr(ResetLines.find("142")),
        ResetValues()},
-      {"line feeds only", Repeat("338 106\n101\n", TenMB), lineOneOnly},
+      {"line feeds only", Repeat("338 106\n101\n", TenMB), line_one_only},
   };
   TempFolder folder;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    PrefsValues = PrefsType{};
-    ASSERT_TRUE(TryReadPrefs(folder.Write("Prefs.ini", c.file)));
-    EXPECT_EQ(PrefsValues, c.values);
+    const std::optional<Preferences> read = TryReadPrefs(folder.Write("Prefs.ini", c.file));
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(*read, c.values);
   }
 }
 
@@ -74,14 +76,16 @@ TEST(PrefsLimitsTest, TenMegabyteNumberIsInvalid) {
   // next one. Both are far too large, and the error comes at the line's end.
   TempFolder folder;
   const std::string file = std::string(TenMB, '9') + "\r\n101\r\n";
-  PrefsValues = PrefsType{};
+  TextReader reader(TextReader::LineEnds::CarriageReturn);
+  ASSERT_EQ(reader.TryOpen(folder.Write("Prefs.ini", file)), 0);
+  Preferences values;
   try {
-    TryReadPrefs(folder.Write("Prefs.ini", file));
+    ReadPrefs(reader, values);
     ADD_FAILURE() << "no error raised";
   } catch (const IoError& e) {
     EXPECT_EQ(e.Code(), kIoInvalidNumericInput);
   }
-  EXPECT_EQ(PrefsValues.ChecklistFlag, 0) << "line 2 is not read";
+  EXPECT_EQ(values.checklist_flag, 0) << "line 2 is not read";
 }
 
 }  // namespace

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# The threads test under ThreadSanitizer (the tsan preset, in build/tsan):
+# threads evaluating formulas on one element table must share nothing but
+# the table they read. A data race ends the test with a report, and the
+# step fails; so does a build that finds no such test to run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/setup.sh
+mapfile -t packages < <(pondera_packages build)
+pondera_install "${packages[@]}"
+
+# The build machines are shared: two jobs unless told otherwise.
+jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-2}
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan -j "$jobs"
+ctest --preset tsan

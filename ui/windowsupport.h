@@ -1,0 +1,119 @@
+// What the four windows need beyond Qt's defaults: the program's single-byte
+// texts on screen, the error box that every event handler's errors go to,
+// the embedded fonts, menu commands whose check mark only their handler
+// changes, and WindowFrame, which places a window by the outer sizes that
+// Prefs.ini stores and lets showing a window also activate it.
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class QAction;
+class QMainWindow;
+class QMenu;
+class QPlainTextEdit;
+
+namespace pondera {
+
+// The program's texts hold single-byte characters; the windows show them as
+// Latin-1, and a character a field cannot hold that way reads as "?".
+QString ToQString(const std::string& text);
+std::string FromQString(const QString& text);
+
+// The application title: the caption of the error box and the task bar's
+// name. It is Qt's application name, never its display name, which Qt would
+// append to every window caption.
+void SetApplicationTitle(const std::string& title);
+std::string ApplicationTitle();
+
+// The error box: captioned with the application title, error icon, one OK
+// button, the message with its full stop. Modal; returns once it is closed.
+void ShowErrorBox(const std::string& message);
+
+// Runs one event handler. An error it raises (any std::exception) is shown
+// with ShowErrorBox and ends the handler; returns false then. No exception
+// ever leaves a handler into Qt.
+bool RunHandler(const std::function<void()>& handler) noexcept;
+
+// Ends the process at once with `code`. Nothing after the call runs: no
+// code that follows the message loop, no window's close handling.
+[[noreturn]] void Halt(int code);
+
+// The windows' font, embedded in the program: a condensed sans of 8 points
+// at 96 pixels per inch (11 pixels), whose character cell is 13 pixels high.
+QFont WindowFont();
+// The formula strip's font: the same size and cell in the regular width,
+// drawn in one colour without smoothing, like a bitmap font.
+QFont StripFont();
+
+// Adds a command to `menu`. A checkable command keeps its mark as it was
+// when chosen: Qt's own flip is undone, so `handler` sees the mark as the
+// user saw it and inverts it itself, and a handler ended by an error leaves
+// it unchanged.
+QAction* AddMenuCommand(QMenu* menu, const char* caption, std::function<void()> handler);
+
+// Makes `text` a read-only text of fixed lines, wrapped at words, without a
+// horizontal scroll bar.
+void SetFixedLines(QPlainTextEdit& text, const std::vector<std::string>& lines);
+
+// A top-level window with a system menu, a minimise and a close box, and no
+// maximise box.
+Qt::WindowFlags WithoutMaximizeBox();
+
+enum class FrameStyle {
+  kSizeable,   // the frame adds 8 to the client width and 28 to the height
+  kFixedSize,  // not resizable; the frame adds 6 and 25
+};
+
+// Place, size and showing of one top-level window. Left and Top are the
+// position of its frame on the screen. The outer width and height are
+// counted as a classic Windows desktop counts them, whatever frame the window
+// manager draws: the client area plus the frame above, and a menu bar counts
+// to the outer height, not to the client area. So the numbers a window is
+// given and reports, and those Prefs.ini holds, mean the same on every
+// desktop.
+//
+// A window is never made larger than the whole desktop: a size read from a
+// file may be anything up to 65535, and a window of that size would take
+// gigabytes of memory for nothing that can be seen.
+class WindowFrame {
+ public:
+  WindowFrame(QMainWindow& window, FrameStyle style);
+
+  int Left() const;
+  int Top() const;
+  int OuterWidth() const;
+  int OuterHeight() const;
+  int ClientWidth() const;
+  int ClientHeight() const;
+  // Each moves or resizes at once, also while the window is hidden.
+  void SetLeft(int left);
+  void SetTop(int top);
+  void SetOuterWidth(int width);
+  void SetOuterHeight(int height);
+  // The size of the client area below the menu bar, if any.
+  void SetClientSize(int width, int height);
+
+  bool IsShown() const;
+  // Showing a window also makes it the active one; showing a window that is
+  // already shown changes nothing. Hiding never moves it.
+  void Show();
+  void Hide();
+  // Makes the window the active one (nothing when it is not shown).
+  void Activate();
+
+ private:
+  int FrameWidth() const;
+  int FrameHeight() const;
+  int MenuHeight() const;
+  void SetWindowSize(int width, int height);
+
+  QMainWindow& window_;
+  FrameStyle style_;
+};
+
+}  // namespace pondera
