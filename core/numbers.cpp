@@ -67,9 +67,13 @@ class BigNumber {
 
   // Bits start to start + 63 as a 64-bit value; bits below 0 read as 0.
   std::uint64_t BitsAt(std::int64_t start) const {
-    std::uint64_t bits = 0;
-    for (int k = 63; k >= 0; --k) bits = (bits << 1) | Bit(start + k);
-    return bits;
+    if (start < 0) return start <= -64 ? 0 : BitsAt(0) << -start;
+    const std::size_t limb = static_cast<std::size_t>(start / 32);
+    const int offset = static_cast<int>(start % 32);
+    // Three limbs cover 64 bits at any offset.
+    std::uint64_t low = Limb(limb) | (std::uint64_t{Limb(limb + 1)} << 32);
+    const std::uint64_t high = Limb(limb + 2);
+    return offset == 0 ? low : (low >> offset) | (high << (64 - offset));
   }
 
   bool AnyBitBelow(std::int64_t position) const {
@@ -139,12 +143,7 @@ class BigNumber {
   }
 
  private:
-  std::uint64_t Bit(std::int64_t position) const {
-    if (position < 0) return 0;
-    const std::size_t limb = static_cast<std::size_t>(position / 32);
-    if (limb >= limbs_.size()) return 0;
-    return (limbs_[limb] >> (position % 32)) & 1;
-  }
+  std::uint32_t Limb(std::size_t index) const { return index < limbs_.size() ? limbs_[index] : 0; }
 
   void Trim() {
     while (!limbs_.empty() && limbs_.back() == 0) limbs_.pop_back();
@@ -351,6 +350,9 @@ ParsedNumber ParseNumber(std::string_view text) {
 
 namespace {
 
+// Fraction bits that leave room for a multiplication by 10 in 64 bits.
+constexpr int kMaxFastFractionBits = 60;
+
 // The integer digits and the first `count` fraction digits of a finite
 // non-negative value, cut off (not rounded), for the values the fast
 // writer below cannot hold.
@@ -366,6 +368,16 @@ void ExactDigits(Extended magnitude, int count, std::string& integer, std::strin
   }
   const std::int64_t fraction_bits = -shift;
   integer = std::to_string(fraction_bits >= 64 ? 0 : magnitude.Significand() >> fraction_bits);
+  if (fraction_bits <= kMaxFastFractionBits) {
+    const std::uint64_t mask = (std::uint64_t{1} << fraction_bits) - 1;
+    std::uint64_t rest = magnitude.Significand() & mask;
+    for (int k = 0; k < count; ++k) {
+      rest *= 10;
+      fraction += static_cast<char>('0' + (rest >> fraction_bits));
+      rest &= mask;
+    }
+    return;
+  }
   value.KeepLowBits(fraction_bits);
   for (int k = 0; k < count; ++k) {
     value.MultiplyAdd(10, 0);
@@ -408,8 +420,6 @@ bool IncrementDigits(std::string& digits) {
 }
 
 constexpr int kMaxFastDecimals = 40;
-// Fraction bits that leave room for a multiplication by 10 in 64 bits.
-constexpr int kMaxFastFractionBits = 60;
 // Below 2^-60 (about 8.7e-19) every digit up to the 18th decimal is 0.
 constexpr int kZeroDecimalsBelowTwoToTheMinus60 = 18;
 
