@@ -92,8 +92,11 @@ constexpr std::uint64_t Divide(std::uint64_t high, std::uint64_t low, std::uint6
 #if defined(PONDERA_MULTIPLY_INT128)
   __extension__ typedef unsigned __int128 Uint128;
   const Uint128 dividend = (static_cast<Uint128>(high) << 64) | low;
-  remainder = static_cast<std::uint64_t>(dividend % divisor);
-  return static_cast<std::uint64_t>(dividend / divisor);
+  const std::uint64_t quotient = static_cast<std::uint64_t>(dividend / divisor);
+  // The remainder is below the divisor, so 64 bits of it are all of it; one
+  // 128-bit division is enough.
+  remainder = low - quotient * divisor;
+  return quotient;
 #else
   return DividePlain(high, low, divisor, remainder);
 #endif
