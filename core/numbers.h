@@ -118,6 +118,7 @@ class Extended {
   // The exponents of the smallest and largest finite magnitudes.
   static constexpr int kMinExponent = -16382;
   static constexpr int kMaxExponent = 16383;
+  // Half a unit in the last place, as the `rest` of Round below counts it.
   static constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;
 
   constexpr Extended() = default;
@@ -127,9 +128,9 @@ class Extended {
   requires(!std::same_as<Integer, bool>) constexpr Extended(
       Integer value) {  // NOLINT: an integer is a number too
     if constexpr (std::is_signed_v<Integer>) {
-      negative_ = value < 0;
-      *this = FromMagnitude(negative_, negative_ ? 0 - static_cast<std::uint64_t>(value)
-                                                 : static_cast<std::uint64_t>(value));
+      const bool negative = value < 0;
+      const std::uint64_t bits = static_cast<std::uint64_t>(value);
+      *this = FromMagnitude(negative, negative ? 0 - bits : bits);
     } else {
       *this = FromMagnitude(false, static_cast<std::uint64_t>(value));
     }
