@@ -1,6 +1,7 @@
 #include "core/numbers.h"
 
 #include <cmath>
+#include <random>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -74,6 +75,32 @@ TEST(ExtendedTest, ExactIntegersAndTiesToEven) {
   const Extended odd = Extended::FromParts(false, 63, 0x8000000000000001u);
   const Extended three_halves = Extended::FromParts(false, 0, 0xc000000000000000u);
   EXPECT_EQ((odd * three_halves).Significand(), 0xc000000000000002u);
+}
+
+// The 32-bit-halves multiply and the bitwise division are what compilers
+// without a 128-bit integer use; here they must agree with the wide ones.
+TEST(ExtendedTest, PlainMultiplyAndDivideAgreeWithTheWideOnes) {
+  using numbers_internal::Wide;
+  const std::uint64_t all_ones = ~std::uint64_t{0};
+  const Wide square = numbers_internal::MultiplyPlain(all_ones, all_ones);
+  EXPECT_EQ(square.high, all_ones - 1);
+  EXPECT_EQ(square.low, 1u);
+  std::mt19937_64 random(7);
+  for (int n = 0; n < 100000; ++n) {
+    const std::uint64_t a = random() >> (random() % 64);
+    const std::uint64_t b = random() >> (random() % 64);
+    const Wide plain = numbers_internal::MultiplyPlain(a, b);
+    const Wide wide = numbers_internal::Multiply(a, b);
+    ASSERT_TRUE(plain.high == wide.high && plain.low == wide.low) << a << " * " << b;
+    const std::uint64_t divisor = b | (std::uint64_t{1} << 63);
+    const std::uint64_t high = a % divisor;
+    std::uint64_t plain_remainder = 0;
+    std::uint64_t wide_remainder = 0;
+    ASSERT_EQ(numbers_internal::DividePlain(high, b, divisor, plain_remainder),
+              numbers_internal::Divide(high, b, divisor, wide_remainder))
+        << high << ":" << b << " / " << divisor;
+    ASSERT_EQ(plain_remainder, wide_remainder);
+  }
 }
 
 TEST(ExtendedTest, ZerosInfinitiesAndNan) {
