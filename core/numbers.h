@@ -68,23 +68,40 @@ constexpr Wide Multiply(std::uint64_t a, std::uint64_t b) {
 #endif
 }
 
-// The quotient of high:low by divisor and its remainder, one bit at a time;
-// high must be below divisor, so the quotient fits 64 bits.
+// The quotient of high:low by divisor and its remainder, in two steps of 32
+// bits with estimated quotient digits corrected (long division as Knuth
+// describes it); high must be below divisor, so the quotient fits 64 bits.
+// Products here wrap around 2^64 on purpose where only the low bits count.
 constexpr std::uint64_t DividePlain(std::uint64_t high, std::uint64_t low, std::uint64_t divisor,
                                     std::uint64_t& remainder) {
-  std::uint64_t quotient = 0;
-  for (int bit = 0; bit < 64; ++bit) {
-    const bool carry = (high >> 63) != 0;
-    high = (high << 1) | (low >> 63);
-    low <<= 1;
-    quotient <<= 1;
-    if (carry || high >= divisor) {
-      high -= divisor;
-      quotient |= 1;
-    }
+  constexpr std::uint64_t kBase = std::uint64_t{1} << 32;
+  const int shift = std::countl_zero(divisor);
+  divisor <<= shift;
+  const std::uint64_t divisor_high = divisor >> 32;
+  const std::uint64_t divisor_low = divisor & 0xffffffffu;
+  const std::uint64_t top = shift == 0 ? high : (high << shift) | (low >> (64 - shift));
+  const std::uint64_t rest = low << shift;
+  const std::uint64_t rest_high = rest >> 32;
+  const std::uint64_t rest_low = rest & 0xffffffffu;
+
+  std::uint64_t quotient_high = top / divisor_high;
+  std::uint64_t estimate_rest = top - quotient_high * divisor_high;
+  while (quotient_high >= kBase ||
+         quotient_high * divisor_low > kBase * estimate_rest + rest_high) {
+    --quotient_high;
+    estimate_rest += divisor_high;
+    if (estimate_rest >= kBase) break;
   }
-  remainder = high;
-  return quotient;
+  const std::uint64_t middle = top * kBase + rest_high - quotient_high * divisor;
+  std::uint64_t quotient_low = middle / divisor_high;
+  estimate_rest = middle - quotient_low * divisor_high;
+  while (quotient_low >= kBase || quotient_low * divisor_low > kBase * estimate_rest + rest_low) {
+    --quotient_low;
+    estimate_rest += divisor_high;
+    if (estimate_rest >= kBase) break;
+  }
+  remainder = (middle * kBase + rest_low - quotient_low * divisor) >> shift;
+  return quotient_high * kBase + quotient_low;
 }
 
 constexpr std::uint64_t Divide(std::uint64_t high, std::uint64_t low, std::uint64_t divisor,

@@ -1,5 +1,6 @@
 #include "core/numbers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
@@ -77,7 +78,7 @@ TEST(ExtendedTest, ExactIntegersAndTiesToEven) {
   EXPECT_EQ((odd * three_halves).Significand(), 0xc000000000000002u);
 }
 
-// The 32-bit-halves multiply and the bitwise division are what compilers
+// The 32-bit-halves multiply and the long division are what compilers
 // without a 128-bit integer use; here they must agree with the wide ones.
 TEST(ExtendedTest, PlainMultiplyAndDivideAgreeWithTheWideOnes) {
   using numbers_internal::Wide;
@@ -85,6 +86,21 @@ TEST(ExtendedTest, PlainMultiplyAndDivideAgreeWithTheWideOnes) {
   const Wide square = numbers_internal::MultiplyPlain(all_ones, all_ones);
   EXPECT_EQ(square.high, all_ones - 1);
   EXPECT_EQ(square.low, 1u);
+  // Quotient digits that the first estimate gets wrong, and the extremes.
+  for (const std::uint64_t divisor :
+       {std::uint64_t{1}, std::uint64_t{3}, std::uint64_t{0x100000001},
+        std::uint64_t{0x8000000000000001}, std::uint64_t{1} << 63, all_ones, all_ones - 1,
+        std::uint64_t{0xffffffff00000000}}) {
+    for (const std::uint64_t low :
+         {std::uint64_t{0}, all_ones, std::uint64_t{0xfffffffe00000001}}) {
+      std::uint64_t plain_remainder = 0;
+      std::uint64_t wide_remainder = 0;
+      EXPECT_EQ(numbers_internal::DividePlain(divisor - 1, low, divisor, plain_remainder),
+                numbers_internal::Divide(divisor - 1, low, divisor, wide_remainder))
+          << divisor << " " << low;
+      EXPECT_EQ(plain_remainder, wide_remainder);
+    }
+  }
   std::mt19937_64 random(7);
   for (int n = 0; n < 100000; ++n) {
     const std::uint64_t a = random() >> (random() % 64);
@@ -92,7 +108,8 @@ TEST(ExtendedTest, PlainMultiplyAndDivideAgreeWithTheWideOnes) {
     const Wide plain = numbers_internal::MultiplyPlain(a, b);
     const Wide wide = numbers_internal::Multiply(a, b);
     ASSERT_TRUE(plain.high == wide.high && plain.low == wide.low) << a << " * " << b;
-    const std::uint64_t divisor = b | (std::uint64_t{1} << 63);
+    // Any divisor, not only the normalised significands Extended divides by.
+    const std::uint64_t divisor = std::max<std::uint64_t>(b >> (random() % 64), 1);
     const std::uint64_t high = a % divisor;
     std::uint64_t plain_remainder = 0;
     std::uint64_t wide_remainder = 0;
