@@ -14,8 +14,9 @@
 #     && cmake --build /tmp/old/build --target pondera-calc
 #   scripts/compare-calc.sh /tmp/old/build/cli/pondera-calc build/release/cli/pondera-calc
 #
-# A listing that the old build aborts with "Floating point overflow" while
-# the new one prints it is counted apart, as the mended --list crash.
+# A run that the old build aborts with "Floating point overflow" while the
+# new one finishes it is counted apart, as the mended crash of the shortest
+# writer (--list, --value). Options that only one build knows are left out.
 # Exit status: 0 when every case matched, 1 otherwise.
 #
 #   PONDERA_COMPARE_SCALE  multiplies the corpus size (default 1: about 180,000 cases)
@@ -112,6 +113,13 @@ def table():
     return b"\r\n".join(out) + b"\r\n"
 
 
+def helps(binary):
+    return subprocess.run([binary, "--help"], capture_output=True).stdout
+
+
+# Options both builds know, beyond the ones every build has.
+extra = [o for o in ["--value", "--composition", "--json"]
+         if o.encode() in helps(old_calc) and o.encode() in helps(new_calc)]
 work = tempfile.mkdtemp(prefix="pondera-compare-")
 runs = []  # (arguments, standard input, cases, kind)
 shipped = "data/periodic.txt"
@@ -129,6 +137,11 @@ for t in range(int(250 * scale)):
     for _ in range(4):
         runs.append((["--table", path, "--grams", number_text(), "--moles", number_text()] +
                      [formula(pool) for _ in range(10)], "", 10, "quantities"))
+    if extra:
+        runs.append((["--table", path] + extra, "\n".join(formula(pool) for _ in range(100)) + "\n", 100,
+                     "formulas"))
+        runs.append((["--table", path] + [o for o in extra if o != "--json"],
+                     "\n".join(formula(pool) for _ in range(100)) + "\n", 100, "formulas"))
 for _ in range(int(1500 * scale)):
     options = rng.choice([["--grams", number_text()], ["--moles", number_text()],
                           ["--grams", number_text(), "--moles", number_text()]])
@@ -147,7 +160,7 @@ def compare(item):
     new = run(new_calc, arguments, stdin)
     if old == new:
         return "same", item
-    if kind == "list" and old[0] < 0 and b"Floating point overflow" in old[2] and new[0] >= 0:
+    if old[0] < 0 and b"Floating point overflow" in old[2] and new[0] >= 0:
         return "mended", item
     return "differ", item
 
@@ -163,8 +176,9 @@ with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as executor:
             shown += 1
             print("differs:", " ".join(item[0])[:300], file=sys.stderr)
 total = sum(cases.values())
-print("%d cases in %d runs of each build: %d the same, %d differ, %d mended --list aborts"
-      % (total, len(runs), cases["same"], cases["differ"], counts["mended"]))
+print("%d cases in %d runs of each build: %d the same, %d differ, %d in %d runs the old build aborted"
+      % (total, len(runs), cases["same"], cases["differ"], cases["mended"], counts["mended"]))
+print("options beyond the common ones:", " ".join(extra) or "none")
 print("kept corpus in", work)
 sys.exit(1 if counts["differ"] else 0)
 PYTHON
