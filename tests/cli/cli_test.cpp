@@ -238,6 +238,11 @@ TEST_F(CalcTest, ListPrintsTheTable) {
   EXPECT_EQ(r.out.substr(0, 50), "1\tH \t1.008\t Hydrogen\n2\tHe\t4.002602\t Helium\n3\tX\t0\t\n");
   EXPECT_EQ(r.out.substr(r.out.size() - 8), "143\t\t0\t\n");
   EXPECT_EQ(r.status, 0);
+  // Weights near the top of the stored range print in full.
+  folder_.Write("top.txt", "Bg 1.6E38 Big\r\nMx 170141183460314489226776631181521715200 Max\r\n");
+  const Outcome top = Calc("--table top.txt --list");
+  EXPECT_EQ(top.out.substr(0, 47), "1\tBg\t1.6e+38\t Big\n2\tMx\t1.701411834603e+38\t Max\n");
+  EXPECT_EQ(top.status, 0);
   const Outcome full = Calc(Table() + "--list");
   EXPECT_EQ(std::count(full.out.begin(), full.out.end(), '\n'), 143);
   EXPECT_NE(full.out.find("29\tCu\t63.546\t Copper\n"), std::string::npos);
