@@ -7,72 +7,89 @@ namespace pondera {
 
 namespace {
 
-const std::vector<std::string> kFindMolarWeightLines = {
-    "How to calculate the molar weight:",
-    "",
-    "Simply write the chemical formula of the compound",
-    "and press enter. If nothing appears in the blue",
-    "window, then leftclick on it. To write a crystal water",
-    "dot, use the period key. See help on abbrieviations",
-    "for the use of these.",
-    "",
-    "",
+// A page as paragraphs of its lines. A paragraph is shown as its lines
+// joined by a blank and wrapped at the page's width by the page itself, so
+// it reads the same in any style, frame and font; an empty paragraph is an
+// empty line.
+using HelpText = std::vector<std::vector<std::string>>;
+
+const HelpText kFindMolarWeightPage = {
+    {"How to calculate the molar weight:"},
+    {""},
+    {"Simply write the chemical formula of the compound",
+     "and press enter. If nothing appears in the blue",
+     "window, then leftclick on it. To write a crystal water",
+     "dot, use the period key. See help on abbrieviations", "for the use of these."},
+    {""},
+    {""},
 };
 
-const std::vector<std::string> kCalculateLines = {
-    "How to calculate mol or gram:",
-    "",
-    "Suppose you want to find mol from g/mol and g :",
-    "1. Make sure the mol window is empty",
-    "2. Have the right molar weight in the g/mol window.",
-    "3. Fill in the number of grams in the g window.",
-    "4. Press enter.",
-    "The mol window should now have a value. Follow",
-    "similar procedure to find gram or molar weight.",
-    "If you have two values already, then click on the",
-    "empty window and press enter.",
+const HelpText kCalculatePage = {
+    {"How to calculate mol or gram:"},
+    {""},
+    {"Suppose you want to find mol from g/mol and g :"},
+    {"1. Make sure the mol window is empty"},
+    {"2. Have the right molar weight in the g/mol window."},
+    {"3. Fill in the number of grams in the g window."},
+    {"4. Press enter."},
+    {"The mol window should now have a value. Follow",
+     "similar procedure to find gram or molar weight."},
+    {"If you have two values already, then click on the", "empty window and press enter."},
 };
 
-const std::vector<std::string> kOptionsLines = {
-    "Options:",
-    "",
-    "\"Checklist\" and \"abbrieviations\" are checked if you want",
-    "to see them when you do calculations. If you want the",
-    "program to remember the settings next time you use",
-    "Pondera, you should have \"save prefs\" checked.",
-    "\"Reset prefs\" resets all settings to original values.",
+const HelpText kOptionsPage = {
+    {"Options:"},
+    {""},
+    {"\"Checklist\" and \"abbrieviations\" are checked if you want",
+     "to see them when you do calculations. If you want the",
+     "program to remember the settings next time you use",
+     "Pondera, you should have \"save prefs\" checked."},
+    {"\"Reset prefs\" resets all settings to original values."},
 };
 
-const std::vector<std::string> kAbbreviationsLines = {
-    "Abbrieviations:",
-    "",
-    "Especially when writing organic formulas, abbrieviations",
-    "are useful. I have added some to the periodic.txt file.",
-    "They work as if they were atoms, so Ph will be displayed",
-    "as Phenyl in the checklist, not as 6 Carbon 5 Hydrogen.",
-    "Please do not confuse Ph and Bz. It's a common error.",
-    "At the end of periodic.txt, you will find Ua-Uz as user",
-    "defined symbols. F.ex. try replacing Ug with the line:",
-    "Sf 96.07 Sulfate (96.07 is the molar weight of sulfate)",
+const HelpText kAbbreviationsPage = {
+    {"Abbrieviations:"},
+    {""},
+    {"Especially when writing organic formulas, abbrieviations",
+     "are useful. I have added some to the periodic.txt file."},
+    {"They work as if they were atoms, so Ph will be displayed",
+     "as Phenyl in the checklist, not as 6 Carbon 5 Hydrogen."},
+    {"Please do not confuse Ph and Bz. It's a common error."},
+    {"At the end of periodic.txt, you will find Ua-Uz as user",
+     "defined symbols. F.ex. try replacing Ug with the line:"},
+    {"Sf 96.07 Sulfate (96.07 is the molar weight of sulfate)"},
 };
 
-const std::vector<std::string> kAboutLines = {
-    "About Pondera v4.4",
-    "",
-    "If you have any comments or just want to say hello,",
-    "please mail me:",
-    "the Pondera developers, through the project's page",
-    "",
-    "Written by the Pondera developers.",
-    "",
-    "Version 4.4, released in 2026.",
+const HelpText kAboutPage = {
+    {"About Pondera v4.4"},
+    {""},
+    {"If you have any comments or just want to say hello,", "please mail me:"},
+    {"the Pondera developers, through the project's page"},
+    {""},
+    {"Written by the Pondera developers."},
+    {""},
+    {"Version 4.4, released in 2026."},
 };
 
-QPlainTextEdit* NewPage(QWidget* parent, const std::vector<std::string>& lines, bool visible) {
+std::vector<std::string> Paragraphs(const HelpText& text) {
+  std::vector<std::string> paragraphs;
+  for (const std::vector<std::string>& lines : text) {
+    std::string paragraph;
+    for (const std::string& line : lines) {
+      if (!paragraph.empty()) paragraph += ' ';
+      paragraph += line;
+    }
+    paragraphs.push_back(std::move(paragraph));
+  }
+  return paragraphs;
+}
+
+QPlainTextEdit* NewPage(QWidget* parent, const HelpText& text, bool visible) {
   auto* page = new QPlainTextEdit(parent);
-  SetFixedLines(*page, lines);
-  // No frame: the widest lines need the page's full width to stay on one
-  // line, and a page without scroll bars must show all of its lines.
+  SetFixedLines(*page, Paragraphs(text));
+  page->setAccessibleName(ToQString(text.front().front()));
+  // No frame of its own, and no scroll bars: the page shows all of its
+  // lines.
   page->setFrameStyle(QFrame::NoFrame);
   page->document()->setDocumentMargin(0);
   page->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -89,9 +106,9 @@ HelpWindow::HelpWindow() : QMainWindow(nullptr, Qt::Window), frame_(*this, Frame
   setCentralWidget(client);
   // The calculating and the about page start visible, the about page on
   // top; every Help command leaves one.
-  pages_ = {NewPage(client, kFindMolarWeightLines, false), NewPage(client, kCalculateLines, true),
-            NewPage(client, kOptionsLines, false), NewPage(client, kAbbreviationsLines, false),
-            NewPage(client, kAboutLines, true)};
+  pages_ = {NewPage(client, kFindMolarWeightPage, false), NewPage(client, kCalculatePage, true),
+            NewPage(client, kOptionsPage, false), NewPage(client, kAbbreviationsPage, false),
+            NewPage(client, kAboutPage, true)};
   move(315, 210);
   frame_.SetClientSize(281, 154);
 }
