@@ -2,6 +2,7 @@
 
 #include "ui/windowsupport.h"
 
+#include <QAccessible>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -215,8 +216,10 @@ void FormulaStrip::ShowFormula(std::string_view formula) {
   cleared_ = true;
   formula_ = formula;
   update();
-  // Setting the name tells a screen reader that it changed.
+  // A screen reader reads the strip's name: the formula as typed.
   setAccessibleName(ToQString(formula_));
+  QAccessibleEvent changed(this, QAccessible::NameChanged);
+  QAccessible::updateAccessibility(&changed);
 }
 
 int FormulaStrip::Advance(char c) { return Picture().Advance(c); }

@@ -1,5 +1,8 @@
 #include "ui/helpwindow.h"
 
+#include <QEvent>
+#include <QTextDocument>
+
 #include <string>
 #include <vector>
 
@@ -84,8 +87,56 @@ std::vector<std::string> Paragraphs(const HelpText& text) {
   return paragraphs;
 }
 
+// A page that shows all of its lines: where the window's font would need
+// more lines than the page has room for (a style's frame takes a pixel or
+// two of its width), it takes the same face at a smaller pixel size.
+class HelpPageText : public QPlainTextEdit {
+ public:
+  explicit HelpPageText(QWidget* parent) : QPlainTextEdit(parent) {}
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    QPlainTextEdit::showEvent(event);
+    Fit();
+  }
+  void resizeEvent(QResizeEvent* event) override {
+    QPlainTextEdit::resizeEvent(event);
+    Fit();
+  }
+  void changeEvent(QEvent* event) override {
+    QPlainTextEdit::changeEvent(event);
+    if (event->type() == QEvent::StyleChange) Fit();
+  }
+
+ private:
+  // How high the page's text is in `font` at the page's width.
+  qreal TextHeight(const QFont& font) const {
+    QTextDocument measured;
+    measured.setDefaultFont(font);
+    measured.setDocumentMargin(document()->documentMargin());
+    measured.setPlainText(toPlainText());
+    measured.setTextWidth(contentsRect().width());
+    return measured.size().height();
+  }
+
+  void Fit() {
+    if (fitting_) return;
+    fitting_ = true;
+    const QFont base = parentWidget() != nullptr ? parentWidget()->font() : WindowFont();
+    QFont font = base;
+    for (int pixels = base.pixelSize(); pixels >= kSmallestFittingPixels; --pixels) {
+      font.setPixelSize(pixels);
+      if (TextHeight(font) <= contentsRect().height()) break;
+    }
+    if (font != this->font()) setFont(font);
+    fitting_ = false;
+  }
+
+  bool fitting_ = false;
+};
+
 QPlainTextEdit* NewPage(QWidget* parent, const HelpText& text, bool visible) {
-  auto* page = new QPlainTextEdit(parent);
+  auto* page = new HelpPageText(parent);
   SetFixedLines(*page, Paragraphs(text));
   page->setAccessibleName(ToQString(text.front().front()));
   // No frame of its own, and no scroll bars: the page shows all of its
