@@ -3,16 +3,21 @@
 // window's formula field evaluates it, and the text printed is exactly the
 // text the g/mol field would show; the quantities are computed as Enter in
 // an empty g or mol field computes them.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "cli/jsonrecord.h"
+#include "cli/output.h"
 #include "core/commands.h"
 #include "core/elementtable.h"
+#include "core/fileerror.h"
 #include "core/formula.h"
 #include "core/numbers.h"
 #include "core/quantities.h"
@@ -21,61 +26,67 @@ namespace pondera {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: pondera-calc [--table FILE] [--tokens] [--checklist] [--grams G] [--moles N] "
-    "[FORMULA ...]\n"
+    "usage: pondera-calc [--table FILE] [--value] [--tokens] [--checklist] [--composition]\n"
+    "                    [--grams G] [--moles N] [--json] [FORMULA ...]\n"
     "       pondera-calc [--table FILE] --list\n"
     "       pondera-calc [--table FILE] --which-table\n";
 
 constexpr const char* kHelp =
     "Prints the molar mass of each formula as the g/mol field shows it: two\n"
     "decimals, or ERROR!. Formulas come from the arguments or, when there are\n"
-    "none, from standard input, one per line.\n"
+    "none, from standard input, one per line (16 MiB at most a line).\n"
     "\n"
-    "  --table FILE  read the element table from FILE; without it periodic.txt\n"
-    "                in the current folder, else the one in your Pondera folder\n"
-    "                (~/.local/share/pondera), else the installed one\n"
-    "  --tokens      add the token list the formula was turned into\n"
-    "  --checklist   print the checklist lines after each result\n"
-    "  --grams G     add the mol for G grams of the compound\n"
-    "  --moles N     add the grams for N mol of the compound\n"
-    "  --list        print the element table\n"
-    "  --which-table print the path of the table that would be read\n"
-    "  --help        print this text\n"
+    "  --table FILE   read the element table from FILE; without it periodic.txt\n"
+    "                 in the current folder, else the one in your Pondera folder\n"
+    "                 (~/.local/share/pondera), else the installed one\n"
+    "  --value        add the molar mass as stored, as the shortest decimal\n"
+    "                 that reads back to it (18.01528)\n"
+    "  --tokens       add the token list the formula was turned into\n"
+    "  --checklist    print the checklist lines after each result\n"
+    "  --composition  print one line per element or group after each result:\n"
+    "                 symbol, count, its mass in g/mol and its share of the\n"
+    "                 molar mass in percent, two decimals each\n"
+    "  --grams G      add the mol for G grams of the compound (G above 0)\n"
+    "  --moles N      add the grams for N mol of the compound (N above 0)\n"
+    "  --json         print one JSON object per formula instead (JSON Lines):\n"
+    "                 formula, shown, value, failed_token, tokens, total,\n"
+    "                 composition and, when asked for, moles_for_grams and\n"
+    "                 grams_for_moles; bytes that are not UTF-8 are written\n"
+    "                 as U+FFFD\n"
+    "  --list         print the element table\n"
+    "  --which-table  print the path of the table that would be read\n"
+    "  --help         print this text\n"
     "\n"
     "Exit status: 0 when every formula gave a molar mass, 1 when any gave\n"
-    "ERROR!, 2 when the table could not be read or the arguments are wrong.\n";
+    "ERROR! or a quantity too large to store, 2 when the table could not be\n"
+    "read, the arguments are wrong, or reading or writing failed.\n";
 
-// Standard output in large writes: the batch runs print millions of lines.
-class Output {
- public:
-  // A megabyte is written at once.
-  static constexpr std::size_t kFlushSize = 1 << 20;
+// The longest line read from standard input: far beyond any formula (the
+// window's formula field holds far less), and small enough that endless
+// input without a line feed ends with a message rather than all memory.
+constexpr std::size_t kMaxLineBytes = std::size_t{16} << 20;
 
-  ~Output() { Flush(); }
-  void Add(const std::string& text) {
-    buffer_ += text;
-    if (buffer_.size() >= kFlushSize) Flush();
-  }
-  void Add(char c) { buffer_ += c; }
-  void Flush() {
-    if (!buffer_.empty()) std::fwrite(buffer_.data(), 1, buffer_.size(), stdout);
-    buffer_.clear();
-  }
+constexpr const char* kStandardInput = "standard input";
 
- private:
-  std::string buffer_;
-};
-
-void ReportError(const PonderaError& error) {
-  std::fflush(stdout);
-  std::fprintf(stderr, "%s\n", WithFullStop(error.what()).c_str());
+void Report(const std::string& message) {
+  std::fprintf(stderr, "pondera-calc: %s\n", message.c_str());
 }
+
+// The window's text for the error, after where it happened.
+void ReportError(const std::string& where, const PonderaError& error) {
+  Report(where + ": " + WithFullStop(error.what()));
+}
+
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 struct Options {
   std::string table;
   bool which_table = false;
+  bool value = false;
   bool tokens = false;
   bool checklist = false;
+  bool composition = false;
+  bool json = false;
   bool list = false;
   std::optional<std::string> grams;
   std::optional<std::string> moles;
@@ -91,41 +102,80 @@ class Calculator {
   void Run(const std::string& formula) {
     // An empty formula gives an empty result, as Enter in an empty formula
     // field leaves the g/mol field empty.
-    std::string result;
-    std::string tokens;
-    const std::vector<std::string>* checklist = nullptr;
     FormulaResult evaluation;
     if (!formula.empty()) {
       try {
         evaluation = Evaluate(formula, table_);
-        result = evaluation.HasMolarMass() ? FormatFixed(Extended(evaluation.molar_mass), 2)
-                                           : std::string(kErrorText);
-        tokens = std::move(evaluation.tokens);
-        if (evaluation.HasMolarMass()) checklist = &evaluation.checklist;
-      } catch (const PonderaError& error) {
+      } catch (const FloatOverflowError& error) {
         out_.Flush();
-        ReportError(error);
-        result = kErrorText;
-        tokens = TokenizeFormula(NormalizeFormula(formula));
+        ReportError("formula " + Quoted(formula), error);
+        evaluation = FormulaResult{};
+        evaluation.tokens = TokenizeFormula(NormalizeFormula(formula));
       }
     }
-    const bool failed = result == kErrorText;
-    any_error_ = any_error_ || failed;
+    const bool has_mass = evaluation.HasMolarMass();
+    const std::string result = has_mass          ? FormatFixed(Extended(evaluation.molar_mass), 2)
+                               : formula.empty() ? std::string()
+                                                 : std::string(kErrorText);
+    any_error_ = any_error_ || (!has_mass && !formula.empty());
 
-    line_ = formula;
+    std::vector<CompositionRow> composition;
+    if (has_mass && (options_.composition || options_.json)) {
+      try {
+        composition = Composition(evaluation);
+      } catch (const FloatOverflowError& error) {
+        out_.Flush();
+        ReportError("formula " + Quoted(formula) + ", composition", error);
+        any_error_ = true;
+        composition.clear();
+      }
+    }
+    FormulaRecord record;
+    if (options_.grams)
+      record.moles_for_grams = QuantityFor(formula, result, "--grams", *options_.grams,
+                                           Quantity::kGrams, Quantity::kMoles);
+    if (options_.moles)
+      record.grams_for_moles = QuantityFor(formula, result, "--moles", *options_.moles,
+                                           Quantity::kMoles, Quantity::kGrams);
+    record.formula = formula;
+    record.shown = result;
+    record.tokens = std::move(evaluation.tokens);
+    if (has_mass) {
+      if (options_.value || options_.json) record.value = FormatShortest(evaluation.molar_mass);
+      record.total = evaluation.counts[0];
+      record.composition = std::move(composition);
+    } else if (evaluation.status == FormulaStatus::kBadToken) {
+      record.failed_token = evaluation.bad_token;
+    }
+    if (options_.json) {
+      out_.Add(JsonLine(record));
+    } else {
+      WriteText(record, has_mass ? &evaluation.checklist : nullptr);
+    }
+  }
+
+ private:
+  // The result line, tab-separated, then the checklist and composition
+  // lines asked for, each behind a tab.
+  void WriteText(const FormulaRecord& record, const std::vector<std::string>* checklist) {
+    line_ = record.formula;
     line_ += '\t';
-    line_ += result;
+    line_ += record.shown;
+    if (options_.value) {
+      line_ += '\t';
+      if (record.value) line_ += *record.value;
+    }
     if (options_.tokens) {
       line_ += '\t';
-      line_ += tokens;
+      line_ += record.tokens;
     }
-    if (options_.grams) {
+    if (record.moles_for_grams) {
       line_ += '\t';
-      line_ += QuantityFor(result, *options_.grams, Quantity::kGrams, Quantity::kMoles);
+      line_ += *record.moles_for_grams;
     }
-    if (options_.moles) {
+    if (record.grams_for_moles) {
       line_ += '\t';
-      line_ += QuantityFor(result, *options_.moles, Quantity::kMoles, Quantity::kGrams);
+      line_ += *record.grams_for_moles;
     }
     line_ += '\n';
     out_.Add(line_);
@@ -136,13 +186,50 @@ class Calculator {
         out_.Add('\n');
       }
     }
+    if (options_.composition) {
+      for (const CompositionRow& row : record.composition) {
+        line_ = '\t';
+        line_ += row.symbol;
+        line_ += '\t';
+        line_ += std::to_string(row.count);
+        line_ += '\t';
+        line_ += row.grams_per_mole;
+        line_ += '\t';
+        line_ += row.percent;
+        line_ += '\n';
+        out_.Add(line_);
+      }
+    }
   }
 
- private:
+  // The rows of the checklist in table order, each with its part of the
+  // molar mass: the weight times the count, stored as every product is, and
+  // that part over the molar mass, times 100, stored again.
+  std::vector<CompositionRow> Composition(const FormulaResult& evaluation) const {
+    std::vector<CompositionRow> rows;
+    const Extended molar_mass = Extended(evaluation.molar_mass);
+    for (int row = 1; row <= table_.RowCount(); ++row) {
+      const AtomCount count = evaluation.counts[static_cast<std::size_t>(row)];
+      if (count == 0) continue;
+      const ElementRecord& record = table_.Row(row);
+      const StoredReal mass(Extended(record.weight) * Extended(count));
+      const StoredReal percent(Extended(mass) * Extended(100) / molar_mass);
+      rows.push_back({Trimmed(record.symbol), Trimmed(record.name), count,
+                      FormatFixed(Extended(mass), 2), FormatFixed(Extended(percent), 2)});
+    }
+    return rows;
+  }
+
+  static std::string Trimmed(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+  }
+
   // The text the `target` field shows after Enter in it, when the g/mol
   // field holds the result, `given` holds `value` and `target` is empty.
-  std::string QuantityFor(const std::string& result, const std::string& value, Quantity given,
-                          Quantity target) {
+  std::string QuantityFor(const std::string& formula, const std::string& result, const char* option,
+                          const std::string& value, Quantity given, Quantity target) {
     const std::string_view grams = given == Quantity::kGrams ? value : std::string_view();
     const std::string_view moles = given == Quantity::kMoles ? value : std::string_view();
     try {
@@ -150,9 +237,10 @@ class Calculator {
       calculator.Read(result, grams, moles);
       const std::optional<QuantityText> computed = calculator.Enter(target, true);
       return computed ? computed->text : std::string();
-    } catch (const PonderaError& error) {
+    } catch (const FloatOverflowError& error) {
       out_.Flush();
-      ReportError(error);
+      ReportError("formula " + Quoted(formula) + ", " + option + " " + value, error);
+      any_error_ = true;
       return {};
     }
   }
@@ -164,29 +252,51 @@ class Calculator {
   bool any_error_ = false;
 };
 
-void RunStandardInput(Calculator& calculator) {
+// Returns false, having said why, when standard input could not be read or
+// a line is longer than kMaxLineBytes.
+bool RunStandardInput(Calculator& calculator, Output& out) {
   // Lines end at a line feed, with a carriage return before it dropped.
   constexpr std::size_t kChunkSize = 1 << 16;
   std::string pending;
   std::vector<char> chunk(kChunkSize);
+  std::size_t line_number = 1;
+  auto too_long = [&] {
+    out.Flush();
+    Report(std::string(kStandardInput) + ": line " + std::to_string(line_number) +
+           " is longer than 16 MiB");
+    return false;
+  };
   for (;;) {
     const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), stdin);
-    if (got == 0) break;
+    if (got == 0) {
+      if (!std::ferror(stdin)) break;
+      const int error = errno;
+      out.Flush();
+      Report(std::string(kStandardInput) + ": " + std::strerror(error));
+      return false;
+    }
     std::size_t start = 0;
     for (std::size_t i = 0; i < got; ++i) {
       if (chunk[i] != '\n') continue;
+      if (pending.size() + (i - start) > kMaxLineBytes + 1) return too_long();
       pending.append(chunk.data() + start, i - start);
       if (!pending.empty() && pending.back() == '\r') pending.pop_back();
+      if (pending.size() > kMaxLineBytes) return too_long();
       calculator.Run(pending);
       pending.clear();
       start = i + 1;
+      ++line_number;
     }
+    // One byte more may be the carriage return before the line feed.
+    if (pending.size() + (got - start) > kMaxLineBytes + 1) return too_long();
     pending.append(chunk.data() + start, got - start);
   }
   if (!pending.empty()) {
     if (pending.back() == '\r') pending.pop_back();
+    if (pending.size() > kMaxLineBytes) return too_long();
     calculator.Run(pending);
   }
+  return true;
 }
 
 void ListTable(const ElementTable& table, Output& out) {
@@ -226,12 +336,48 @@ std::string DefaultTable() {
   return ElementFileName;
 }
 
+// Loads the table; returns false, having said what and where, when it could
+// not be read completely. The rows read before a failing one stay usable,
+// as in the window.
+bool LoadTable(const std::string& path, ElementTable& table) {
+  // A FIFO or a device could block the open or never end; only a regular
+  // file (or a link to one) is read. What does not exist is left to the
+  // reader, which says so in the window's words.
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  if (!error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    Report(path + ": Not a regular file.");
+    return false;
+  }
+  try {
+    table.LoadFile(path);
+  } catch (const PonderaError& failure) {
+    const FilePlace* place = PlaceOf(failure);
+    ReportError(place != nullptr ? place->Text() : path, failure);
+    return false;
+  }
+  return true;
+}
+
 int UsageError(const std::string& message) {
   std::fprintf(stderr, "pondera-calc: %s\n%s", message.c_str(), kUsage);
   return 2;
 }
 
-int Main(int argc, char** argv) {
+// A --grams or --moles value must be a number the g or mol field accepts:
+// decimal, above 0 once stored. One too large to store passes here; each
+// formula then reports the overflow.
+bool IsAmount(const std::string& text) {
+  const ParsedNumber number = ParseNumber(text);
+  if (!number.accepted) return false;
+  try {
+    return Extended(StoredReal(number.value)) > Extended(0);
+  } catch (const FloatOverflowError&) {
+    return number.value > Extended(0);
+  }
+}
+
+int Run(int argc, char** argv, Output& out) {
   Options options;
   bool options_ended = false;
   for (int i = 1; i < argc; ++i) {
@@ -248,29 +394,35 @@ int Main(int argc, char** argv) {
     if (arg == "--") {
       options_ended = true;
     } else if (arg == "--help") {
-      std::fputs(kUsage, stdout);
-      std::fputs("\n", stdout);
-      std::fputs(kHelp, stdout);
+      out.Add(std::string(kUsage) + "\n" + kHelp);
       return 0;
     } else if (arg == "--table") {
       if (!value(options.table)) return UsageError("--table needs a file name");
+    } else if (arg == "--value") {
+      options.value = true;
     } else if (arg == "--tokens") {
       options.tokens = true;
     } else if (arg == "--checklist") {
       options.checklist = true;
+    } else if (arg == "--composition") {
+      options.composition = true;
+    } else if (arg == "--json") {
+      options.json = true;
     } else if (arg == "--list") {
       options.list = true;
     } else if (arg == "--which-table") {
       options.which_table = true;
-    } else if (arg == "--grams") {
-      if (!value(options.grams.emplace())) return UsageError("--grams needs a number");
-    } else if (arg == "--moles") {
-      if (!value(options.moles.emplace())) return UsageError("--moles needs a number");
+    } else if (arg == "--grams" || arg == "--moles") {
+      std::optional<std::string>& amount = arg == "--grams" ? options.grams : options.moles;
+      if (!value(amount.emplace())) return UsageError(arg + " needs a number");
+      if (!IsAmount(*amount))
+        return UsageError(arg + " needs a number above 0, not " + Quoted(*amount));
     } else {
       return UsageError("unknown option " + arg);
     }
   }
-  const bool evaluating = !options.formulas.empty() || options.tokens || options.checklist ||
+  const bool evaluating = !options.formulas.empty() || options.value || options.tokens ||
+                          options.checklist || options.composition || options.json ||
                           options.grams || options.moles;
   if (options.list && evaluating)
     return UsageError("--list takes no formulas and no other options but --table");
@@ -278,34 +430,36 @@ int Main(int argc, char** argv) {
     return UsageError("--which-table takes no formulas and no other options but --table");
   if (options.table.empty()) options.table = DefaultTable();
   if (options.which_table) {
-    std::printf("%s\n", options.table.c_str());
+    out.Add(options.table + '\n');
     return 0;
   }
 
-  // The rows read before a failing one stay usable, as in the window.
   ElementTable table;
-  bool load_failed = false;
-  try {
-    table.LoadFile(options.table);
-  } catch (const PonderaError& error) {
-    ReportError(error);
-    load_failed = true;
-  }
-
-  Output out;
+  const bool loaded = LoadTable(options.table, table);
   if (options.list) {
     ListTable(table, out);
-    return load_failed ? 2 : 0;
+    return loaded ? 0 : 2;
   }
   Calculator calculator(options, table, out);
   if (options.formulas.empty()) {
-    RunStandardInput(calculator);
+    if (!RunStandardInput(calculator, out)) return 2;
   } else {
     for (const std::string& formula : options.formulas) calculator.Run(formula);
   }
-  out.Flush();
-  if (load_failed) return 2;
+  if (!loaded) return 2;
   return calculator.AnyError() ? 1 : 0;
+}
+
+int Main(int argc, char** argv) {
+  Output out;
+  try {
+    const int status = Run(argc, argv, out);
+    out.Finish();
+    return status;
+  } catch (const OutputFailure& failure) {
+    Report(std::string("standard output: ") + std::strerror(failure.error));
+    return 2;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/fileerror.h"
 #include "core/textfile.h"
 
 namespace pondera {
@@ -59,6 +60,9 @@ class RowReader {
  public:
   explicit RowReader(Source& source) : source_(source) {}
 
+  // The line the reader is on, from 1: where a failing weight stands.
+  int Line() const { return line_; }
+
   // Reads one row into `row`; returns false when its weight was no number.
   // An overflowing weight raises before the rest of the row is read.
   bool Read(ElementRecord& row) {
@@ -87,8 +91,10 @@ class RowReader {
       row.name += static_cast<char>(c);
       source_.Advance();
     }
+    // The load stops at a bad weight, and Line() stays on the weight's line.
+    if (!weight_ok) return false;
     SkipLineEnd();
-    return weight_ok;
+    return true;
   }
 
  private:
@@ -100,15 +106,21 @@ class RowReader {
     if (c == kCarriageReturn) {
       source_.Advance();
       if (source_.Peek() == kLineFeed) source_.Advance();
+      ++line_;
     } else if (c == kLineFeed) {
       source_.Advance();
+      ++line_;
     }
   }
 
-  // Returns false when the data ends first.
+  // Returns false when the data ends first. The line ends skipped count as
+  // lines: CR LF once, a lone CR or LF once each.
   bool SkipControlsAndBlanks() {
+    bool after_carriage_return = false;
     for (int c = source_.Peek(); c <= kLastBlank; c = source_.Peek()) {
       if (c < 0) return false;
+      if (c == kCarriageReturn || (c == kLineFeed && !after_carriage_return)) ++line_;
+      after_carriage_return = c == kCarriageReturn;
       source_.Advance();
     }
     return true;
@@ -125,37 +137,53 @@ class RowReader {
   }
 
   Source& source_;
+  int line_ = 1;
 };
 
 }  // namespace
 
 template <typename Source>
-void ElementTable::Load(Source& source) {
+void ElementTable::Load(Source& source, const std::string& path) {
   Clear();
   RowReader<Source> reader(source);
   // The table is indexed on every way out, so that the rows read before a
-  // failing one take part in lookups, that row included.
+  // failing one take part in lookups. The failing row does not: a formula
+  // that uses its symbol gives no molar mass rather than a wrong one.
   struct IndexOnExit {
     ElementTable& table;
     ~IndexOnExit() { table.BuildIndex(); }
   } index_on_exit{*this};
-  for (int row = 1; row <= kMaxRows; ++row) {
-    row_count_ = row;
-    if (!reader.Read(rows_[static_cast<std::size_t>(row)])) throw IoError(kIoInvalidNumericInput);
+  try {
+    for (int row = 1; row <= kMaxRows; ++row) {
+      if (!reader.Read(rows_[static_cast<std::size_t>(row)])) throw IoError(kIoInvalidNumericInput);
+      row_count_ = row;
+    }
+  } catch (const IoError& error) {
+    throw ErrorInFile<IoError>(error, {path, reader.Line()});
+  } catch (const FloatOverflowError& error) {
+    throw ErrorInFile<FloatOverflowError>(error, {path, reader.Line()});
   }
 }
 
 void ElementTable::LoadFile(const std::string& path) {
   // A lone line feed ends a line here too.
   TextReader file(TextReader::LineEnds::CarriageReturnOrFeed);
-  file.Open(path);
-  Load(file);
-  file.Close();
+  try {
+    file.Open(path);
+  } catch (const IoError& error) {
+    throw ErrorInFile<IoError>(error, {path, 0});
+  }
+  Load(file, path);
+  try {
+    file.Close();
+  } catch (const IoError& error) {
+    throw ErrorInFile<IoError>(error, {path, 0});
+  }
 }
 
 void ElementTable::LoadBytes(std::string_view bytes) {
   ByteSource source(bytes);
-  Load(source);
+  Load(source, std::string());
 }
 
 void ElementTable::Clear() {

@@ -31,16 +31,18 @@ class ElementTable {
   ElementTable() = default;  // empty: every symbol is unknown
 
   // Replace the rows by the file's or the bytes'. Raise IoError or
-  // FloatOverflowError; the rows read before the failing one, and that row
-  // with what was read of it, stay usable. A file that cannot be opened
-  // leaves the table as it was.
+  // FloatOverflowError as an ErrorInFile (core/fileerror.h) that tells the
+  // path and the line where reading failed. The rows read before the
+  // failing one stay usable; that row takes no part in lookups. A file that
+  // cannot be opened leaves the table as it was.
   void LoadFile(const std::string& path);
   void LoadBytes(std::string_view bytes);
 
-  // The rows that take part in lookups: 143 after a complete load, the
-  // failing row's number after a failed one, 0 before any.
+  // The rows that take part in lookups: 143 after a complete load, the rows
+  // before the failing one after a failed load, 0 before any.
   int RowCount() const { return row_count_; }
-  // Rows 1 to kMaxRows; rows beyond the data are empty.
+  // Rows 1 to kMaxRows; rows beyond the data are empty, but for a failing
+  // row, which holds what was read of it.
   const ElementRecord& Row(int index) const { return rows_[static_cast<std::size_t>(index)]; }
 
   // The first row among 1 to RowCount() whose symbol is exactly `first`
@@ -61,7 +63,7 @@ class ElementTable {
   };
 
   template <typename Source>
-  void Load(Source& source);
+  void Load(Source& source, const std::string& path);
   void Clear();
   void BuildIndex();
 

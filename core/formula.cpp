@@ -40,7 +40,7 @@ std::string NormalizeFormula(std::string_view text) {
   // Every ")" that no digit follows gets the multiplier 1, in one pass. The
   // dot's group adds a ")" and at most one digit more than it takes away.
   std::string out;
-  out.reserve(text.size() + 2);
+  out.reserve(text.size() + 2);  // room for the dot's ")" and coefficient
   for (std::size_t i = 0; i < text.size(); ++i) {
     out += text[i];
     if (text[i] == ')' && (i + 1 == text.size() || !IsDigit(text[i + 1]))) out += '1';
@@ -71,7 +71,8 @@ class Tokenizer {
  public:
   explicit Tokenizer(std::string_view text)
       : text_(text), length_(static_cast<std::int64_t>(text.size())) {
-    list_.reserve(text.size() * 2 + 8);
+    // Each character of normalised text gives at most itself and a blank.
+    list_.reserve(text.size() * 2);
   }
 
   std::string Run() && {
@@ -241,7 +242,6 @@ class Evaluator {
 
   // Sets the status, the molar mass and the counts of rows 1 to 143.
   void Run() {
-    levels_.reserve(4);
     levels_.push_back({StoredReal(), kOutermost, false});
     for (;;) {
       const std::string_view token = token_;
@@ -273,10 +273,11 @@ class Evaluator {
     int parent;  // kOutermost, or the index into groups_
     AtomCount multiplier = 0;
   };
+  // Small, as a pasted formula records one per atom inside a group.
   struct GroupAtom {
     int group;
-    int row;
-    AtomCount count;
+    std::uint8_t row;
+    std::uint8_t count;  // an element token counts at most 99
   };
 
   // The list is read once, token by token: token_ is token number
@@ -365,7 +366,8 @@ class Evaluator {
                               static_cast<AtomCount>(count)) &&
                      counts_fit;
       } else {
-        group_atoms_.push_back({level.group, row, static_cast<AtomCount>(count)});
+        group_atoms_.push_back(
+            {level.group, static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(count)});
       }
     }
     if (!counts_fit) Fail(FormulaStatus::kCountOverflow);
@@ -432,7 +434,7 @@ class Evaluator {
 };
 
 void AppendDecimal(std::string& out, AtomCount n) {
-  char digits[20];
+  char digits[std::numeric_limits<AtomCount>::digits10 + 1];
   int count = 0;
   do {
     digits[count++] = static_cast<char>('0' + n % 10);
@@ -454,7 +456,9 @@ void FillChecklist(const ElementTable& table, std::span<const std::uint8_t> rows
     if (count == 0) continue;
     const ElementRecord& record = table.Row(row);
     line.clear();
-    line.reserve(24 + record.name.size());
+    // The count's digits, " ", the symbol, " (", the name and ")".
+    line.reserve(std::numeric_limits<AtomCount>::digits10 + 6 + record.symbol.size() +
+                 record.name.size());
     AppendDecimal(line, count);
     line += ' ';
     line += record.symbol;

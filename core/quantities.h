@@ -25,7 +25,8 @@ class QuantityCalculator {
   // Reads the three field texts in the order g/mol, g, mol. A field is
   // valid when its text is a number whose stored value is above 0. A value
   // of 2^127 or more raises FloatOverflowError as it is stored; the fields
-  // before it are then read, the ones after it keep their last reading.
+  // before it are then read, that field and the ones after it keep their
+  // last reading.
   void Read(std::string_view molar_mass, std::string_view grams, std::string_view moles);
 
   bool Valid(Quantity q) const { return valid_[Index(q)]; }

@@ -46,6 +46,7 @@ ModelTable ReadModel(const std::uint8_t* data, std::size_t size) {
           e.weight = StoredReal(number.value);
         } catch (const FloatOverflowError&) {
           table.failed = Failure::kOverflow;
+          table.count = row - 1;  // the failing row takes no part
           return table;
         }
       }
@@ -59,6 +60,7 @@ ModelTable ReadModel(const std::uint8_t* data, std::size_t size) {
     }
     if (bad) {
       table.failed = Failure::kInvalidNumber;
+      table.count = row - 1;
       return table;
     }
   }
@@ -91,7 +93,7 @@ void Check(const ElementTable& table, Failure failed, const ModelTable& model, c
     const ElementRecord& actual = table.Row(i);
     const ElementRecord& expected = model.rows[i];
     // The weight of a row whose number was bad is the reader's own affair.
-    const bool failed_row = failed == Failure::kInvalidNumber && i == model.count;
+    const bool failed_row = failed == Failure::kInvalidNumber && i == model.count + 1;
     if (actual.symbol != expected.symbol || actual.name != expected.name ||
         (!failed_row && !(actual.weight == expected.weight)))
       Broken("a row differs from the rules", std::string(how) + ": row " + std::to_string(i) +

@@ -5,7 +5,7 @@
 #     typical and extreme formulas, the number helpers, the table reader,
 #     and one redraw of the formula strip (Qt's offscreen platform);
 #   - pondera-calc as a whole process, start-up and I/O included, on 100,000
-#     formulas from standard input;
+#     formulas from standard input, without options and with --json;
 #   - pondera from process start until its main window is mapped on a
 #     virtual display (Xvfb, no window manager), with its peak memory then.
 #
@@ -43,20 +43,26 @@ awk -v n=$formulas 'BEGIN {
   for (i = 0; i < n; i++) print f[i % 10 + 1]
 }' >"$work/formulas"
 
-calc() { build/release/cli/pondera-calc --table data/periodic.txt <"$work/formulas" >"$work/out"; }
-calc
-[ "$(wc -l <"$work/out")" -eq $formulas ] || { echo "pondera-calc printed the wrong number of lines" >&2; exit 1; }
-best=
-for _ in $(seq "$runs"); do
-  start=$(date +%s%N)
-  calc
-  took=$(($(date +%s%N) - start))
-  if [ -z "$best" ] || [ "$took" -lt "$best" ]; then best=$took; fi
-done
-echo "== pondera-calc, $formulas formulas from standard input, best of $runs runs"
-awk -v ns="$best" -v n=$formulas 'BEGIN {
-  printf "%.1f ms, %.0f formulas per second (target: 500000 or more)\n", ns / 1e6, n / (ns / 1e9)
-}'
+# pondera-calc on the formulas, with the options given, best of $runs runs.
+calc_bench() {
+  local what=$1 target=$2 best= took start
+  shift 2
+  calc() { build/release/cli/pondera-calc --table data/periodic.txt "$@" <"$work/formulas" >"$work/out"; }
+  calc "$@"
+  [ "$(wc -l <"$work/out")" -eq $formulas ] || { echo "pondera-calc printed the wrong number of lines" >&2; exit 1; }
+  for _ in $(seq "$runs"); do
+    start=$(date +%s%N)
+    calc "$@"
+    took=$(($(date +%s%N) - start))
+    if [ -z "$best" ] || [ "$took" -lt "$best" ]; then best=$took; fi
+  done
+  echo "== pondera-calc$what, $formulas formulas from standard input, best of $runs runs"
+  awk -v ns="$best" -v n=$formulas -v target="$target" 'BEGIN {
+    printf "%.1f ms, %.0f formulas per second%s\n", ns / 1e6, n / (ns / 1e9), target
+  }'
+}
+calc_bench "" " (target: 1000000 or more)"
+calc_bench " --json" "" --json
 
 # Start-up: each run in a fresh folder with our table and no Prefs.ini, on a
 # display of its own. xev reports the main window's MapNotify as it happens;

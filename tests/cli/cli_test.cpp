@@ -1,5 +1,6 @@
 // Runs the real pondera-calc executable and checks what it prints and how
 // it exits.
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "tests/support/tempfolder.h"
 
@@ -34,9 +36,15 @@ class CalcTest : public testing::Test {
   Outcome Calc(const std::string& args, const std::string& input = "",
                const std::string& env = "") {
     folder_.Write("stdin.txt", input);
-    const std::string command = "cd " + Quote(folder_.Path().string()) + " && " + env +
-                                Quote(PONDERA_CALC) + " " + args + " <stdin.txt 2>stderr.txt";
-    FILE* pipe = popen(command.c_str(), "r");
+    return Shell(env + "$CALC " + args + " <stdin.txt");
+  }
+  // Runs `command` in the temporary folder, with $CALC naming pondera-calc;
+  // a run that takes longer than 20 seconds is killed and counts as hung.
+  Outcome Shell(const std::string& command) {
+    const std::string line = "cd " + Quote(folder_.Path().string()) +
+                             " && CALC=" + Quote(PONDERA_CALC) + " timeout -s KILL 20 sh -c " +
+                             Quote(command + " 2>stderr.txt");
+    FILE* pipe = popen(line.c_str(), "r");
     std::string out;
     char buffer[4096];
     std::size_t got;
@@ -44,7 +52,9 @@ class CalcTest : public testing::Test {
     const int status = pclose(pipe);
     std::ifstream errFile(folder_.Path() / "stderr.txt");
     std::string err((std::istreambuf_iterator<char>(errFile)), std::istreambuf_iterator<char>());
-    return {out, err, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    EXPECT_NE(code, 137) << command << ": killed after 20 seconds";
+    return {out, err, code};
   }
   std::string Table() { return "--table " + Quote(PONDERA_PERIODIC_TXT) + " "; }
 
@@ -90,16 +100,59 @@ TEST_F(CalcTest, TableFromTheCurrentFolderAndLoadFailures) {
   EXPECT_EQ(r.status, 0);
 
   r = Calc("--table missing.txt H2O");
-  EXPECT_EQ(r.err, "File not found.\n");
+  EXPECT_EQ(r.err, "pondera-calc: missing.txt: File not found.\n");
   EXPECT_EQ(r.out, "H2O\tERROR!\n");
   EXPECT_EQ(r.status, 2);
+}
 
-  // The rows before a bad one stay usable; the bad row itself takes part
-  // with the weight 0.
-  folder_.Write("bad.txt", "H  1 Hydrogen\r\nO  1,6 Oxygen\r\nC  12 Carbon\r\n");
-  r = Calc("--table bad.txt H2 H2O C");
-  EXPECT_EQ(r.err, "Invalid numeric input.\n");
-  EXPECT_EQ(r.out, "H2\t2.00\nH2O\t2.00\nC\tERROR!\n");
+// The first rows of the shipped table, with carbon's weight as a user might
+// mistype it.
+std::string TableWithCarbonWeight(const std::string& weight) {
+  return "H  1.00794 Hydrogen\r\nHe 4.002602 Helium\r\nLi 6.941 Lithium\r\n"
+         "Be 9.0121831 Beryllium\r\nB  10.811 Boron\r\nC  " +
+         weight + " Carbon\r\nN  14.0067 Nitrogen\r\nO  15.9994 Oxygen\r\n";
+}
+
+TEST_F(CalcTest, BadRowSaysWhereAndTakesNoPart) {
+  struct Case {
+    const char* fault;
+    std::string table;
+    const char* message;
+  } cases[] = {
+      {"a decimal comma", TableWithCarbonWeight("12,0107"), "Invalid numeric input."},
+      {"a weight too large to store", TableWithCarbonWeight("12.0107E39"),
+       "Floating point overflow."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    const std::string path = folder_.Write("periodic.txt", c.table);
+    for (const std::string& table : {std::string("periodic.txt"), path}) {
+      const Outcome r = Calc("--table " + Quote(table) + " CH4 LiH B2H6 C");
+      EXPECT_EQ(r.err, "pondera-calc: " + table + ":6: " + c.message + "\n");
+      EXPECT_EQ(r.out, "CH4\tERROR!\nLiH\t7.95\nB2H6\t27.67\nC\tERROR!\n");
+      EXPECT_EQ(r.status, 2);
+    }
+    const Outcome list = Calc("--list");
+    EXPECT_EQ(list.out.substr(list.out.rfind('\n', list.out.size() - 2) + 1),
+              "5\tB \t10.811\t Boron\n");
+  }
+}
+
+TEST_F(CalcTest, TableThatIsNoRegularFileIsRefusedAtOnce) {
+  ASSERT_EQ(mkfifo((folder_.Path() / "fifo").c_str(), 0600), 0) << "cannot make a FIFO";
+  std::filesystem::create_directory(folder_.Path() / "folder");
+  for (const char* table : {"fifo", "/dev/zero", "folder"}) {
+    SCOPED_TRACE(table);
+    const Outcome r = Calc("--table " + std::string(table) + " H2O");
+    EXPECT_EQ(r.err, "pondera-calc: " + std::string(table) + ": Not a regular file.\n");
+    EXPECT_EQ(r.out, "H2O\tERROR!\n");
+    EXPECT_EQ(r.status, 2);
+  }
+  // Found without --table, too.
+  std::filesystem::remove(folder_.Path() / "fifo");
+  ASSERT_EQ(mkfifo((folder_.Path() / "periodic.txt").c_str(), 0600), 0);
+  const Outcome r = Calc("H2O", "", "env HOME=/nonexistent XDG_DATA_HOME=/nonexistent ");
+  EXPECT_EQ(r.err, "pondera-calc: periodic.txt: Not a regular file.\n");
   EXPECT_EQ(r.status, 2);
 }
 
@@ -127,7 +180,7 @@ TEST_F(CalcTest, RaisedErrorGoesToStandardError) {
   folder_.Write("big.txt", "Bg 1E38 Big\r\nH  1 Hydrogen\r\n");
   const Outcome r = Calc("--table big.txt Bg2 H");
   EXPECT_EQ(r.out, "Bg2\tERROR!\nH\t1.00\n");
-  EXPECT_EQ(r.err, "Floating point overflow.\n");
+  EXPECT_EQ(r.err, "pondera-calc: formula \"Bg2\": Floating point overflow.\n");
   EXPECT_EQ(r.status, 1);
 }
 
@@ -148,9 +201,174 @@ TEST_F(CalcTest, GramsAndMolesThroughTheQuantityFields) {
             "H2O\t18.02\t500.00E-3\t9.0100\n"
             "NaCl\t58.44\t154.18E-3\t29.220\n"
             "Xx\tERROR!\t\t\n");
-  r = Calc(Table() + "--grams abc --moles 1E39 H2O");
-  EXPECT_EQ(r.out, "H2O\t18.02\t\t\n");
-  EXPECT_EQ(r.err, "Floating point overflow.\n");
+  // Too large to store: each formula says so.
+  r = Calc(Table() + "--grams 1e4000 --moles 1E38 H2O NaCl");
+  EXPECT_EQ(r.out, "H2O\t18.02\t\t\nNaCl\t58.44\t\t\n");
+  EXPECT_EQ(r.err,
+            "pondera-calc: formula \"H2O\", --grams 1e4000: Floating point overflow.\n"
+            "pondera-calc: formula \"H2O\", --moles 1E38: Floating point overflow.\n"
+            "pondera-calc: formula \"NaCl\", --grams 1e4000: Floating point overflow.\n"
+            "pondera-calc: formula \"NaCl\", --moles 1E38: Floating point overflow.\n");
+  EXPECT_EQ(r.status, 1);
+}
+
+TEST_F(CalcTest, AmountsTheFieldsWouldNotTakeAreUsageErrors) {
+  for (const char* option : {"--grams", "--moles"}) {
+    for (const char* amount : {"nan", "inf", "0x10", "1,5", "-1", "0", "", "1e-5000", "1e-39"}) {
+      SCOPED_TRACE(std::string(option) + " " + amount);
+      const Outcome r = Calc(Table() + option + " " + Quote(amount) + " H2O");
+      EXPECT_EQ(r.err.substr(0, r.err.find('\n')), "pondera-calc: " + std::string(option) +
+                                                       " needs a number above 0, not \"" + amount +
+                                                       "\"");
+      EXPECT_EQ(r.out, "");
+      EXPECT_EQ(r.status, 2);
+    }
+  }
+}
+
+TEST_F(CalcTest, OutputThatCannotBeWrittenIsAnError) {
+  struct Case {
+    const char* redirect;
+    const char* reason;
+  } cases[] = {{">/dev/full", "No space left on device"}, {">&-", "Bad file descriptor"}};
+  for (const Case& c : cases) {
+    for (const char* args : {"H2O", "--list", "--help", "--which-table", "--json H2O"}) {
+      SCOPED_TRACE(std::string(args) + " " + c.redirect);
+      const Outcome r = Shell("$CALC " + Table() + args + " " + c.redirect);
+      EXPECT_EQ(r.err, "pondera-calc: standard output: " + std::string(c.reason) + "\n");
+      EXPECT_EQ(r.status, 2);
+    }
+  }
+  // Output larger than one write fails at the first write, not at the end.
+  folder_.Write("many.txt", std::string(3 << 20, '\n'));
+  const Outcome r = Shell("$CALC " + Table() + "<many.txt >/dev/full");
+  EXPECT_EQ(r.err, "pondera-calc: standard output: No space left on device\n");
+  EXPECT_EQ(r.status, 2);
+}
+
+TEST_F(CalcTest, StandardInputThatCannotBeReadIsAnError) {
+  std::filesystem::create_directory(folder_.Path() / "folder");
+  Outcome r = Shell("$CALC " + Table() + "<folder");
+  EXPECT_EQ(r.err, "pondera-calc: standard input: Is a directory\n");
+  EXPECT_EQ(r.status, 2);
+
+  // Endless input without a line feed ends at the limit of one line.
+  r = Shell("printf 'H2O\\nNaCl\\n' | cat - /dev/zero | $CALC " + Table());
+  EXPECT_EQ(r.out, "H2O\t18.02\nNaCl\t58.44\n");
+  EXPECT_EQ(r.err, "pondera-calc: standard input: line 3 is longer than 16 MiB\n");
+  EXPECT_EQ(r.status, 2);
+}
+
+TEST_F(CalcTest, LongestLineOfStandardInput) {
+  // Blanks are no tokens, so the longest line still weighs water.
+  const std::string longest = "H2O" + std::string((16 << 20) - 3, ' ');
+  struct Case {
+    const char* name;
+    std::string input;
+    int status;
+  } cases[] = {
+      {"the limit, with CR LF", longest + "\r\nNaCl", 0},
+      {"the limit, at the end of the input", longest, 0},
+      {"one byte more", longest + " \nNaCl\n", 2},
+      {"one byte more at the end of the input", longest + " ", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome r = Calc(Table(), c.input);
+    EXPECT_EQ(r.status, c.status);
+    if (c.status == 0) {
+      EXPECT_EQ(r.out.substr(0, 3), "H2O");
+      EXPECT_EQ(r.out.substr(longest.size()),
+                "\t18.02\n" + std::string(c.input.size() > longest.size() ? "NaCl\t58.44\n" : ""));
+      EXPECT_EQ(r.err, "");
+    } else {
+      EXPECT_EQ(r.out, "");
+      EXPECT_EQ(r.err, "pondera-calc: standard input: line 1 is longer than 16 MiB\n");
+    }
+  }
+}
+
+TEST_F(CalcTest, ValueAddsTheStoredMolarMass) {
+  const Outcome r = Calc(Table() + "--value --tokens H2O CuSO4.5H2O Xx ''");
+  EXPECT_EQ(r.out,
+            "H2O\t18.02\t18.01528\t2H O\n"
+            "CuSO4.5H2O\t249.69\t249.685\tCu S 4O ( 2H O ) 5\n"
+            "Xx\tERROR!\t\tXx\n"
+            "\t\t\t\n");
+  EXPECT_EQ(r.status, 1);
+}
+
+TEST_F(CalcTest, CompositionAfterEachResult) {
+  Outcome r = Calc(Table() + "--composition CuSO4.5H2O Xx");
+  EXPECT_EQ(r.out,
+            "CuSO4.5H2O\t249.69\n"
+            "\tH\t10\t10.08\t4.04\n"
+            "\tO\t9\t143.99\t57.67\n"
+            "\tS\t1\t32.07\t12.84\n"
+            "\tCu\t1\t63.55\t25.45\n"
+            "Xx\tERROR!\n");
+  // A symbol listed twice counts in both rows; the shares are of the stored
+  // molar mass (1/3 of it shows as 33.33).
+  folder_.Write("t.txt", "H  1 Hydrogen\r\nD  2 Deuterium\r\nH  2 Heavy\r\n");
+  r = Calc("--table t.txt --composition --checklist HD");
+  EXPECT_EQ(r.out,
+            "HD\t5.00\n"
+            "\tTotal: 3 atoms/groups\n\t \n\t1 H  ( Hydrogen)\n\t1 D  ( Deuterium)\n"
+            "\t1 H  ( Heavy)\n"
+            "\tH\t1\t1.00\t20.00\n\tD\t1\t2.00\t40.00\n\tH\t1\t2.00\t40.00\n");
+}
+
+TEST_F(CalcTest, JsonLinesForEveryFormula) {
+  const Outcome r = Calc(Table() + "--json --grams 9.01 CuSO4.5H2O '(H2O' ''");
+  std::vector<nlohmann::json> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = r.out.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(nlohmann::json::parse(r.out.substr(start, end - start)));
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], nlohmann::json::parse(R"js({
+    "formula": "CuSO4.5H2O", "shown": "249.69", "value": 249.685, "failed_token": null,
+    "tokens": ["Cu", "S", "4O", "(", "2H", "O", ")", "5"], "total": 21,
+    "composition": [
+      {"symbol": "H", "name": "Hydrogen", "count": 10, "grams_per_mole": 10.08, "percent": 4.04},
+      {"symbol": "O", "name": "Oxygen", "count": 9, "grams_per_mole": 143.99, "percent": 57.67},
+      {"symbol": "S", "name": "Sulfur", "count": 1, "grams_per_mole": 32.07, "percent": 12.84},
+      {"symbol": "Cu", "name": "Copper", "count": 1, "grams_per_mole": 63.55, "percent": 25.45}],
+    "moles_for_grams": "36.085E-3"})js"));
+  EXPECT_EQ(lines[1], nlohmann::json::parse(R"js({
+    "formula": "(H2O", "shown": "ERROR!", "value": null, "failed_token": 4,
+    "tokens": ["(", "2H", "O"], "total": null, "composition": [], "moles_for_grams": null})js"));
+  EXPECT_EQ(lines[2]["shown"], "");
+  EXPECT_EQ(lines[2]["tokens"], nlohmann::json::array());
+  EXPECT_EQ(r.status, 1);
+}
+
+TEST_F(CalcTest, JsonIsValidForAnyBytes) {
+  // Every byte value but the line feed, in bad UTF-8 and good, with quotes,
+  // backslashes and control characters; and a table whose names are no
+  // UTF-8 either.
+  std::string every_byte;
+  for (int c = 0; c < 256; ++c)
+    if (c != '\n') every_byte += static_cast<char>(c);
+  const std::string input = every_byte +
+                            "\nH2O\xff\xfe\n\xc3\n\xe2\x82\n\xed\xa0\x80\n"
+                            "\"\\\x01\x7f\nH\xc3\xa9\n\xf4\x90\x80\x80\nLa\n";
+  folder_.Write("t.txt", "H  1 Hydr\xf6gen\r\nLa 2 \xff\\\"\r\n");
+  for (const std::string& table : {Table(), std::string("--table t.txt ")}) {
+    const Outcome r = Calc(table + "--json", input);
+    std::size_t start = 0;
+    int count = 0;
+    for (std::size_t end; (end = r.out.find('\n', start)) != std::string::npos; start = end + 1) {
+      SCOPED_TRACE(r.out.substr(start, end - start));
+      EXPECT_NO_THROW(nlohmann::json::parse(r.out.substr(start, end - start)));
+      ++count;
+    }
+    EXPECT_EQ(count, 9);
+  }
+  // Bytes that are no UTF-8 become U+FFFD; valid sequences stay.
+  const Outcome r = Calc("--table t.txt --json", "H\xc3\xa9\xff\n");
+  const nlohmann::json line = nlohmann::json::parse(r.out);
+  EXPECT_EQ(line["formula"], "H\xc3\xa9\xef\xbf\xbd");
+  EXPECT_EQ(line["composition"][0]["name"], "Hydr\xef\xbf\xbdgen");
 }
 
 TEST_F(CalcTest, UsageErrorsAndHelp) {

@@ -78,7 +78,8 @@ class CommandsTest : public testing::Test {
     }
   }
 
-  ElementTable table_ = ExampleTable("Pt 0.8 Point eight\r\nZr 0 Zero\r\nBg 1E38 Big\r\n");
+  ElementTable table_ = ExampleTable(
+      "Pt 0.8 Point eight\r\nPu 0.79999999999 Just under\r\nZr 0 Zero\r\nBg 1E38 Big\r\n");
   FieldState state_;
   RecordingView view_;
 };

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/fileerror.h"
 #include "tests/support/tempfolder.h"
 
 namespace pondera {
@@ -53,15 +54,20 @@ class ElementTableTest : public testing::Test {
     return from_bytes;
   }
 
+  // The message, with the line the error names.
   static std::string Catch(const std::function<void()>& load) {
     try {
       load();
     } catch (const IoError& e) {
-      return "I/O " + std::to_string(e.Code()) + " " + e.what();
+      return "I/O " + std::to_string(e.Code()) + " " + e.what() + AtLine(e);
     } catch (const PonderaError& e) {
-      return e.what();
+      return e.what() + AtLine(e);
     }
     return "";
+  }
+  static std::string AtLine(const std::exception& e) {
+    const FilePlace* place = PlaceOf(e);
+    return place == nullptr ? " (no place)" : " at line " + std::to_string(place->Line());
   }
 
   std::string Write(const std::string& bytes) { return folder_.Write("periodic.txt", bytes); }
@@ -170,23 +176,29 @@ TEST_F(ElementTableTest, ShortFilesAndTheEndOfData) {
 }
 
 TEST_F(ElementTableTest, BadNumberStopsTheLoadAtItsRow) {
+  // The line is the one the bad weight stands on, whatever the line ends.
   struct Case {
     const char* name;
     std::string text;
     int stops_at;
     const char* name_of_stopped_row;
+    int line;
   } cases[] = {
-      {"comma as decimal point", NumberedRows(4) + "Xx 12,5 Foo\r\n" + NumberedRows(3), 5, " Foo"},
+      {"comma as decimal point", NumberedRows(4) + "Xx 12,5 Foo\r\n" + NumberedRows(3), 5, " Foo",
+       5},
       {"empty line takes the next line's symbol as number",
-       NumberedRows(2) + "\r\nLi 7 Lithium\r\n", 3, " 7 Lithium"},
-      {"word for a number", "H  one Hydrogen\r\n", 1, " Hydrogen"},
+       NumberedRows(2) + "\r\nLi 7 Lithium\r\n", 3, " 7 Lithium", 4},
+      {"word for a number", "H  one Hydrogen\r\n", 1, " Hydrogen", 1},
+      {"lone line feeds and carriage returns count as lines",
+       NumberedRows(2, "\n") + NumberedRows(2, "\r") + "Xx 1..2 Foo\n", 5, " Foo", 5},
+      {"blank lines before the weight", "H \r\n\n\r\r\n  x Foo\r\n", 1, " Foo", 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string error;
     const ElementTable table = Load(c.text, &error);
-    EXPECT_EQ(error, "I/O 106 Invalid numeric input");
-    EXPECT_EQ(table.RowCount(), c.stops_at);
+    EXPECT_EQ(error, "I/O 106 Invalid numeric input at line " + std::to_string(c.line));
+    EXPECT_EQ(table.RowCount(), c.stops_at - 1) << "the failing row takes no part";
     EXPECT_EQ(table.Row(c.stops_at).name, c.name_of_stopped_row);
     EXPECT_EQ(table.Row(c.stops_at + 1).symbol, "");
   }
@@ -196,15 +208,16 @@ TEST_F(ElementTableTest, RowsBeforeAFailingOneTakePartInLookups) {
   std::string error;
   const ElementTable table = Load("H  1 Hydrogen\r\nO  1,6 Oxygen\r\nC  12 Carbon\r\n", &error);
   EXPECT_EQ(table.FindSymbol('H', ' '), 1);
-  EXPECT_EQ(table.FindSymbol('O', ' '), 2) << "the failing row itself, with weight 0";
+  EXPECT_EQ(table.FindSymbol('O', ' '), 0) << "the failing row itself";
   EXPECT_EQ(table.FindSymbol('C', ' '), 0);
 }
 
 TEST_F(ElementTableTest, HugeWeightOverflowsAtItsRow) {
   std::string error;
   const ElementTable table = Load(NumberedRows(2) + "Bg 1E39 Big\r\n", &error);
-  EXPECT_EQ(error, "Floating point overflow");
-  EXPECT_EQ(table.RowCount(), 3);
+  EXPECT_EQ(error, "Floating point overflow at line 3");
+  EXPECT_EQ(table.RowCount(), 2);
+  EXPECT_EQ(table.FindSymbol('B', 'g'), 0);
   EXPECT_EQ(table.Row(2).name, " Name2");
   EXPECT_EQ(table.Row(3).symbol, "Bg");
 }

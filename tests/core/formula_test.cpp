@@ -177,13 +177,14 @@ TEST_F(EvaluateTest, SymbolListedTwiceCountsInBoth) {
 }
 
 TEST_F(EvaluateTest, OnlyRowsUpToTheRowCountTakePart) {
-  // The load stops at row 6, so Cu (row 7) takes no part; row 6 does.
+  // The load stops at row 6: neither it nor Cu (row 7) takes part.
   ElementTable table;
   EXPECT_THROW(table.LoadBytes("H  1 Hydrogen\r\nC  12 Carbon\r\nO  16 Oxygen\r\n"
                                "S  32 Sulfur\r\nCa 40 Calcium\r\nNn x\r\nCu 63.5 Copper\r\n"),
                IoError);
   EXPECT_EQ(Evaluate("Cu", table).status, FormulaStatus::kBadToken);
-  EXPECT_EQ(Evaluate("NnH", table).molar_mass, Stored("1"));
+  EXPECT_EQ(Evaluate("NnH", table).status, FormulaStatus::kBadToken);
+  EXPECT_EQ(Evaluate("CaH", table).molar_mass, Stored("41"));
 }
 
 TEST_F(EvaluateTest, CountsThatWouldNotFitAreAnError) {

@@ -214,7 +214,7 @@ TEST_F(LargeTableTest, EndlessLineOfDigits) {
   ElementTable overflowing;
   EXPECT_THROW(overflowing.LoadFile(folder_.Write("periodic.txt", "Ab " + digits)),
                FloatOverflowError);
-  EXPECT_EQ(overflowing.RowCount(), 1);
+  EXPECT_EQ(overflowing.RowCount(), 0);
   EXPECT_EQ(overflowing.Row(1).symbol, "Ab");
 }
 

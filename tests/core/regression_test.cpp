@@ -44,7 +44,8 @@ TEST(TableChangeTest, EveryLoadReplacesTheSymbols) {
   EXPECT_EQ(Weigh("Ab", table), "11") << "a symbol listed twice counts in both rows";
   EXPECT_EQ(Weigh("Cd", table), "-");
   EXPECT_THROW(table.LoadBytes("Xy 4 X\r\nAb x A\r\nCd 3 C\r\n"), IoError);
-  EXPECT_EQ(Weigh("XyAb", table), "4") << "the failing row takes part with weight 0";
+  EXPECT_EQ(Weigh("Xy", table), "4");
+  EXPECT_EQ(Weigh("XyAb", table), "-") << "the failing row takes no part";
   EXPECT_EQ(Weigh("Cd", table), "-");
 }
 

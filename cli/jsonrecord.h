@@ -1,0 +1,43 @@
+// The JSON Lines form of one pondera-calc result. Every string is written
+// as valid UTF-8 whatever its bytes: a byte that is not part of a valid
+// UTF-8 sequence becomes U+FFFD, so each line parses as JSON for any input.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/formula.h"
+
+namespace pondera {
+
+// One checklist row with its share of the molar mass.
+struct CompositionRow {
+  std::string symbol;  // without the blank a one-letter symbol carries
+  std::string name;    // without its leading blank
+  AtomCount count = 0;
+  std::string grams_per_mole;  // two decimals
+  std::string percent;         // two decimals
+};
+
+// One formula's result as pondera-calc reports it. Without a molar mass
+// there is no value, and total and composition mean nothing.
+struct FormulaRecord {
+  std::string formula;
+  std::string shown;                         // what the g/mol field shows: "18.02", "ERROR!" or ""
+  std::optional<std::string> value;          // the stored molar mass, shortest ("18.01528")
+  std::optional<std::int64_t> failed_token;  // the 1-based token where evaluation failed
+  std::string tokens;                        // the token list, tokens joined by one blank
+  AtomCount total = 0;                       // the atoms and groups counted
+  std::vector<CompositionRow> composition;
+  std::optional<std::string> moles_for_grams;  // with --grams: the mol field's text
+  std::optional<std::string> grams_for_moles;  // with --moles: the g field's text
+};
+
+// The object on one line, with its line feed: value, the masses and the
+// shares as JSON numbers, the quantity texts as the fields show them (null
+// when a field stays empty).
+std::string JsonLine(const FormulaRecord& record);
+
+}  // namespace pondera
