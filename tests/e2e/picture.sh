@@ -48,14 +48,15 @@ colours=$(convert "$work/strip2.png" -unique-colors txt:- | tail -n +2 | wc -l)
 echo "strip at 2 differs from the enlarged one in $differing pixels"
 
 # The quantity row starts 32 design pixels below the strip's top; its texts
-# must leave the window's last column free.
+# must leave the window's last column (at 2, its last two) free.
 for scale in 1 2; do
   eval "top=\$strip_top$scale"
   image="$work/at$scale.png"
   right=$(($(identify -format '%w' "$image") - 1))
   column=$(convert "$image" -crop "${scale}x$((17 * scale))+$((right + 1 - scale))+$((top + 32 * scale))" \
-    +repage -colorspace gray -format '%[fx:minima]' info:)
-  awk -v v="$column" 'BEGIN { exit !(v > 0.5) }' ||
-    fail "at $scale a text reaches the window's right edge (darkest ${column})"
+    +repage -colorspace gray -format '%[fx:maxima-minima]' info:)
+  # Plain background: no ink, not even a smoothed edge.
+  awk -v v="$column" 'BEGIN { exit !(v < 0.02) }' ||
+    fail "at $scale a text reaches the window's right edge (contrast ${column})"
 done
 echo "picture: both scales pass"
