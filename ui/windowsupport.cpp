@@ -1,9 +1,11 @@
 #include "ui/windowsupport.h"
 
+#include "core/fileerror.h"
 #include "core/numbers.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QLayout>
@@ -19,6 +21,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 namespace pondera {
 
@@ -58,10 +61,38 @@ void RequestActivation(QWidget* window) {
 
 }  // namespace
 
-void ShowErrorBox(const std::string& message) {
+std::string ErrorLocationLine(const std::exception& error) {
+  const FilePlace* place = PlaceOf(error);
+  if (place == nullptr) return "";
+  std::string line;
+  if (!place->Path().empty()) {
+    std::filesystem::path path = place->Path();
+    std::error_code failed;
+    if (std::filesystem::path absolute = std::filesystem::absolute(path, failed); !failed) {
+      path = absolute;
+    }
+    line = path.string();
+  }
+  if (place->Line() > 0)
+    line += (line.empty() ? "line " : ", line ") + std::to_string(place->Line());
+  return line;
+}
+
+QString ErrorBoxText(const std::exception& error) {
+  QString text = ToQString(WithFullStop(error.what()));
+  // Paths are the system's own bytes, not the program's single-byte texts.
+  if (const std::string where = ErrorLocationLine(error); !where.empty()) {
+    text += '\n' + QFile::decodeName(where.c_str());
+  }
+  return text;
+}
+
+void ShowErrorBox(const std::exception& error) {
   const QPointer<QWidget> owner = QApplication::activeWindow();
-  QMessageBox box(QMessageBox::Critical, ToQString(ApplicationTitle()),
-                  ToQString(WithFullStop(message)), QMessageBox::Ok, owner);
+  QMessageBox box(QMessageBox::Critical, ToQString(ApplicationTitle()), ErrorBoxText(error),
+                  QMessageBox::Ok, owner);
+  // A path may hold anything, "<" included; it is never markup.
+  box.setTextFormat(Qt::PlainText);
   box.exec();
   // The window the error came from is active again once the box is closed,
   // whether or not the window manager sees to it.
@@ -74,7 +105,7 @@ bool RunHandler(const std::function<void()>& handler) noexcept {
     handler();
     return true;
   } catch (const std::exception& error) {
-    ShowErrorBox(error.what());
+    ShowErrorBox(error);
   }
   return false;
 }

@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QString>
 
+#include <exception>
 #include <functional>
 #include <string>
 #include <vector>
@@ -30,9 +31,19 @@ std::string FromQString(const QString& text);
 void SetApplicationTitle(const std::string& title);
 std::string ApplicationTitle();
 
+// Where an error was found, for the line below its message: "<path>, line
+// <n>", or the path alone when no line applies, a relative path made
+// absolute ("line <n>" for bytes read from memory). Empty for an error that
+// carries no place in a file.
+std::string ErrorLocationLine(const std::exception& error);
+
+// What an error box says about `error`: its message with the full stop and,
+// on a line of its own, where it was found, if anywhere.
+QString ErrorBoxText(const std::exception& error);
+
 // The error box: captioned with the application title, error icon, one OK
-// button, the message with its full stop. Modal; returns once it is closed.
-void ShowErrorBox(const std::string& message);
+// button, and ErrorBoxText. Modal; returns once it is closed.
+void ShowErrorBox(const std::exception& error);
 
 // Runs one event handler. An error it raises (any std::exception) is shown
 // with ShowErrorBox and ends the handler; returns false then. No exception

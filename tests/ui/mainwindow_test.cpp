@@ -8,6 +8,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QDir>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -238,7 +239,7 @@ class TestMainWindow : public QObject {
     const std::vector<SeenDialog> dialogs = program_->TakeDialogs();
     QCOMPARE(dialogs.size(), std::size_t(1));
     QCOMPARE(dialogs[0].title, QString("Pondera"));
-    QCOMPARE(dialogs[0].text, QString("File not found."));
+    QCOMPARE(dialogs[0].text, "File not found.\n" + QDir::current().filePath("periodic.txt"));
     QCOMPARE(dialogs[0].icon, QMessageBox::Critical);
     QVERIFY(program_->started());
     EnterFormula(*window_, "H2O");
