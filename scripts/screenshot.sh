@@ -3,8 +3,14 @@
 # Xvfb in a temporary folder holding our periodic.txt, types CuSO4.5H2O and
 # saves the window as a PNG (build/screenshot.png unless given a path).
 # Checks on the way that the captions are exactly the program's own.
-#   bash scripts/screenshot.sh [OUTPUT.png] [FORMULA]
+# --scale S shows the program as on a screen of S device pixels to one.
+#   bash scripts/screenshot.sh [--scale S] [OUTPUT.png] [FORMULA]
 set -euo pipefail
+scale=1
+if [ "${1:-}" = --scale ]; then
+  scale=${2:?screenshot: --scale needs a factor}
+  shift 2
+fi
 cd "$(dirname "$0")/.."
 root=$PWD
 out=${1:-$root/build/screenshot.png}
@@ -26,8 +32,10 @@ cleanup() {
 trap cleanup EXIT
 cp data/periodic.txt "$work/"
 
-# Xvfb picks a free display number itself and writes it to fd 9.
-Xvfb -displayfd 9 -nolisten tcp -screen 0 1024x768x24 9>"$work/display" >"$work/xvfb.log" 2>&1 &
+# Xvfb picks a free display number itself and writes it to fd 9. The screen
+# grows with the scale, so that the window's place is on it at any scale.
+screen=$(awk -v s="$scale" 'BEGIN { printf "%dx%d", 1024 * s, 768 * s }')
+Xvfb -displayfd 9 -nolisten tcp -screen 0 "${screen}x24" 9>"$work/display" >"$work/xvfb.log" 2>&1 &
 pids+=($!)
 display=""
 for _ in $(seq 100); do
@@ -38,7 +46,7 @@ done
 [ -n "$display" ] || { echo "screenshot: Xvfb did not start" >&2; exit 1; }
 export DISPLAY=:$display
 
-(cd "$work" && exec env -u QT_QPA_PLATFORM "$program") >"$work/pondera.log" 2>&1 &
+(cd "$work" && exec env -u QT_QPA_PLATFORM QT_SCALE_FACTOR="$scale" "$program") >"$work/pondera.log" 2>&1 &
 pids+=($!)
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Pondera v4\.4$' | head -1)
 [ -n "$window" ] || { echo "screenshot: no window captioned exactly 'Pondera v4.4'" >&2; exit 1; }
@@ -47,4 +55,4 @@ xdotool type --delay 40 "$formula"
 sleep 0.5
 mkdir -p "$(dirname "$out")"
 import -window "$window" "$out"
-echo "screenshot: $out (window $(xdotool getwindowname "$window"))"
+echo "screenshot: $out at scale $scale (window $(xdotool getwindowname "$window"))"

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QLayout>
 #include <QMainWindow>
 #include <QMenu>
@@ -144,6 +145,21 @@ QFont StripFont() {
   QFont font = EmbeddedFont("Book");
   font.setStyleStrategy(QFont::NoAntialias);
   font.setHintingPreference(QFont::PreferFullHinting);
+  return font;
+}
+
+qreal TextWidth(const QFont& font, const QString& text) {
+  const QFontMetricsF metrics(font);
+  return std::max(metrics.horizontalAdvance(text), metrics.boundingRect(text).right());
+}
+
+QFont FittingFont(const QFont& base, const QString& text, qreal width, qreal height) {
+  QFont font = base;
+  for (int pixels = base.pixelSize(); pixels > kSmallestFittingPixels; --pixels) {
+    font.setPixelSize(pixels);
+    if (TextWidth(font, text) <= width && QFontMetricsF(font).height() <= height) return font;
+  }
+  font.setPixelSize(std::min(base.pixelSize(), kSmallestFittingPixels));
   return font;
 }
 

@@ -61,6 +61,15 @@ QFont WindowFont();
 // drawn in one colour without smoothing, like a bitmap font.
 QFont StripFont();
 
+// `base` at the largest whole pixel size, down to kSmallestFittingPixels,
+// at which `text` fits `width` and `height` (its advance and its ink both
+// within the width); the smallest when even that does not fit.
+constexpr int kSmallestFittingPixels = 7;
+QFont FittingFont(const QFont& base, const QString& text, qreal width, qreal height);
+// How wide `text` is in `font`: its advance, or its ink where that reaches
+// further.
+qreal TextWidth(const QFont& font, const QString& text);
+
 // Adds a command to `menu`. A checkable command keeps its mark as it was
 // when chosen: Qt's own flip is undone, so `handler` sees the mark as the
 // user saw it and inverts it itself, and a handler ended by an error leaves
