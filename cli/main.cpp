@@ -345,15 +345,8 @@ std::string DefaultTable() {
 // not be read completely. The rows read before a failing one stay usable,
 // as in the window.
 bool LoadTable(const std::string& path, ElementTable& table) {
-  // A FIFO or a device could block the open or never end; only a regular
-  // file (or a link to one) is read. What does not exist is left to the
-  // reader, which says so in the window's words.
-  std::error_code error;
-  const std::filesystem::file_status status = std::filesystem::status(path, error);
-  if (!error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-    Report(path + ": Not a regular file.");
-    return false;
-  }
+  // The reader refuses a FIFO or a device at once, without waiting in the
+  // open, and says so in the window's words.
   try {
     table.LoadFile(path);
   } catch (const PonderaError& failure) {

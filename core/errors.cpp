@@ -24,6 +24,8 @@ std::string IoMessage(int code) {
       return "Disk full";
     case kIoInvalidNumericInput:
       return "Invalid numeric input";
+    case kIoNotRegularFile:
+      return "Not a regular file";
     default:
       return "I/O error " + std::to_string(code);
   }

@@ -44,6 +44,10 @@ constexpr int kIoOtherCause = 31;
 constexpr int kIoReadBeyondEnd = 100;
 constexpr int kIoDiskFull = 101;
 constexpr int kIoInvalidNumericInput = 106;
+// A FIFO, a socket or a device where a text file was expected: reading one
+// could wait for ever or never end. A code of the reader's own, after the
+// classic ones.
+constexpr int kIoNotRegularFile = 110;
 
 // The message for an I/O error code ("File not found", "I/O error 42").
 std::string IoMessage(int code);

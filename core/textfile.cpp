@@ -17,6 +17,8 @@
 namespace pondera {
 namespace {
 
+enum class FileKind { kRegular, kFolder, kOther };
+
 // The few file calls the reader makes, over the C runtime's descriptors on
 // Windows and the system's elsewhere. Each returns -1 and sets errno on
 // failure.
@@ -35,9 +37,11 @@ int OpenForReading(const std::string& path) {
   return fd;
 }
 
-bool IsRegularFile(int fd) {
+FileKind KindOf(int fd) {
   struct _stat64 info;
-  return _fstat64(fd, &info) == 0 && (info.st_mode & _S_IFMT) == _S_IFREG;
+  if (_fstat64(fd, &info) != 0) return FileKind::kOther;
+  if ((info.st_mode & _S_IFMT) == _S_IFREG) return FileKind::kRegular;
+  return (info.st_mode & _S_IFMT) == _S_IFDIR ? FileKind::kFolder : FileKind::kOther;
 }
 
 // Opening never waits on Windows: a pipe or device opens or fails at once.
@@ -68,9 +72,11 @@ int OpenForReading(const std::string& path) {
   return fd;
 }
 
-bool IsRegularFile(int fd) {
+FileKind KindOf(int fd) {
   struct stat info;
-  return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  if (::fstat(fd, &info) != 0) return FileKind::kOther;
+  if (S_ISREG(info.st_mode)) return FileKind::kRegular;
+  return S_ISDIR(info.st_mode) ? FileKind::kFolder : FileKind::kOther;
 }
 
 // Reads from the regular file wait as usual again.
@@ -96,11 +102,12 @@ int TextReader::TryOpen(const std::string& path) {
   const int fd = OpenForReading(path);
   if (fd < 0) return IoCodeFromErrno(errno);
   // A folder, a FIFO or a device such as /dev/zero may open, but it is no
-  // text file: reading one could wait for ever or never end. It is refused
-  // as a folder always was.
-  if (!IsRegularFile(fd)) {
+  // text file: reading one could wait for ever or never end. A folder keeps
+  // the answer it always had.
+  const FileKind kind = KindOf(fd);
+  if (kind != FileKind::kRegular) {
     CloseFile(fd);
-    return kIoAccessDenied;
+    return kind == FileKind::kFolder ? kIoAccessDenied : kIoNotRegularFile;
   }
   if (!WaitForDataWhenReading(fd)) {
     const int err = errno;

@@ -185,10 +185,16 @@ TEST_F(CalcTest, BadRowSaysWhereAndTakesNoPart) {
 TEST_F(CalcTest, TableThatIsNoRegularFileIsRefusedAtOnce) {
   ASSERT_EQ(mkfifo((folder_.Path() / "fifo").c_str(), 0600), 0) << "cannot make a FIFO";
   std::filesystem::create_directory(folder_.Path() / "folder");
-  for (const char* table : {"fifo", "/dev/zero", "folder"}) {
+  const struct {
+    const char* table;
+    const char* message;
+  } cases[] = {{"fifo", "Not a regular file."},
+               {"/dev/zero", "Not a regular file."},
+               {"folder", "File access denied."}};
+  for (const auto& [table, message] : cases) {
     SCOPED_TRACE(table);
     const Outcome r = Calc("--table " + std::string(table) + " H2O");
-    EXPECT_EQ(r.err, "pondera-calc: " + std::string(table) + ": Not a regular file.\n");
+    EXPECT_EQ(r.err, "pondera-calc: " + std::string(table) + ": " + message + "\n");
     EXPECT_EQ(r.out, "H2O\tERROR!\n");
     EXPECT_EQ(r.status, 2);
   }

@@ -45,9 +45,9 @@ TEST(TextReaderTest, OpensOnlyRegularFilesAndNeverWaits) {
       {"missing file", (folder.Path() / "missing.txt").string(), kIoFileNotFound},
       {"folder", (folder.Path() / "folder").string(), kIoAccessDenied},
 #ifdef _WIN32
-      {"null device", "NUL", kIoAccessDenied},
+      {"null device", "NUL", kIoNotRegularFile},
 #else
-      {"endless device", "/dev/zero", kIoAccessDenied},
+      {"endless device", "/dev/zero", kIoNotRegularFile},
 #endif
   };
   for (const Case& c : cases) {
@@ -63,14 +63,14 @@ TEST(TextReaderTest, FifoWithoutWriterIsRefusedAtOnce) {
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   // Should the open wait for a writer, become one so that it returns.
   const auto release = [](const std::string& path) { close(open(path.c_str(), O_WRONLY)); };
-  EXPECT_EQ(OpenWithoutWaiting(fifo, release), kIoAccessDenied);
+  EXPECT_EQ(OpenWithoutWaiting(fifo, release), kIoNotRegularFile);
 
   TextReader reader(TextReader::LineEnds::CarriageReturnOrFeed);
   try {
     reader.Open(fifo);
     ADD_FAILURE() << "no error raised";
   } catch (const IoError& e) {
-    EXPECT_EQ(WithFullStop(e.what()), "File access denied.");
+    EXPECT_EQ(WithFullStop(e.what()), "Not a regular file.");
   }
 }
 #endif
