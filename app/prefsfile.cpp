@@ -1,14 +1,20 @@
 #include "app/prefsfile.h"
 
+#include "core/fileerror.h"
+#include "core/numbers.h"
+
 #include <cerrno>
+#include <charconv>
+#include <csignal>
 #include <filesystem>
 #include <initializer_list>
-#include <fcntl.h>
+#include <limits>
 #include <string_view>
+#include <utility>
+
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include "core/numbers.h"
 
 namespace pondera {
 
@@ -56,6 +62,10 @@ bool ParseInteger(std::string_view run, std::int32_t& value) {
 
 // The three reading primitives. A bad number is only noted; the check at the
 // end of its line raises it, so the rest of that line is still read.
+//
+// The reader also counts lines the way a text editor shows them (a CR, an LF
+// or CR LF each end one), so that the error names the line the bad number
+// stands on, whatever line ends the file uses.
 class PrefsReader {
  public:
   explicit PrefsReader(TextReader& file) : file_(file) {}
@@ -63,9 +73,17 @@ class PrefsReader {
   // Skips codes up to 32 (line ends included, so a number may come from a
   // later line); the end of the data gives 0 without an error.
   std::int32_t ReadNumber() {
-    if (!file_.SkipControlsAndBlanks()) return 0;
+    for (;;) {
+      const int c = file_.Peek();
+      if (c < 0) return 0;
+      if (c > 32) break;
+      Take(c);
+    }
     std::int32_t value = 0;
-    if (!ParseInteger(file_.ReadRun(kNumberRunLimit), value)) {
+    const bool valid = ParseInteger(file_.ReadRun(kNumberRunLimit), value);
+    previous_ = 0;
+    if (!valid) {
+      if (pending_ == 0) pending_line_ = line_;
       pending_ = kIoInvalidNumericInput;
       return 0;
     }
@@ -76,7 +94,7 @@ class PrefsReader {
   char ReadChar() {
     const int c = file_.Peek();
     if (c < 0) return kEndOfFileChar;
-    file_.Advance();
+    Take(c);
     return static_cast<char>(c);
   }
 
@@ -87,22 +105,34 @@ class PrefsReader {
     for (;;) {
       const int c = file_.Peek();
       if (c < 0) break;
-      file_.Advance();
+      Take(c);
       if (c == 13) {
-        if (file_.Peek() == 10) file_.Advance();
+        if (file_.Peek() == 10) Take(10);
         break;
       }
     }
     if (pending_ != 0) {
       const int code = pending_;
       pending_ = 0;
-      throw IoError(code);
+      throw ErrorInFile<IoError>(IoError(code), {"", pending_line_});
     }
   }
 
  private:
+  void Take(int c) {
+    file_.Advance();
+    // Beyond two thousand million lines the count stays at its largest.
+    if ((c == 13 || (c == 10 && previous_ != 13)) && line_ < std::numeric_limits<int>::max()) {
+      ++line_;
+    }
+    previous_ = c;
+  }
+
   TextReader& file_;
   int pending_ = 0;
+  int pending_line_ = 0;
+  int line_ = 1;
+  int previous_ = 0;
 };
 
 // The file the text is meant for: a Prefs.ini that is a symbolic link keeps
@@ -195,13 +225,82 @@ class NewFile {
   int fd_ = -1;
 };
 
+// A save that is killed before its new file has replaced the old one
+// leaves that file behind under the name NewFile gave it:
+// "<name>.new-<pid>-<attempt>". The next save removes such files from the
+// folder, but only those of a process that no longer runs (or of this one,
+// which is not writing any other), so that a save running at the same time
+// in another copy of the program keeps its file. Nothing else is touched; a
+// file that cannot be removed is no reason to stop the save.
+void RemoveStaleNewFiles(const std::filesystem::path& target) {
+  const std::string prefix = target.filename().string() + ".new-";
+  const std::filesystem::path folder =
+      target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
+  std::error_code failed;
+  for (std::filesystem::directory_iterator entry(folder, failed), end; !failed && entry != end;
+       entry.increment(failed)) {
+    const std::string name = entry->path().filename().string();
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+    // "<pid>-<attempt>", digits only: the unsigned reads take no sign.
+    const char* const name_end = name.data() + name.size();
+    unsigned pid = 0;
+    unsigned attempt = 0;
+    const auto [pid_end, pid_error] = std::from_chars(name.data() + prefix.size(), name_end, pid);
+    if (pid_error != std::errc() || pid == 0 || pid_end == name_end || *pid_end != '-') continue;
+    const auto [attempt_end, attempt_error] = std::from_chars(pid_end + 1, name_end, attempt);
+    if (attempt_error != std::errc() || attempt_end != name_end) continue;
+    const auto process = static_cast<pid_t>(pid);
+    if (process <= 0) continue;
+    const bool gone = process == ::getpid() || (::kill(process, 0) != 0 && errno == ESRCH);
+    struct stat info;
+    if (gone && ::lstat(entry->path().c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+      ::unlink(entry->path().c_str());
+    }
+  }
+}
+
+// Writes `text` to a new file beside `target` that then replaces it.
+void WriteReplacing(const std::filesystem::path& target, const std::string& text) {
+  // Only a regular file is replaced. A device, a FIFO or a socket that
+  // Prefs.ini leads to stays as it is, and is not even opened: opening a
+  // device can act on it, and opening a FIFO can wait for ever.
+  struct stat old;
+  bool old_exists = false;
+  if (::stat(target.c_str(), &old) == 0) {
+    if (!S_ISREG(old.st_mode)) throw IoError(kIoAccessDenied);
+    old_exists = true;
+  } else if (errno != ENOENT) {
+    RaiseErrno();
+  }
+  // Replacing goes by the folder's permissions only; a write-protected old
+  // file must stop the save as well, as it would stop writing into it.
+  if (old_exists) {
+    const int probe = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (probe < 0) RaiseErrno();
+    ::close(probe);
+  }
+
+  RemoveStaleNewFiles(target);
+  NewFile file(target);
+  // The new file keeps the old one's permissions; failing that, it keeps the
+  // ones the folder's defaults gave it, which is no reason to stop.
+  if (old_exists) (void)::fchmod(file.Fd(), old.st_mode & 07777);
+  file.Write(text);
+  file.Replace(target);
+}
+
 }  // namespace
 
 std::optional<Preferences> TryReadPrefs(const std::string& path) {
   TextReader file(TextReader::LineEnds::CarriageReturn);
   if (file.TryOpen(path) != 0) return std::nullopt;
   Preferences values;
-  ReadPrefs(file, values);
+  try {
+    ReadPrefs(file, values);
+  } catch (const IoError& error) {
+    const FilePlace* place = PlaceOf(error);
+    throw ErrorInFile<IoError>(error, {path, place != nullptr ? place->Line() : 0});
+  }
   return values;
 }
 
@@ -252,25 +351,11 @@ void ApplyPrefs(const Preferences& values, PrefsWindows& windows) {
 void SavePrefs(PrefsWindows& windows, const std::string& path) {
   const std::string text = PrefsText(windows);
   const std::filesystem::path target = SaveTarget(path);
-
-  // Replacing goes by the folder's permissions only; a write-protected old
-  // file must stop the save as well, as it would stop writing into it.
-  struct stat old;
-  bool old_exists = false;
-  const int probe = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (probe >= 0) {
-    old_exists = ::fstat(probe, &old) == 0 && S_ISREG(old.st_mode);
-    ::close(probe);
-  } else if (errno != ENOENT) {
-    RaiseErrno();
+  try {
+    WriteReplacing(target, text);
+  } catch (const IoError& error) {
+    throw ErrorInFile<IoError>(error, {target.string(), 0});
   }
-
-  NewFile file(target);
-  // The new file keeps the old one's permissions; failing that, it keeps the
-  // ones the folder's defaults gave it, which is no reason to stop.
-  if (old_exists) (void)::fchmod(file.Fd(), old.st_mode & 07777);
-  file.Write(text);
-  file.Replace(target);
 }
 
 namespace {

@@ -68,14 +68,16 @@ class PrefsWindows {
 
 // Start-up's read: opens `path` without raising and reads it. Gives nothing
 // when it cannot be opened (missing, a folder, not readable); raises what
-// ReadPrefs raises.
+// ReadPrefs raises, with `path` as the error's file (core/fileerror.h).
 std::optional<Preferences> TryReadPrefs(const std::string& path = kPrefsFileName);
 
 // Reads an opened preferences file into `values`, field by field, and closes
 // it. A run that is no number raises IoError 106 once the line it stands on
 // has been read to its end; the fields read until then keep their new
-// values. A short or empty file is no error: what is missing reads as 0, and
-// an option character as code 26.
+// values. The error tells that line (of the first bad run, counted as an
+// editor counts lines: CR, LF and CR LF each end one) and no path. A short
+// or empty file is no error: what is missing reads as 0, and an option
+// character as code 26.
 void ReadPrefs(TextReader& file, Preferences& values);
 
 // Hands the values to the windows and marks: the main window's Top then
@@ -85,9 +87,12 @@ void ApplyPrefs(const Preferences& values, PrefsWindows& windows);
 
 // Writes the windows' current places and the marks to `path`. The text goes
 // to a new file beside it that then replaces it, so a failure leaves the old
-// file as it was; it raises IoError ("File access denied", "Disk full", ...).
-// A write-protected old file counts as a failure, although the folder would
-// let it be replaced.
+// file as it was; it raises IoError ("File access denied", "Disk full", ...)
+// that names the file it meant to write. A write-protected old file counts
+// as a failure, although the folder would let it be replaced, and so does
+// one that is no regular file (a device, a FIFO, a folder), which is left as
+// it is. The new files of earlier saves, killed before theirs could replace
+// the old file, are removed first.
 void SavePrefs(PrefsWindows& windows, const std::string& path = kPrefsFileName);
 
 // What "&Reset prefs" does: sets the fixed places and marks, in order, and

@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/prefsfile.h"
+#include "app/prefswindows.h"
 #include "core/numbers.h"
 #include "ui/mainwindow.h"
 #include "ui/windowsupport.h"
@@ -16,55 +17,6 @@ namespace pondera {
 
 namespace {
 
-// The preferences reach the four windows and the three marks through this.
-class WindowsForPrefs : public PrefsWindows {
- public:
-  explicit WindowsForPrefs(MainWindow& main) : main_(main) {}
-
-  std::int32_t Left(PrefsWindow window) override { return Frame(window).Left(); }
-  std::int32_t Top(PrefsWindow window) override { return Frame(window).Top(); }
-  std::int32_t Width(PrefsWindow window) override { return Frame(window).OuterWidth(); }
-  std::int32_t Height(PrefsWindow window) override { return Frame(window).OuterHeight(); }
-  void SetLeft(PrefsWindow window, std::int32_t value) override { Frame(window).SetLeft(value); }
-  void SetTop(PrefsWindow window, std::int32_t value) override { Frame(window).SetTop(value); }
-  void SetWidth(PrefsWindow window, std::int32_t value) override {
-    Frame(window).SetOuterWidth(value);
-  }
-  void SetHeight(PrefsWindow window, std::int32_t value) override {
-    Frame(window).SetOuterHeight(value);
-  }
-  bool Checked(PrefsOption option) override { return Mark(option)->isChecked(); }
-  void SetChecked(PrefsOption option, bool checked) override { Mark(option)->setChecked(checked); }
-
- private:
-  WindowFrame& Frame(PrefsWindow window) {
-    switch (window) {
-      case PrefsWindow::kMain:
-        return main_.frame();
-      case PrefsWindow::kChecklist:
-        return main_.checklist_window().frame();
-      case PrefsWindow::kAbbreviations:
-        return main_.abbreviations_window().frame();
-      case PrefsWindow::kHelp:
-        break;
-    }
-    return main_.help_window().frame();
-  }
-  QAction* Mark(PrefsOption option) {
-    switch (option) {
-      case PrefsOption::kChecklist:
-        return main_.checklist_action();
-      case PrefsOption::kShowAbbreviations:
-        return main_.show_abbreviations_action();
-      case PrefsOption::kSaveAtClose:
-        break;
-    }
-    return main_.save_prefs_action();
-  }
-
-  MainWindow& main_;
-};
-
 const char* ErrorKind(const std::exception& error) {
   if (dynamic_cast<const IoError*>(&error) != nullptr) return "IoError";
   if (dynamic_cast<const FloatOverflowError*>(&error) != nullptr) return "FloatOverflowError";
@@ -74,12 +26,15 @@ const char* ErrorKind(const std::exception& error) {
 }  // namespace
 
 int ApplicationError(const std::exception& error) {
-  const std::string message = WithFullStop(error.what());
-  const std::string text =
-      std::string("Exception ") + ErrorKind(error) + " in module pondera.\n\n" + message;
-  std::fprintf(stderr, "pondera: %s\n", message.c_str());
+  std::fprintf(stderr, "pondera: %s\n", WithFullStop(error.what()).c_str());
+  if (const std::string where = ErrorLocationLine(error); !where.empty()) {
+    std::fprintf(stderr, "pondera: %s\n", where.c_str());
+  }
   std::fflush(stderr);
-  QMessageBox box(QMessageBox::Critical, "Application Error", ToQString(text), QMessageBox::Ok);
+  const QString text =
+      QString("Exception ") + ErrorKind(error) + " in module pondera.\n\n" + ErrorBoxText(error);
+  QMessageBox box(QMessageBox::Critical, "Application Error", text, QMessageBox::Ok);
+  box.setTextFormat(Qt::PlainText);
   box.exec();
   return 1;
 }

@@ -1,6 +1,7 @@
 // The formula strip: one redraw for a 20-character formula, as every
-// keystroke in the formula field does, and the same redraw painted onto the
-// shown window. Run on Qt's offscreen platform (QT_QPA_PLATFORM=offscreen).
+// keystroke in the formula field does, the same redraw painted onto the
+// shown window, and the redraw alone at device pixel ratios from 1 to 3. Run on Qt's offscreen
+// platform (QT_QPA_PLATFORM=offscreen).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -32,6 +33,20 @@ void BM_StripRedrawPainted(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StripRedrawPainted)->Unit(benchmark::kMicrosecond);
+
+// The argument is the ratio in hundredths.
+void BM_StripRedrawAtRatio(benchmark::State& state) {
+  StripPicture picture(QSize(257, 25), static_cast<qreal>(state.range(0)) / 100);
+  picture.Draw(kTyped);  // each character rasterised once, as in the program
+  for (auto _ : state) picture.Draw(kTyped);
+}
+BENCHMARK(BM_StripRedrawAtRatio)
+    ->Arg(100)
+    ->Arg(125)
+    ->Arg(150)
+    ->Arg(200)
+    ->Arg(300)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace pondera

@@ -23,6 +23,11 @@
 #include "core/numbers.h"
 #include "core/quantities.h"
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 namespace pondera {
 namespace {
 
@@ -312,15 +317,8 @@ void ListTable(const ElementTable& table, Output& out) {
 // not be read completely. The rows read before a failing one stay usable,
 // as in the window.
 bool LoadTable(const std::string& path, ElementTable& table) {
-  // A FIFO or a device could block the open or never end; only a regular
-  // file (or a link to one) is read. What does not exist is left to the
-  // reader, which says so in the window's words.
-  std::error_code error;
-  const std::filesystem::file_status status = std::filesystem::status(path, error);
-  if (!error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-    Report(path + ": Not a regular file.");
-    return false;
-  }
+  // The reader refuses a FIFO or a device at once, without waiting in the
+  // open, and says so in the window's words.
   try {
     table.LoadFile(path);
   } catch (const PonderaError& failure) {
@@ -437,4 +435,13 @@ int Main(int argc, char** argv) {
 }  // namespace
 }  // namespace pondera
 
-int main(int argc, char** argv) { return pondera::Main(argc, argv); }
+int main(int argc, char** argv) {
+#ifdef _WIN32
+  // The same bytes in and out as on other systems: no CR added before each
+  // line feed, and a Ctrl-Z on standard input is no end of the input.
+  _setmode(_fileno(stdin), _O_BINARY);
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+#endif
+  return pondera::Main(argc, argv);
+}

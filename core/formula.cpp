@@ -287,9 +287,11 @@ class Evaluator {
     ++position_;
   }
 
-  void Fail(FormulaStatus status, std::int64_t bad_token = 0) {
-    result_.status = status;
+  void Fail(FormulaStatus status) { result_.status = status; }
+  void FailAtToken(std::int64_t bad_token, BadTokenReason reason) {
+    result_.status = FormulaStatus::kBadToken;
     result_.bad_token = bad_token;
+    result_.bad_token_reason = reason;
   }
 
   // Ends the innermost level at the end of the list or behind its ")".
@@ -310,9 +312,11 @@ class Evaluator {
     // whether or not it is a number.
     AtomCount multiplier;
     const bool valid = ParseMultiplier(token_, multiplier);
+    const bool list_ended = token_.empty();
     Advance();
     if (!valid) {
-      Fail(FormulaStatus::kBadToken, position_ - 1);
+      FailAtToken(position_ - 1, list_ended ? BadTokenReason::kGroupNotClosed
+                                            : BadTokenReason::kMultiplierNotANumber);
       return true;
     }
     groups_[static_cast<std::size_t>(closed.group)].multiplier = multiplier;
@@ -339,12 +343,15 @@ class Evaluator {
       symbol_at = 1;
     }
     if (with_blank < symbol_at + 2) {
-      Fail(FormulaStatus::kBadToken, position_ - 1);
+      FailAtToken(position_ - 1, BadTokenReason::kCountWithoutSymbol);
       return false;
     }
     const int first_row = table_.FindSymbol(at(symbol_at), at(symbol_at + 1));
     if (first_row == 0) {
-      Fail(FormulaStatus::kBadToken, position_ - 1);
+      // Only two digits make a count, so "100H" looks for the symbol "0H".
+      FailAtToken(position_ - 1, symbol_at == 2 && IsDigit(at(2))
+                                     ? BadTokenReason::kCountOf100OrMore
+                                     : BadTokenReason::kUnknownSymbol);
       return false;
     }
     Level& level = levels_.back();

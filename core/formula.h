@@ -47,6 +47,16 @@ enum class FormulaStatus {
   kBelowMinimum,   // the molar mass lies below kMinimumMolarMass
 };
 
+// Why token number bad_token could not be evaluated.
+enum class BadTokenReason {
+  kNone,                  // the status is not kBadToken
+  kUnknownSymbol,         // no table row has the token's symbol
+  kCountWithoutSymbol,    // the token is a count and nothing else ("5")
+  kCountOf100OrMore,      // three or more digits in front of the symbol
+  kMultiplierNotANumber,  // the token after a group's ")" is not a count
+  kGroupNotClosed,        // the list ends inside a group: "(" without ")"
+};
+
 struct FormulaResult {
   std::string tokens;
   FormulaStatus status = FormulaStatus::kNoTokens;
@@ -54,6 +64,7 @@ struct FormulaResult {
   // unknown symbol, a count without a symbol, or a group's multiplier that
   // is no number (one beyond the last token when it is missing).
   std::int64_t bad_token = 0;
+  BadTokenReason bad_token_reason = BadTokenReason::kNone;
   // The rest is complete only with kMolarMass.
   StoredReal molar_mass;
   AtomCounts counts{};

@@ -1,32 +1,120 @@
 #include "core/textfile.h"
 
 #include <cerrno>
+
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/types.h>
+#ifdef _WIN32
+#include <io.h>
+#include <share.h>
+#else
 #include <unistd.h>
+#endif
 
 #include "core/numbers.h"
 
 namespace pondera {
+namespace {
+
+enum class FileKind { kRegular, kFolder, kOther };
+
+// The few file calls the reader makes, over the C runtime's descriptors on
+// Windows and the system's elsewhere. Each returns -1 and sets errno on
+// failure.
+#ifdef _WIN32
+
+int OpenForReading(const std::string& path) {
+  int fd = -1;
+  // Binary, so that the runtime neither turns CR LF into LF nor stops at a
+  // Ctrl-Z of its own accord; not inherited by programs started later.
+  const errno_t err =
+      _sopen_s(&fd, path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT, _SH_DENYNO, 0);
+  if (err != 0) {
+    errno = err;
+    return -1;
+  }
+  return fd;
+}
+
+FileKind KindOf(int fd) {
+  struct _stat64 info;
+  if (_fstat64(fd, &info) != 0) return FileKind::kOther;
+  if ((info.st_mode & _S_IFMT) == _S_IFREG) return FileKind::kRegular;
+  return (info.st_mode & _S_IFMT) == _S_IFDIR ? FileKind::kFolder : FileKind::kOther;
+}
+
+// Opening never waits on Windows: a pipe or device opens or fails at once.
+bool WaitForDataWhenReading(int) { return true; }
+
+long long ReadSome(int fd, char* buffer, std::size_t size) {
+  constexpr std::size_t kMaxChunk = 1u << 30;  // _read takes an unsigned int
+  return _read(fd, buffer, static_cast<unsigned int>(size < kMaxChunk ? size : kMaxChunk));
+}
+
+int CloseFile(int fd) { return _close(fd); }
+
+#else
+
+#ifdef O_CLOEXEC
+constexpr int kNotInherited = O_CLOEXEC;
+#else
+constexpr int kNotInherited = 0;
+#endif
+
+// Non-blocking, so that opening a FIFO with no writer returns at once
+// instead of waiting for one; the type check after it refuses the FIFO.
+int OpenForReading(const std::string& path) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | kNotInherited);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+FileKind KindOf(int fd) {
+  struct stat info;
+  if (::fstat(fd, &info) != 0) return FileKind::kOther;
+  if (S_ISREG(info.st_mode)) return FileKind::kRegular;
+  return S_ISDIR(info.st_mode) ? FileKind::kFolder : FileKind::kOther;
+}
+
+// Reads from the regular file wait as usual again.
+bool WaitForDataWhenReading(int fd) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  return flags != -1 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != -1;
+}
+
+long long ReadSome(int fd, char* buffer, std::size_t size) { return ::read(fd, buffer, size); }
+
+int CloseFile(int fd) { return ::close(fd); }
+
+#endif
+
+}  // namespace
 
 TextReader::~TextReader() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) CloseFile(fd_);
 }
 
 int TextReader::TryOpen(const std::string& path) {
   if (path.empty()) return kIoFileNotFound;
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
+  const int fd = OpenForReading(path);
   if (fd < 0) return IoCodeFromErrno(errno);
-  // A folder of that name opens on this system, but it is no file.
-  struct stat info;
-  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-    ::close(fd);
-    return IoCodeFromErrno(EISDIR);
+  // A folder, a FIFO or a device such as /dev/zero may open, but it is no
+  // text file: reading one could wait for ever or never end. A folder keeps
+  // the answer it always had.
+  const FileKind kind = KindOf(fd);
+  if (kind != FileKind::kRegular) {
+    CloseFile(fd);
+    return kind == FileKind::kFolder ? kIoAccessDenied : kIoNotRegularFile;
   }
-  if (fd_ >= 0) ::close(fd_);
+  if (!WaitForDataWhenReading(fd)) {
+    const int err = errno;
+    CloseFile(fd);
+    return IoCodeFromErrno(err);
+  }
+  if (fd_ >= 0) CloseFile(fd_);
   fd_ = fd;
   ended_ = false;
   pos_ = end_ = 0;
@@ -42,14 +130,14 @@ void TextReader::Close() {
   if (fd_ < 0) return;
   const int fd = fd_;
   fd_ = -1;
-  if (::close(fd) != 0 && errno != EINTR) throw IoError(IoCodeFromErrno(errno));
+  if (CloseFile(fd) != 0 && errno != EINTR) throw IoError(IoCodeFromErrno(errno));
 }
 
 bool TextReader::Fill() {
   if (ended_ || fd_ < 0) return false;
-  ssize_t got;
+  long long got;
   do {
-    got = ::read(fd_, buffer_.data(), buffer_.size());
+    got = ReadSome(fd_, buffer_.data(), buffer_.size());
   } while (got < 0 && errno == EINTR);
   if (got < 0) {
     ended_ = true;
@@ -66,10 +154,10 @@ bool TextReader::Fill() {
 
 void TextReader::SkipLineEnd() {
   const int c = Peek();
-  if (c == 13) {
+  if (c == kCarriageReturn) {
     Advance();
-    if (Peek() == 10) Advance();
-  } else if (c == 10 && lineEnds_ == LineEnds::CarriageReturnOrFeed) {
+    if (Peek() == kLineFeed) Advance();
+  } else if (c == kLineFeed && line_ends_ == LineEnds::CarriageReturnOrFeed) {
     Advance();
   }
 }
@@ -95,27 +183,20 @@ std::string TextReader::ReadRun(std::size_t limit) {
 }
 
 void TextReader::ReadRestOfLine(std::string& out) {
+  const bool feed_ends_line = line_ends_ == LineEnds::CarriageReturnOrFeed;
   for (;;) {
     if (pos_ == end_ && !Fill()) return;
     // Copy the run of plain characters in the buffer at once.
     std::size_t stop = pos_;
     while (stop < end_) {
-      const char c = buffer_[stop];
-      if (c == 13 || c == 26 || (c == 10 && lineEnds_ == LineEnds::CarriageReturnOrFeed)) break;
+      const int c = static_cast<unsigned char>(buffer_[stop]);
+      if (c == kCarriageReturn || c == kEndOfText || (c == kLineFeed && feed_ends_line)) break;
       ++stop;
     }
     out.append(buffer_.data() + pos_, stop - pos_);
     pos_ = stop;
     if (stop < end_) return;
   }
-}
-
-void TextReader::SkipLine() {
-  for (;;) {
-    if (AtEnd() || AtLineEnd()) break;
-    Advance();
-  }
-  SkipLineEnd();
 }
 
 }  // namespace pondera

@@ -1,8 +1,10 @@
 // A buffered reader of the program's single-byte text files. It knows the
 // rules both files share: the data ends at the end of the file or at the
-// first byte 26 (Ctrl-Z), a line ends at a carriage return with an optional
-// line feed directly after it, and reading past the end is no error. Whether
-// a lone line feed also ends a line is the caller's choice.
+// first Ctrl-Z, a line ends at a carriage return with an optional line feed
+// directly after it, and reading past the end is no error. Whether a lone
+// line feed also ends a line is the caller's choice. Only regular files are
+// read: a folder, a pipe or a device is refused when it is opened, and
+// opening never waits for a writer.
 #pragma once
 
 #include <cstddef>
@@ -18,7 +20,13 @@ class TextReader {
     CarriageReturnOrFeed,  // as above, and a lone LF ends a line too
   };
 
-  explicit TextReader(LineEnds lineEnds) : lineEnds_(lineEnds) {}
+  static constexpr int kCarriageReturn = 13;
+  static constexpr int kLineFeed = 10;
+  // Ctrl-Z. DOS-era editors and tools wrote it after the last line as an
+  // end-of-file mark; whatever follows it is not part of the text.
+  static constexpr int kEndOfText = 26;
+
+  explicit TextReader(LineEnds line_ends) : line_ends_(line_ends) {}
   ~TextReader();
   TextReader(const TextReader&) = delete;
   TextReader& operator=(const TextReader&) = delete;
@@ -34,13 +42,13 @@ class TextReader {
   int Peek() {
     if (pos_ == end_ && !Fill()) return -1;
     const int c = static_cast<unsigned char>(buffer_[pos_]);
-    return c == 26 ? -1 : c;
+    return c == kEndOfText ? -1 : c;
   }
   void Advance() { ++pos_; }
   bool AtEnd() { return Peek() < 0; }
   bool AtLineEnd() {
     const int c = Peek();
-    return c == 13 || (c == 10 && lineEnds_ == LineEnds::CarriageReturnOrFeed);
+    return c == kCarriageReturn || (c == kLineFeed && line_ends_ == LineEnds::CarriageReturnOrFeed);
   }
 
   // Consumes a line end at the current place, if there is one.
@@ -54,13 +62,11 @@ class TextReader {
   // Appends everything up to, not including, the line end or the end of
   // the data.
   void ReadRestOfLine(std::string& out);
-  // Skips the rest of the line and its line end.
-  void SkipLine();
 
  private:
   bool Fill();
 
-  LineEnds lineEnds_;
+  LineEnds line_ends_;
   int fd_ = -1;
   bool ended_ = false;
   std::vector<char> buffer_ = std::vector<char>(1 << 16);

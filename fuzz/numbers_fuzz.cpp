@@ -1,11 +1,15 @@
-// The number texts. An input whose first byte is even is a text for
+// The number texts and the exact arithmetic, against the x86-64 hardware's
+// 80-bit format. An input whose first byte is even is a text for
 // ParseNumber: it must be accepted exactly when the number syntax says so,
 // and read to the value the C library's correctly rounded conversion gives.
-// Otherwise the input is a value (any finite extended value) and a number of
-// decimals: every text FormatFixed writes must read back to a value that
-// writes the same text again, and every text FormatScaled writes must read
-// back to about the value written and, for the results a computation gives,
-// to a stored value that writes a text of that same stored value again.
+// Otherwise the input holds one or two values (any normal extended value)
+// and a number of decimals: the four operations and the comparison must give
+// the hardware's bits, the stored rounding, FormatFixed and FormatShortest
+// the answers of the same rules on the hardware's format; every text
+// FormatFixed writes must read back to a value that writes the same text
+// again, and every text FormatScaled writes must read back to about the
+// value written and, for the results a computation gives, to a stored value
+// that writes a text of that same stored value again.
 #include <locale.h>
 
 #include <algorithm>
@@ -20,6 +24,8 @@
 #include "core/commands.h"
 #include "core/numbers.h"
 #include "fuzz/support.h"
+#include "tests/core/number_vectors.h"
+#include "tests/core/x87_reference.h"
 
 namespace pondera {
 namespace {
@@ -48,7 +54,16 @@ bool SyntaxAccepts(std::string_view t, bool& hasDigits) {
   return i == t.size();
 }
 
-bool SameBits(Extended a, Extended b) { return std::memcmp(&a, &b, 10) == 0; }
+using vectors::FromLongDouble;
+using vectors::IsDenormal;
+using vectors::ToLongDouble;
+
+// The same bits; any NaN matches any NaN.
+bool SameBits(Extended a, long double b) {
+  return std::isnan(b) ? a.IsNan() : a.SameAs(FromLongDouble(b));
+}
+
+std::string Bits(long double v) { return vectors::HexOf(vectors::ToX87Bits(FromLongDouble(v))); }
 
 void CheckParse(std::string_view text) {
   bool hasDigits = false;
@@ -63,67 +78,64 @@ void CheckParse(std::string_view text) {
   }
   static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
   const std::string copy(text);
-  const Extended expected = strtold_l(copy.c_str(), nullptr, c);
+  const long double expected = strtold_l(copy.c_str(), nullptr, c);
+  if (IsDenormal(expected)) return;  // below the range Extended holds in full
   if (!SameBits(parsed.value, expected))
     Broken("ParseNumber's value is not the nearest extended value", copy);
 }
 
-// Any finite extended value: a normal one has its integer bit set, a
-// subnormal one has it clear.
-Extended ValueFrom(const std::uint8_t* bytes) {
+// Any finite normal extended value, or zero.
+long double ValueFrom(const std::uint8_t* bytes) {
   std::uint64_t significand;
-  std::uint16_t signExponent;
+  std::uint16_t sign_exponent;
   std::memcpy(&significand, bytes, 8);
-  std::memcpy(&signExponent, bytes + 8, 2);
-  if ((signExponent & 0x7fff) == 0x7fff) signExponent &= 0x8000 | 0x7ffe;
-  if ((signExponent & 0x7fff) != 0) {
-    significand |= std::uint64_t{1} << 63;
-  } else {
-    significand &= ~(std::uint64_t{1} << 63);
-  }
-  Extended v = 0;
+  std::memcpy(&sign_exponent, bytes + 8, 2);
+  if ((sign_exponent & 0x7fff) == 0x7fff) sign_exponent &= 0x8000 | 0x7ffe;
+  if ((sign_exponent & 0x7fff) == 0) significand = 0;
+  if ((sign_exponent & 0x7fff) != 0) significand |= std::uint64_t{1} << 63;
+  long double v = 0;
   std::memcpy(&v, &significand, 8);
-  std::memcpy(reinterpret_cast<char*>(&v) + 8, &signExponent, 2);
+  std::memcpy(reinterpret_cast<char*>(&v) + 8, &sign_exponent, 2);
   return v;
 }
 
-// FormatFixed by its rule from the exact decimal expansion of the value,
-// which the C library prints in full when asked for enough digits.
-std::string ExactFixed(Extended v, int decimals) {
-  static std::string buffer(40000, '\0');
-  static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-  const locale_t saved = uselocale(c);
-  const bool negative = std::signbit(v);
-  // A 64-bit significand times 2^(e - 64) has at most 64 - e fraction digits.
-  int e = 0;
-  std::frexp(v, &e);
-  const int precision = std::max(decimals + 1, 64 - e);
-  const int length = std::snprintf(buffer.data(), buffer.size(), "%.*Lf", precision, std::fabs(v));
-  uselocale(saved);
-  const std::string exact(buffer.data(), static_cast<std::size_t>(length));
-  const std::size_t point = exact.find('.');
-  std::string digits = exact.substr(0, point) + exact.substr(point + 1, decimals);
-  // Half away from zero: the first dropped digit decides.
-  if (exact[point + 1 + decimals] >= '5') {
-    std::size_t k = digits.size();
-    while (k > 0 && digits[k - 1] == '9') digits[--k] = '0';
-    if (k == 0) {
-      digits.insert(0, "1");
-    } else {
-      ++digits[k - 1];
-    }
+void CheckArithmetic(long double a, long double b) {
+  const Extended x = FromLongDouble(a);
+  const Extended y = FromLongDouble(b);
+  const struct {
+    const char* name;
+    Extended got;
+    long double expected;
+  } results[] = {
+      {"*", x * y, a * b}, {"/", x / y, a / b}, {"+", x + y, a + b}, {"-", x - y, a - b}};
+  for (const auto& r : results) {
+    if (IsDenormal(r.expected)) continue;
+    if (!SameBits(r.got, r.expected))
+      Broken("an operation differs from the hardware's", Bits(a) + " " + r.name + " " + Bits(b));
   }
-  const std::size_t integerDigits = digits.size() - decimals;
-  std::string text = (negative ? "-" : "") + digits.substr(0, integerDigits);
-  if (decimals > 0) text += "." + digits.substr(integerDigits);
-  return text;
+  if ((x < y) != (a < b) || (x == y) != (a == b) || (x > y) != (a > b))
+    Broken("a comparison differs from the hardware's", Bits(a) + " " + Bits(b));
+}
+
+void CheckStored(long double v) {
+  long double expected = 0;
+  const bool storable = vectors::StoreX87(v, expected);
+  try {
+    const StoredReal stored(FromLongDouble(v));
+    if (!storable) Broken("a value beyond the stored range was stored", Bits(v));
+    if (!SameBits(stored.Value(), expected)) Broken("the stored rounding differs", Bits(v));
+    if (FormatShortest(stored) != vectors::ShortestX87(expected))
+      Broken("FormatShortest differs", Bits(v) + ": " + FormatShortest(stored));
+  } catch (const FloatOverflowError&) {
+    if (storable) Broken("a storable value overflowed", Bits(v));
+  }
 }
 
 void CheckFixed(Extended v, int decimals) {
   const std::string text = FormatFixed(v, decimals);
-  if (text != ExactFixed(v, decimals))
-    Broken("FormatFixed differs from the exact value rounded",
-           text + " instead of " + ExactFixed(v, decimals));
+  const std::string expected = vectors::FixedX87(ToLongDouble(v), decimals);
+  if (text != expected)
+    Broken("FormatFixed differs from the exact value rounded", text + " instead of " + expected);
   const ParsedNumber back = ParseNumber(text);
   if (!back.accepted) Broken("a FormatFixed text does not read back", text);
   const std::string again = FormatFixed(back.value, decimals);
@@ -147,9 +159,10 @@ void CheckScaled(Extended v) {
   const int scale = e == std::string::npos ? 0 : std::atoi(text.c_str() + e + 1);
   const int decimals = static_cast<int>(mantissa.size() - mantissa.find('.') - 1);
   CheckFixed(ParseNumber(mantissa).value, decimals);
-  const Extended tolerance = 0.5L * std::pow(10.0L, scale - decimals) * (1 + 1e-15L) +
-                             std::fabs(stored.Value()) * std::ldexp(1.0L, -38);
-  if (std::fabs(back.value - stored.Value()) > tolerance)
+  const long double written = ToLongDouble(stored.Value());
+  const long double tolerance = 0.5L * std::pow(10.0L, scale - decimals) * (1 + 1e-15L) +
+                                std::fabs(written) * std::ldexp(1.0L, -38);
+  if (std::fabs(ToLongDouble(back.value) - written) > tolerance)
     Broken("a FormatScaled text is not the value written", text);
 
   // A field that shows the text can be computed with, and its value shows
@@ -158,7 +171,7 @@ void CheckScaled(Extended v) {
   // is E9, so such texts have at most 9 integer digits and 2 decimals);
   // beyond that, and for negative values, which no computation gives, the
   // text can hold more digits than a stored value keeps.
-  if (stored.Value() < 0 || stored.Value() >= 1e18L) return;
+  if (written < 0 || written >= 1e18L) return;
   StoredReal read;
   try {
     read = StoredReal(back.value);
@@ -183,8 +196,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   if (size < 12) return 0;
-  const Extended v = ValueFrom(data + 1);
-  CheckFixed(v, data[11] % 25);
-  CheckScaled(v);
+  const long double v = ValueFrom(data + 1);
+  CheckFixed(FromLongDouble(v), data[11] % 25);
+  CheckScaled(FromLongDouble(v));
+  CheckStored(v);
+  if (size >= 22) CheckArithmetic(v, ValueFrom(data + 12));
   return 0;
 }

@@ -6,17 +6,23 @@
 # the program's own. Builds pondera in build/dev first (the README's build)
 # unless it is there already.
 #
-#   bash scripts/screenshot.sh [--docs | OUTPUT.png] [FORMULA]
+#   bash scripts/screenshot.sh [--scale S] [--docs | OUTPUT.png] [FORMULA]
 #
 # Without an output, the picture goes to build/screenshot.png; --docs writes
-# docs/screenshot.png, the README's picture.
+# docs/screenshot.png, the README's picture. --scale S shows the program as
+# on a screen of S device pixels to one.
 set -euo pipefail
+scale=1
+if [ "${1:-}" = --scale ]; then
+  scale=${2:?screenshot: --scale needs a factor}
+  shift 2
+fi
 cd "$(dirname "$0")/.."
 root=$PWD
 out=$root/build/screenshot.png
 case ${1:-} in
 --docs) out=$root/docs/screenshot.png ;;
--*) echo "usage: bash scripts/screenshot.sh [--docs | OUTPUT.png] [FORMULA]" >&2; exit 2 ;;
+-*) echo "usage: bash scripts/screenshot.sh [--scale S] [--docs | OUTPUT.png] [FORMULA]" >&2; exit 2 ;;
 "") ;;
 *) out=$1 ;;
 esac
@@ -42,8 +48,10 @@ cleanup() {
 trap cleanup EXIT
 cp data/periodic.txt "$work/"
 
-# Xvfb picks a free display number itself and writes it to fd 9.
-Xvfb -displayfd 9 -nolisten tcp -screen 0 1024x768x24 9>"$work/display" >"$work/xvfb.log" 2>&1 &
+# Xvfb picks a free display number itself and writes it to fd 9. The screen
+# grows with the scale, so that the window's place is on it at any scale.
+screen=$(awk -v s="$scale" 'BEGIN { printf "%dx%d", 1024 * s, 768 * s }')
+Xvfb -displayfd 9 -nolisten tcp -screen 0 "${screen}x24" 9>"$work/display" >"$work/xvfb.log" 2>&1 &
 pids+=($!)
 display=""
 for _ in $(seq 100); do
@@ -54,7 +62,7 @@ done
 [ -n "$display" ] || { echo "screenshot: Xvfb did not start" >&2; exit 1; }
 export DISPLAY=:$display
 
-(cd "$work" && exec env -u QT_QPA_PLATFORM "$program") >"$work/pondera.log" 2>&1 &
+(cd "$work" && exec env -u QT_QPA_PLATFORM QT_SCALE_FACTOR="$scale" "$program") >"$work/pondera.log" 2>&1 &
 pids+=($!)
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Pondera v4\.4$' | head -1)
 [ -n "$window" ] || { echo "screenshot: no window captioned exactly 'Pondera v4.4'" >&2; exit 1; }
@@ -64,4 +72,4 @@ sleep 0.5
 mkdir -p "$(dirname "$out")"
 # No time stamps in the file, so that the same window gives the same bytes.
 import -window "$window" -define png:exclude-chunks=date,time "$out"
-echo "screenshot: $out (window $(xdotool getwindowname "$window"))"
+echo "screenshot: $out at scale $scale (window $(xdotool getwindowname "$window"))"

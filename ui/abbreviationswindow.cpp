@@ -35,6 +35,9 @@ AbbreviationsWindow::AbbreviationsWindow()
   SetFixedLines(*abbreviation_list_, kAbbreviationLines);
   abbreviation_list_->document()->setDocumentMargin(1);
   abbreviation_list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  abbreviation_list_->setAccessibleName("Abbrieviations");
+  abbreviation_list_->setAccessibleDescription(
+      "The group abbreviations a formula may use, each with the group it stands for");
   setCentralWidget(abbreviation_list_);
   move(606, 107);
   frame_.SetClientSize(185, 89);

@@ -32,6 +32,9 @@ ChecklistWindow::ChecklistWindow()
   line_list_->setItemDelegate(new FixedHeightDelegate(kLineHeight, line_list_));
   line_list_->setUniformItemSizes(true);
   line_list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  line_list_->setAccessibleName("Checklist");
+  line_list_->setAccessibleDescription(
+      "The atoms and groups of the last formula, with their counts");
   setCentralWidget(line_list_);
   move(142, 108);
   frame_.SetClientSize(185, 97);

@@ -1,12 +1,61 @@
 #include "ui/fieldedit.h"
 
+#include "ui/windowsupport.h"
+
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 namespace pondera {
 
-FieldEdit::FieldEdit(QWidget* parent) : QLineEdit(parent) {}
+namespace {
+
+// What a line edit keeps free on either side of its text, and the width of
+// its cursor.
+constexpr int kTextSideMargin = 2;
+constexpr int kCursorWidth = 1;
+
+}  // namespace
+
+FieldEdit::FieldEdit(QWidget* parent) : QLineEdit(parent) {
+  connect(this, &QLineEdit::textChanged, this, [this] { Fit(); });
+}
+
+void FieldEdit::SetFitsText(bool fits) {
+  fits_text_ = fits;
+  Fit();
+}
+
+QRectF FieldEdit::TextRoom() const {
+  QStyleOptionFrame option;
+  initStyleOption(&option);
+  QRect room = style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
+  room = room.marginsRemoved(textMargins());
+  room.adjust(kTextSideMargin, 0, -kTextSideMargin - kCursorWidth, 0);
+  return QRectF(room);
+}
+
+void FieldEdit::Fit() {
+  if (!fits_text_ || fitting_) return;
+  fitting_ = true;
+  const QFont base = parentWidget() != nullptr ? parentWidget()->font() : WindowFont();
+  const QRectF room = TextRoom();
+  const QFont fitting = FittingFont(base, text(), room.width(), room.height());
+  if (fitting != font()) setFont(fitting);
+  fitting_ = false;
+}
+
+void FieldEdit::resizeEvent(QResizeEvent* event) {
+  QLineEdit::resizeEvent(event);
+  Fit();
+}
+
+void FieldEdit::changeEvent(QEvent* event) {
+  QLineEdit::changeEvent(event);
+  if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange) Fit();
+}
 
 void FieldEdit::keyPressEvent(QKeyEvent* event) {
   emit keyGoingDown();

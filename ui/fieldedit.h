@@ -1,10 +1,11 @@
 // A one-line field of the main window. Beyond QLineEdit it reports every key
 // going down before the field handles it, Enter on its own, and a click once
-// the field has placed its cursor; and it keeps its selection while the menu
-// bar has the keyboard.
+// the field has placed its cursor; it keeps its selection while the menu
+// bar has the keyboard; and it can fit its text to its width.
 #pragma once
 
 #include <QLineEdit>
+#include <QRectF>
 
 namespace pondera {
 
@@ -13,6 +14,13 @@ class FieldEdit : public QLineEdit {
 
  public:
   explicit FieldEdit(QWidget* parent);
+
+  // A field that fits its text shows it in the window's font at a smaller
+  // pixel size where the text is too wide for the field, so that a long
+  // value is seen whole; the field keeps its place and size.
+  void SetFitsText(bool fits);
+  // The room the text has inside the frame and the field's own margins.
+  QRectF TextRoom() const;
 
  signals:
   // Every key going down, Shift, arrows and Enter included.
@@ -29,6 +37,14 @@ class FieldEdit : public QLineEdit {
   // molar mass the formula stays selected through an Options command, and
   // the next formula typed replaces it.
   void focusOutEvent(QFocusEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void Fit();
+
+  bool fits_text_ = false;
+  bool fitting_ = false;
 };
 
 }  // namespace pondera

@@ -2,10 +2,12 @@
 
 #include "ui/windowsupport.h"
 
+#include <QAccessible>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace pondera {
@@ -77,43 +79,77 @@ void FillToBorder(QImage& bitmap, QPoint start, QRgb border, QRgb fill) {
   }
 }
 
-FormulaStrip::FormulaStrip(QWidget* parent)
-    : QWidget(parent), font_(StripFont()), metrics_(font_) {}
+namespace {
 
-void FormulaStrip::Clear() {
-  if (bitmap_.isNull()) {
-    bitmap_ = QImage(size(), QImage::Format_RGB32);
-    bitmap_.fill(Qt::white);
-  }
-  FillToBorder(bitmap_, QPoint(3, 3), kBlack, kNavy);
-  update();
+// 72 pixels per inch, so that a font's point size is its size in pixels;
+// 2835 dots a metre read back as 72 whole dots an inch.
+constexpr int kPointPerPixelDotsPerMeter = 2835;
+
+QImage ReferenceBitmap() {
+  QImage image(1, 1, QImage::Format_RGB32);
+  image.setDotsPerMeterX(kPointPerPixelDotsPerMeter);
+  image.setDotsPerMeterY(kPointPerPixelDotsPerMeter);
+  return image;
 }
 
-void FormulaStrip::ShowFormula(std::string_view formula) {
+QFont StripFontAt(qreal ratio) {
+  QFont font = StripFont();
+  font.setPointSizeF(font.pixelSize() * ratio);
+  return font;
+}
+
+}  // namespace
+
+StripPicture::StripPicture(QSize size, qreal ratio)
+    : size_(size),
+      ratio_(ratio),
+      font_(StripFontAt(ratio)),
+      reference_(ReferenceBitmap()),
+      metrics_(font_, &reference_) {}
+
+int StripPicture::Scaled(int length) const {
+  return static_cast<int>(std::lround(length * ratio_));
+}
+
+void StripPicture::Clear() {
+  if (bitmap_.isNull()) {
+    bitmap_ = QImage(static_cast<int>(std::ceil(size_.width() * ratio_)),
+                     static_cast<int>(std::ceil(size_.height() * ratio_)), QImage::Format_RGB32);
+    bitmap_.fill(Qt::white);
+  }
+  FillToBorder(bitmap_, QPoint(Scaled(3), Scaled(3)), kBlack, kNavy);
+  bitmap_.setDevicePixelRatio(ratio_);
+}
+
+void StripPicture::Draw(std::string_view formula) {
   Clear();
+  const int left = Scaled(kLeftMargin);
+  const int raised_top = Scaled(kRaisedTop);
+  const int letter_top = Scaled(kLetterTop);
+  const int subscript_top = Scaled(kSubscriptTop);
   int advance = 0;
   bool coefficient = false;  // digits after a crystal-water dot stay at letter height
   for (char c : formula) {
-    const int x = kLeftMargin + advance;
-    if (x >= width()) break;
+    const int x = left + advance;
+    if (x >= bitmap_.width()) break;
     if (c == '*') c = '.';
     const bool digit = c >= '0' && c <= '9';
     if (c == '.') {
       coefficient = true;
-      DrawCharacter(x, kRaisedTop, c);
+      DrawCharacter(x, raised_top, c);
     } else if (digit && !coefficient) {
-      DrawCharacter(x, kSubscriptTop, c);
+      DrawCharacter(x, subscript_top, c);
     } else {
-      DrawCharacter(x, kLetterTop, c);
+      DrawCharacter(x, letter_top, c);
       coefficient = digit;
     }
     advance += Advance(c);
   }
 }
 
-int FormulaStrip::Advance(char c) { return GlyphFor(c).advance; }
+int StripPicture::Advance(char c) { return GlyphFor(c).advance; }
 
-const FormulaStrip::Glyph& FormulaStrip::GlyphFor(char c) {
+const StripPicture::Glyph& StripPicture::GlyphFor(char c) {
   std::optional<Glyph>& cached = glyphs_[static_cast<unsigned char>(c)];
   if (cached) return *cached;
   const QString text = ToQString(std::string(1, c));
@@ -122,6 +158,8 @@ const FormulaStrip::Glyph& FormulaStrip::GlyphFor(char c) {
   // Room round the cell for ink that reaches past it.
   const int margin = metrics_.height();
   QImage scratch(glyph.advance + 2 * margin, 3 * metrics_.height(), QImage::Format_RGB32);
+  scratch.setDotsPerMeterX(kPointPerPixelDotsPerMeter);
+  scratch.setDotsPerMeterY(kPointPerPixelDotsPerMeter);
   scratch.fill(kNavy);
   QPainter painter(&scratch);
   painter.setRenderHint(QPainter::TextAntialiasing, false);
@@ -140,7 +178,7 @@ const FormulaStrip::Glyph& FormulaStrip::GlyphFor(char c) {
   return *cached;
 }
 
-void FormulaStrip::DrawCharacter(int x, int y, char c) {
+void StripPicture::DrawCharacter(int x, int y, char c) {
   const Glyph& glyph = GlyphFor(c);
   const QRect cell = QRect(x, y, glyph.advance, metrics_.height()).intersected(bitmap_.rect());
   for (int row = cell.top(); row <= cell.bottom(); ++row) {
@@ -154,10 +192,48 @@ void FormulaStrip::DrawCharacter(int x, int y, char c) {
   }
 }
 
+FormulaStrip::FormulaStrip(QWidget* parent) : QWidget(parent) {
+  setAccessibleDescription("The formula as typed");
+}
+
+StripPicture& FormulaStrip::Picture() {
+  const qreal ratio = devicePixelRatioF();
+  if (picture_ && picture_->ratio() == ratio) return *picture_;
+  picture_.emplace(size(), ratio);
+  if (cleared_) picture_->Draw(formula_);
+  return *picture_;
+}
+
+void FormulaStrip::Clear() {
+  Picture().Clear();
+  cleared_ = true;
+  formula_.clear();
+  update();
+}
+
+void FormulaStrip::ShowFormula(std::string_view formula) {
+  Picture().Draw(formula);
+  cleared_ = true;
+  formula_ = formula;
+  update();
+  // A screen reader reads the strip's name: the formula as typed.
+  setAccessibleName(ToQString(formula_));
+  QAccessibleEvent changed(this, QAccessible::NameChanged);
+  QAccessible::updateAccessibility(&changed);
+}
+
+int FormulaStrip::Advance(char c) { return Picture().Advance(c); }
+
+const QImage& FormulaStrip::bitmap() const {
+  static const QImage kNone;
+  return picture_ ? picture_->image() : kNone;
+}
+
 void FormulaStrip::paintEvent(QPaintEvent*) {
-  if (bitmap_.isNull()) return;
+  if (!cleared_) return;
+  const QImage& image = Picture().image();
   QPainter painter(this);
-  painter.drawImage(0, 0, bitmap_);
+  painter.drawImage(0, 0, image);
 }
 
 void FormulaStrip::mouseReleaseEvent(QMouseEvent* event) {

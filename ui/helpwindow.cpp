@@ -1,5 +1,8 @@
 #include "ui/helpwindow.h"
 
+#include <QEvent>
+#include <QTextDocument>
+
 #include <string>
 #include <vector>
 
@@ -7,72 +10,137 @@ namespace pondera {
 
 namespace {
 
-const std::vector<std::string> kFindMolarWeightLines = {
-    "How to calculate the molar weight:",
-    "",
-    "Simply write the chemical formula of the compound",
-    "and press enter. If nothing appears in the blue",
-    "window, then leftclick on it. To write a crystal water",
-    "dot, use the period key. See help on abbrieviations",
-    "for the use of these.",
-    "",
-    "",
+// A page as paragraphs of its lines. A paragraph is shown as its lines
+// joined by a blank and wrapped at the page's width by the page itself, so
+// it reads the same in any style, frame and font; an empty paragraph is an
+// empty line.
+using HelpText = std::vector<std::vector<std::string>>;
+
+const HelpText kFindMolarWeightPage = {
+    {"How to calculate the molar weight:"},
+    {""},
+    {"Simply write the chemical formula of the compound",
+     "and press enter. If nothing appears in the blue",
+     "window, then leftclick on it. To write a crystal water",
+     "dot, use the period key. See help on abbrieviations", "for the use of these."},
+    {""},
+    {""},
 };
 
-const std::vector<std::string> kCalculateLines = {
-    "How to calculate mol or gram:",
-    "",
-    "Suppose you want to find mol from g/mol and g :",
-    "1. Make sure the mol window is empty",
-    "2. Have the right molar weight in the g/mol window.",
-    "3. Fill in the number of grams in the g window.",
-    "4. Press enter.",
-    "The mol window should now have a value. Follow",
-    "similar procedure to find gram or molar weight.",
-    "If you have two values already, then click on the",
-    "empty window and press enter.",
+const HelpText kCalculatePage = {
+    {"How to calculate mol or gram:"},
+    {""},
+    {"Suppose you want to find mol from g/mol and g :"},
+    {"1. Make sure the mol window is empty"},
+    {"2. Have the right molar weight in the g/mol window."},
+    {"3. Fill in the number of grams in the g window."},
+    {"4. Press enter."},
+    {"The mol window should now have a value. Follow",
+     "similar procedure to find gram or molar weight."},
+    {"If you have two values already, then click on the", "empty window and press enter."},
 };
 
-const std::vector<std::string> kOptionsLines = {
-    "Options:",
-    "",
-    "\"Checklist\" and \"abbrieviations\" are checked if you want",
-    "to see them when you do calculations. If you want the",
-    "program to remember the settings next time you use",
-    "Pondera, you should have \"save prefs\" checked.",
-    "\"Reset prefs\" resets all settings to original values.",
+const HelpText kOptionsPage = {
+    {"Options:"},
+    {""},
+    {"\"Checklist\" and \"abbrieviations\" are checked if you want",
+     "to see them when you do calculations. If you want the",
+     "program to remember the settings next time you use",
+     "Pondera, you should have \"save prefs\" checked."},
+    {"\"Reset prefs\" resets all settings to original values."},
 };
 
-const std::vector<std::string> kAbbreviationsLines = {
-    "Abbrieviations:",
-    "",
-    "Especially when writing organic formulas, abbrieviations",
-    "are useful. I have added some to the periodic.txt file.",
-    "They work as if they were atoms, so Ph will be displayed",
-    "as Phenyl in the checklist, not as 6 Carbon 5 Hydrogen.",
-    "Please do not confuse Ph and Bz. It's a common error.",
-    "At the end of periodic.txt, you will find Ua-Uz as user",
-    "defined symbols. F.ex. try replacing Ug with the line:",
-    "Sf 96.07 Sulfate (96.07 is the molar weight of sulfate)",
+const HelpText kAbbreviationsPage = {
+    {"Abbrieviations:"},
+    {""},
+    {"Especially when writing organic formulas, abbrieviations",
+     "are useful. I have added some to the periodic.txt file."},
+    {"They work as if they were atoms, so Ph will be displayed",
+     "as Phenyl in the checklist, not as 6 Carbon 5 Hydrogen."},
+    {"Please do not confuse Ph and Bz. It's a common error."},
+    {"At the end of periodic.txt, you will find Ua-Uz as user",
+     "defined symbols. F.ex. try replacing Ug with the line:"},
+    {"Sf 96.07 Sulfate (96.07 is the molar weight of sulfate)"},
 };
 
-const std::vector<std::string> kAboutLines = {
-    "About Pondera v4.4",
-    "",
-    "If you have any comments or just want to say hello,",
-    "please mail me:",
-    "the Pondera developers, through the project's page",
-    "",
-    "Written by the Pondera developers.",
-    "",
-    "Version 4.4, released in 2026.",
+const HelpText kAboutPage = {
+    {"About Pondera v4.4"},
+    {""},
+    {"If you have any comments or just want to say hello,", "please mail me:"},
+    {"the Pondera developers, through the project's page"},
+    {""},
+    {"Written by the Pondera developers."},
+    {""},
+    {"Version 4.4, released in 2026."},
 };
 
-QPlainTextEdit* NewPage(QWidget* parent, const std::vector<std::string>& lines, bool visible) {
-  auto* page = new QPlainTextEdit(parent);
-  SetFixedLines(*page, lines);
-  // No frame: the widest lines need the page's full width to stay on one
-  // line, and a page without scroll bars must show all of its lines.
+std::vector<std::string> Paragraphs(const HelpText& text) {
+  std::vector<std::string> paragraphs;
+  for (const std::vector<std::string>& lines : text) {
+    std::string paragraph;
+    for (const std::string& line : lines) {
+      if (!paragraph.empty()) paragraph += ' ';
+      paragraph += line;
+    }
+    paragraphs.push_back(std::move(paragraph));
+  }
+  return paragraphs;
+}
+
+// A page that shows all of its lines: where the window's font would need
+// more lines than the page has room for (a style's frame takes a pixel or
+// two of its width), it takes the same face at a smaller pixel size.
+class HelpPageText : public QPlainTextEdit {
+ public:
+  explicit HelpPageText(QWidget* parent) : QPlainTextEdit(parent) {}
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    QPlainTextEdit::showEvent(event);
+    Fit();
+  }
+  void resizeEvent(QResizeEvent* event) override {
+    QPlainTextEdit::resizeEvent(event);
+    Fit();
+  }
+  void changeEvent(QEvent* event) override {
+    QPlainTextEdit::changeEvent(event);
+    if (event->type() == QEvent::StyleChange) Fit();
+  }
+
+ private:
+  // How high the page's text is in `font` at the page's width.
+  qreal TextHeight(const QFont& font) const {
+    QTextDocument measured;
+    measured.setDefaultFont(font);
+    measured.setDocumentMargin(document()->documentMargin());
+    measured.setPlainText(toPlainText());
+    measured.setTextWidth(contentsRect().width());
+    return measured.size().height();
+  }
+
+  void Fit() {
+    if (fitting_) return;
+    fitting_ = true;
+    const QFont base = parentWidget() != nullptr ? parentWidget()->font() : WindowFont();
+    QFont font = base;
+    for (int pixels = base.pixelSize(); pixels >= kSmallestFittingPixels; --pixels) {
+      font.setPixelSize(pixels);
+      if (TextHeight(font) <= contentsRect().height()) break;
+    }
+    if (font != this->font()) setFont(font);
+    fitting_ = false;
+  }
+
+  bool fitting_ = false;
+};
+
+QPlainTextEdit* NewPage(QWidget* parent, const HelpText& text, bool visible) {
+  auto* page = new HelpPageText(parent);
+  SetFixedLines(*page, Paragraphs(text));
+  page->setAccessibleName(ToQString(text.front().front()));
+  // No frame of its own, and no scroll bars: the page shows all of its
+  // lines.
   page->setFrameStyle(QFrame::NoFrame);
   page->document()->setDocumentMargin(0);
   page->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -89,9 +157,9 @@ HelpWindow::HelpWindow() : QMainWindow(nullptr, Qt::Window), frame_(*this, Frame
   setCentralWidget(client);
   // The calculating and the about page start visible, the about page on
   // top; every Help command leaves one.
-  pages_ = {NewPage(client, kFindMolarWeightLines, false), NewPage(client, kCalculateLines, true),
-            NewPage(client, kOptionsLines, false), NewPage(client, kAbbreviationsLines, false),
-            NewPage(client, kAboutLines, true)};
+  pages_ = {NewPage(client, kFindMolarWeightPage, false), NewPage(client, kCalculatePage, true),
+            NewPage(client, kOptionsPage, false), NewPage(client, kAbbreviationsPage, false),
+            NewPage(client, kAboutPage, true)};
   move(315, 210);
   frame_.SetClientSize(281, 154);
 }

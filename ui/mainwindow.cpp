@@ -2,11 +2,15 @@
 
 #include "core/commands.h"
 #include "core/elementtable.h"
+#include "core/formula.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QMenuBar>
 #include <QMouseEvent>
+
+#include <string>
+#include <string_view>
 
 namespace pondera {
 
@@ -50,16 +54,85 @@ class MainWindow::CommandFields : public FieldView {
 
 namespace {
 
+// Token number `number` (from 1) of a token list, or "".
+std::string_view TokenNumber(std::string_view tokens, std::int64_t number) {
+  std::size_t i = 0;
+  for (std::int64_t n = 1;; ++n) {
+    while (i < tokens.size() && tokens[i] == ' ') ++i;
+    const std::size_t start = i;
+    while (i < tokens.size() && tokens[i] != ' ') ++i;
+    if (start == i) return {};
+    if (n == number) return tokens.substr(start, i - start);
+  }
+}
+
 template <class Control>
 Control* Placed(Control* control, int left, int top, int width, int height) {
   control->setGeometry(left, top, width, height);
   return control;
 }
 
-QLabel* UnitLabel(QWidget* parent, const char* text) {
-  auto* label = new QLabel(QString::fromLatin1(text), parent);
-  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  return label;
+FittingLabel* UnitLabel(QWidget* parent, const char* text) {
+  return new FittingLabel(QString::fromLatin1(text), parent);
+}
+
+// What a screen reader says for each quantity field: its name, and what
+// the field is for.
+struct QuantityDescription {
+  const char* name;
+  const char* description;
+};
+constexpr QuantityDescription kMolarMassDescription = {
+    "Molar mass (g/mol)", "The molar mass of the formula after Enter, or one typed in"};
+constexpr QuantityDescription kGramsDescription = {"Mass (g)", "A mass in grams"};
+constexpr QuantityDescription kMolesDescription = {"Amount (mol)",
+                                                   "An amount of substance in moles"};
+
+void Describe(FieldEdit* field, QLabel* label, const QuantityDescription& description) {
+  field->setAccessibleName(QString::fromLatin1(description.name));
+  field->setAccessibleDescription(QString::fromLatin1(description.description));
+  field->SetFitsText(true);
+  label->setBuddy(field);
+}
+
+// Where and why a formula gave no molar mass, said in the user's terms.
+// Tokens are counted from 1 as the formula's parts: "H2Xq" fails at its
+// second part, the symbol Xq.
+std::string WhyNoMolarMass(const FormulaResult& result) {
+  switch (result.status) {
+    case FormulaStatus::kMolarMass:
+      return "";
+    case FormulaStatus::kNoTokens:
+      return "No element symbol in the formula";
+    case FormulaStatus::kCountOverflow:
+      return "Too many atoms to count";
+    case FormulaStatus::kBelowMinimum:
+      return "A molar mass below 0.8";
+    case FormulaStatus::kBadToken:
+      break;
+  }
+  const std::string at = " at position " + std::to_string(result.bad_token);
+  switch (result.bad_token_reason) {
+    case BadTokenReason::kUnknownSymbol: {
+      std::string_view token = TokenNumber(result.tokens, result.bad_token);
+      // One or two count digits, then the symbol's two characters.
+      std::size_t digits = 0;
+      while (digits < 2 && digits < token.size() && token[digits] >= '0' && token[digits] <= '9')
+        ++digits;
+      token = token.substr(digits, 2);
+      return "Unknown symbol \"" + std::string(token) + "\"" + at;
+    }
+    case BadTokenReason::kCountWithoutSymbol:
+      return "A count without a symbol" + at;
+    case BadTokenReason::kCountOf100OrMore:
+      return "A count of 100 or more" + at;
+    case BadTokenReason::kMultiplierNotANumber:
+      return "Missing count after \")\"" + at;
+    case BadTokenReason::kGroupNotClosed:
+    case BadTokenReason::kNone:
+      break;
+  }
+  return "Missing \")\" at the end";
 }
 
 }  // namespace
@@ -84,12 +157,19 @@ MainWindow::MainWindow()
   // Below the 54 pixels of the client area, so never seen; it still holds
   // the focus while a formula is typed, and the strip shows its text.
   formula_edit_ = Placed(new FieldEdit(client), 0, 80, 257, 21);
+  formula_edit_->setAccessibleName("Formula");
+  formula_edit_->setAccessibleDescription(
+      "Type a chemical formula and press Enter for its molar mass");
+  Describe(molar_mass_edit_, molar_mass_label_, kMolarMassDescription);
+  Describe(grams_edit_, grams_label_, kGramsDescription);
+  Describe(moles_edit_, moles_label_, kMolesDescription);
   setTabOrder(molar_mass_edit_, grams_edit_);
   setTabOrder(grams_edit_, moles_edit_);
   setTabOrder(moles_edit_, formula_edit_);
 
   BuildMenu();
   frame_.SetClientSize(258, 54);
+  for (FittingLabel* label : {molar_mass_label_, grams_label_, moles_label_}) label->Fit();
 
   connect(formula_strip_, &FormulaStrip::clicked, this, [this] { FocusFormula(); });
   const struct {
@@ -115,7 +195,15 @@ MainWindow::MainWindow()
   connect(formula_edit_, &FieldEdit::keyGoingDown, this,
           [this] { RunHandler([this] { KeepAbbreviationsShown(); }); });
   connect(formula_edit_, &FieldEdit::enterPressed, this, [this] {
-    RunHandler([this] { EnterInFormulaField(*command_fields_, element_table_, field_state_); });
+    RunHandler([this] {
+      EnterInFormulaField(*command_fields_, element_table_, field_state_);
+      ExplainMolarMassField();
+    });
+  });
+  // Any other text in the g/mol field takes the explanation of an error
+  // away.
+  connect(molar_mass_edit_, &QLineEdit::textChanged, this, [this](const QString& text) {
+    if (text != QLatin1String(kErrorText)) SetMolarMassExplanation("");
   });
 
   RunHandler([this] {
@@ -167,6 +255,20 @@ void MainWindow::BuildMenu() {
   }
   help_menu_->addSeparator();
   AddMenuCommand(help_menu_, "About...", [this] { help_window_->ShowPage(HelpPage::kAbout); });
+}
+
+void MainWindow::ExplainMolarMassField() {
+  if (molar_mass_edit_->text() != QLatin1String(kErrorText)) return;
+  // The command has just evaluated the same text with the same table, so
+  // this gives the same result, without an error.
+  const FormulaResult result = Evaluate(FromQString(formula_edit_->text()), element_table_);
+  SetMolarMassExplanation(WhyNoMolarMass(result));
+}
+
+void MainWindow::SetMolarMassExplanation(const std::string& why) {
+  molar_mass_edit_->setToolTip(ToQString(why));
+  molar_mass_edit_->setAccessibleDescription(
+      why.empty() ? QString::fromLatin1(kMolarMassDescription.description) : ToQString(why));
 }
 
 void MainWindow::FocusField(FieldEdit* field) {

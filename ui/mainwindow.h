@@ -10,6 +10,7 @@
 #include "ui/abbreviationswindow.h"
 #include "ui/checklistwindow.h"
 #include "ui/fieldedit.h"
+#include "ui/fittinglabel.h"
 #include "ui/formulastrip.h"
 #include "ui/helpwindow.h"
 #include "ui/windowsupport.h"
@@ -20,6 +21,7 @@
 #include <QMenu>
 
 #include <functional>
+#include <string>
 #include <memory>
 
 namespace pondera {
@@ -49,6 +51,9 @@ class MainWindow : public QMainWindow {
   FieldEdit* grams_edit() const { return grams_edit_; }
   FieldEdit* moles_edit() const { return moles_edit_; }
   FieldEdit* formula_edit() const { return formula_edit_; }
+  FittingLabel* molar_mass_label() const { return molar_mass_label_; }
+  FittingLabel* grams_label() const { return grams_label_; }
+  FittingLabel* moles_label() const { return moles_label_; }
 
   QMenu* file_menu() const { return file_menu_; }
   QMenu* options_menu() const { return options_menu_; }
@@ -75,15 +80,19 @@ class MainWindow : public QMainWindow {
   void KeepAbbreviationsShown();
   void ToggleChecklist();
   void ToggleShowAbbreviations();
+  // When the g/mol field shows the error, its tooltip and what a screen
+  // reader says of it tell where the formula failed and why.
+  void ExplainMolarMassField();
+  void SetMolarMassExplanation(const std::string& why);
 
   WindowFrame frame_;
   FormulaStrip* formula_strip_;
   FieldEdit* molar_mass_edit_;
   FieldEdit* grams_edit_;
-  QLabel* molar_mass_label_;
-  QLabel* grams_label_;
+  FittingLabel* molar_mass_label_;
+  FittingLabel* grams_label_;
   FieldEdit* moles_edit_;
-  QLabel* moles_label_;
+  FittingLabel* moles_label_;
   FieldEdit* formula_edit_;
 
   QMenu* file_menu_ = nullptr;

@@ -1,10 +1,13 @@
 #include "ui/windowsupport.h"
 
+#include "core/fileerror.h"
 #include "core/numbers.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QLayout>
 #include <QMainWindow>
 #include <QMenu>
@@ -18,6 +21,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 namespace pondera {
 
@@ -57,10 +61,38 @@ void RequestActivation(QWidget* window) {
 
 }  // namespace
 
-void ShowErrorBox(const std::string& message) {
+std::string ErrorLocationLine(const std::exception& error) {
+  const FilePlace* place = PlaceOf(error);
+  if (place == nullptr) return "";
+  std::string line;
+  if (!place->Path().empty()) {
+    std::filesystem::path path = place->Path();
+    std::error_code failed;
+    if (std::filesystem::path absolute = std::filesystem::absolute(path, failed); !failed) {
+      path = absolute;
+    }
+    line = path.string();
+  }
+  if (place->Line() > 0)
+    line += (line.empty() ? "line " : ", line ") + std::to_string(place->Line());
+  return line;
+}
+
+QString ErrorBoxText(const std::exception& error) {
+  QString text = ToQString(WithFullStop(error.what()));
+  // Paths are the system's own bytes, not the program's single-byte texts.
+  if (const std::string where = ErrorLocationLine(error); !where.empty()) {
+    text += '\n' + QFile::decodeName(where.c_str());
+  }
+  return text;
+}
+
+void ShowErrorBox(const std::exception& error) {
   const QPointer<QWidget> owner = QApplication::activeWindow();
-  QMessageBox box(QMessageBox::Critical, ToQString(ApplicationTitle()),
-                  ToQString(WithFullStop(message)), QMessageBox::Ok, owner);
+  QMessageBox box(QMessageBox::Critical, ToQString(ApplicationTitle()), ErrorBoxText(error),
+                  QMessageBox::Ok, owner);
+  // A path may hold anything, "<" included; it is never markup.
+  box.setTextFormat(Qt::PlainText);
   box.exec();
   // The window the error came from is active again once the box is closed,
   // whether or not the window manager sees to it.
@@ -73,7 +105,7 @@ bool RunHandler(const std::function<void()>& handler) noexcept {
     handler();
     return true;
   } catch (const std::exception& error) {
-    ShowErrorBox(error.what());
+    ShowErrorBox(error);
   }
   return false;
 }
@@ -113,6 +145,21 @@ QFont StripFont() {
   QFont font = EmbeddedFont("Book");
   font.setStyleStrategy(QFont::NoAntialias);
   font.setHintingPreference(QFont::PreferFullHinting);
+  return font;
+}
+
+qreal TextWidth(const QFont& font, const QString& text) {
+  const QFontMetricsF metrics(font);
+  return std::max(metrics.horizontalAdvance(text), metrics.boundingRect(text).right());
+}
+
+QFont FittingFont(const QFont& base, const QString& text, qreal width, qreal height) {
+  QFont font = base;
+  for (int pixels = base.pixelSize(); pixels > kSmallestFittingPixels; --pixels) {
+    font.setPixelSize(pixels);
+    if (TextWidth(font, text) <= width && QFontMetricsF(font).height() <= height) return font;
+  }
+  font.setPixelSize(std::min(base.pixelSize(), kSmallestFittingPixels));
   return font;
 }
 

@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QString>
 
+#include <exception>
 #include <functional>
 #include <string>
 #include <vector>
@@ -30,9 +31,19 @@ std::string FromQString(const QString& text);
 void SetApplicationTitle(const std::string& title);
 std::string ApplicationTitle();
 
+// Where an error was found, for the line below its message: "<path>, line
+// <n>", or the path alone when no line applies, a relative path made
+// absolute ("line <n>" for bytes read from memory). Empty for an error that
+// carries no place in a file.
+std::string ErrorLocationLine(const std::exception& error);
+
+// What an error box says about `error`: its message with the full stop and,
+// on a line of its own, where it was found, if anywhere.
+QString ErrorBoxText(const std::exception& error);
+
 // The error box: captioned with the application title, error icon, one OK
-// button, the message with its full stop. Modal; returns once it is closed.
-void ShowErrorBox(const std::string& message);
+// button, and ErrorBoxText. Modal; returns once it is closed.
+void ShowErrorBox(const std::exception& error);
 
 // Runs one event handler. An error it raises (any std::exception) is shown
 // with ShowErrorBox and ends the handler; returns false then. No exception
@@ -49,6 +60,15 @@ QFont WindowFont();
 // The formula strip's font: the same size and cell in the regular width,
 // drawn in one colour without smoothing, like a bitmap font.
 QFont StripFont();
+
+// `base` at the largest whole pixel size, down to kSmallestFittingPixels,
+// at which `text` fits `width` and `height` (its advance and its ink both
+// within the width); the smallest when even that does not fit.
+constexpr int kSmallestFittingPixels = 7;
+QFont FittingFont(const QFont& base, const QString& text, qreal width, qreal height);
+// How wide `text` is in `font`: its advance, or its ink where that reaches
+// further.
+qreal TextWidth(const QFont& font, const QString& text);
 
 // Adds a command to `menu`. A checkable command keeps its mark as it was
 // when chosen: Qt's own flip is undone, so `handler` sees the mark as the

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cerrno>
+#include <csignal>
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -12,15 +14,22 @@
 #include <sstream>
 #include <string>
 #include <sys/mount.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <sched.h>
 #include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "core/fileerror.h"
 #include "core/numbers.h"
 #include "core/textfile.h"
 #include "tests/support/tempfolder.h"
@@ -245,14 +254,42 @@ TEST(ReadPrefsTest, NumbersAreSigned32BitDecimalOrDollarHex) {
   }
 }
 
-TEST(ReadPrefsTest, TheErrorCarriesItsMessage) {
-  TempFolder folder;
-  try {
-    TryReadPrefs(folder.Write("Prefs.ini", "one two\r\n"));
-    FAIL() << "no error raised";
-  } catch (const IoError& e) {
-    EXPECT_EQ(e.Code(), 106);
-    EXPECT_STREQ(e.what(), "Invalid numeric input");
+// The line is the one the bad number stands on, counted as an editor shows
+// lines, also where the reader takes a number from a later line or the file
+// has LF line ends.
+TEST(ReadPrefsTest, TheErrorCarriesItsMessageFileAndLine) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    int line;
+  } cases[] = {
+      {"a word for Top", "338 abc\r\n101\r\n142 106 193 125\r\n", 1},
+      {"a comma in the help window's width",
+       "338 106\r\n101\r\n142 106 193 125\r\n606 106 193 117\r\n315 210 2,87 179\r\n", 5},
+      {"a width too large for 32 bits",
+       "338 106\r\n101\r\n142 106 4294967296 125\r\n606 106 193 117\r\n", 3},
+      {"Top missing from line 1, a word in its place on line 2", "338\r\nabc\r\n101\r\n", 2},
+      {"LF line ends, Top on the second line", "338\nabc\n101\n", 2},
+      {"CR line ends, the word on the fourth line",
+       "338 106\r101\r142 106 193 125\r606 x 193 117\r", 4},
+      {"two bad numbers before one check: the first one's line", "abc\r\nxyz\r\n101\r\n", 1},
+      {"blank lines before Top", "338\r\n\r\n\r\nabc\r\n", 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    const std::string path = folder.Write("Prefs.ini", c.bytes);
+    try {
+      TryReadPrefs(path);
+      ADD_FAILURE() << "no error raised";
+    } catch (const IoError& e) {
+      EXPECT_EQ(e.Code(), 106);
+      EXPECT_STREQ(e.what(), "Invalid numeric input");
+      const FilePlace* place = PlaceOf(e);
+      ASSERT_NE(place, nullptr);
+      EXPECT_EQ(place->Path(), path);
+      EXPECT_EQ(place->Line(), c.line);
+    }
   }
 }
 
@@ -383,6 +420,52 @@ TEST(SavePrefsTest, ALinkedFileIsReplacedBehindItsLinkAndKeepsItsMode) {
   EXPECT_EQ(Listing(folder.Path() / "real"), "mine.ini");
 }
 
+// Prefs.ini that leads to anything but a regular file: the save fails as
+// one that may not write, and the file it leads to stays as it was.
+TEST(SavePrefsTest, ALinkToASpecialFileIsNeverWrittenThrough) {
+  const struct {
+    const char* name;
+    mode_t type;
+  } cases[] = {
+      {"a character device", S_IFCHR},
+      {"a FIFO", S_IFIFO},
+      {"a folder", S_IFDIR},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    const fs::path special = folder.Path() / "special";
+    // A device node like /dev/null's (1, 3), made here: only root may.
+    const int made = c.type == S_IFDIR ? ::mkdir(special.c_str(), 0755)
+                                       : ::mknod(special.c_str(), c.type | 0666, makedev(1, 3));
+    ASSERT_EQ(made, 0) << "cannot make the special file: " << std::strerror(errno);
+    struct stat before;
+    ASSERT_EQ(::stat(special.c_str(), &before), 0);
+    fs::create_symlink("special", folder.Path() / "Prefs.ini");
+
+    FakeWindows windows;
+    ResetPreferences(windows);
+    try {
+      SavePrefs(windows, (folder.Path() / "Prefs.ini").string());
+      ADD_FAILURE() << "the save did not fail";
+    } catch (const IoError& e) {
+      EXPECT_EQ(e.Code(), 5);
+      EXPECT_STREQ(e.what(), "File access denied");
+      const FilePlace* place = PlaceOf(e);
+      ASSERT_NE(place, nullptr);
+      EXPECT_EQ(place->Path(), special.string());
+      EXPECT_EQ(place->Line(), 0);
+    }
+    struct stat after;
+    ASSERT_EQ(::stat(special.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_rdev, before.st_rdev);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_TRUE(fs::is_symlink(folder.Path() / "Prefs.ini"));
+    EXPECT_EQ(Listing(folder.Path()), "Prefs.ini special");
+  }
+}
+
 // Runs `step` in a child process and returns the text it reports. The child
 // may drop privileges or change its mounts without touching the test process;
 // it ends with _exit, so nothing of the test framework runs twice.
@@ -497,6 +580,76 @@ std::string SaveOntoAFullDisk(const fs::path& dir) {
   const std::string saved = SaveOutcome(file);
   const std::string old = ReadBytes(file) == OldFile ? "old whole" : "old broken";
   return saved + " | " + old + " | " + Listing(dir);
+}
+
+// Ends the calling process, as kill -9 would, the moment it calls fsync: a
+// seccomp filter of its own. Returns what went wrong when it cannot.
+std::string DieAtFsync() {
+  struct rlimit no_core = {0, 0};
+  if (::setrlimit(RLIMIT_CORE, &no_core) != 0) return "setup: core files stay on";
+  struct sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fsync, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  struct sock_fprog program = {static_cast<unsigned short>(std::size(filter)), filter};
+  if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+      ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0) {
+    return "setup: no seccomp filter: "s + std::strerror(errno);
+  }
+  return "";
+}
+
+// A save killed during its fsync keeps the old file whole but leaves its new
+// file; the next save removes that one and only files of that pattern whose
+// process is gone.
+TEST(SavePrefsTest, TheNextSaveRemovesWhatAKilledSaveLeft) {
+  TempFolder folder;
+  const fs::path file = folder.Path() / "Prefs.ini";
+  std::ofstream(file, std::ios::binary) << OldFile;
+
+  const pid_t killed = ::fork();
+  ASSERT_GE(killed, 0);
+  if (killed == 0) {
+    if (!DieAtFsync().empty()) ::_exit(3);
+    SaveOutcome(file);
+    ::_exit(4);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(killed, &status, 0), killed);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSYS)
+      << "the save was not killed at its fsync (status " << status << ")";
+  const std::string left = "Prefs.ini.new-" + std::to_string(killed) + "-0";
+  EXPECT_EQ(ReadBytes(file), OldFile);
+  ASSERT_EQ(Listing(folder.Path()), "Prefs.ini " + left);
+
+  // Names that are not a stale file of ours, beside one more that is.
+  const std::string dead = std::to_string(killed);
+  const std::vector<std::string> kept = {
+      "Prefs.ini.new-1-0",  // process 1 runs
+      "Prefs.ini.new-" + dead + "-0.bak",
+      "Prefs.ini.new-" + dead,
+      "Prefs.ini.new-" + dead + "-",
+      "Prefs.ini.new--" + dead + "-0",
+      "Prefs.ini.new-" + dead + "-x",
+      "Prefs.ini.new-99999999999999999999-0",
+      "Prefs.ini.old-" + dead + "-0",
+      "Other.ini.new-" + dead + "-0",
+  };
+  for (const std::string& name : kept) folder.Write(name, "theirs");
+  fs::create_directory(folder.Path() / ("Prefs.ini.new-" + dead + "-2"));
+  folder.Write("Prefs.ini.new-" + dead + "-1", "ours");
+
+  EXPECT_EQ(SaveOutcome(file), "saved");
+  EXPECT_EQ(ReadBytes(file), SavedFile);
+  std::set<std::string> expected(kept.begin(), kept.end());
+  expected.insert({"Prefs.ini", "Prefs.ini.new-" + dead + "-2"});
+  std::string expected_listing;
+  for (const std::string& name : expected) {
+    expected_listing += (expected_listing.empty() ? "" : " ") + name;
+  }
+  EXPECT_EQ(Listing(folder.Path()), expected_listing);
 }
 
 // A save that fails leaves the old file whole, no new file beside it, and

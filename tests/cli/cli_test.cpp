@@ -1,7 +1,9 @@
 // Runs the real pondera-calc executable and checks what it prints and how
 // it exits.
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <sys/wait.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -23,11 +25,32 @@ struct Outcome {
   int status;
 };
 
+#ifdef _WIN32
+// One argument for cmd.exe and the C runtime's parser of the command line:
+// in double quotes, a quote inside escaped, and the backslashes before a
+// quote doubled.
+std::string Quote(const std::string& s) {
+  std::string q = "\"";
+  std::size_t backslashes = 0;
+  for (char c : s) {
+    if (c == '\\') {
+      ++backslashes;
+    } else {
+      if (c == '"') q.append(backslashes + 1, '\\');
+      backslashes = 0;
+    }
+    q += c;
+  }
+  q.append(backslashes, '\\');
+  return q + "\"";
+}
+#else
 std::string Quote(const std::string& s) {
   std::string q = "'";
   for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return q + "'";
 }
+#endif
 
 class CalcTest : public testing::Test {
  protected:
@@ -36,26 +59,45 @@ class CalcTest : public testing::Test {
   Outcome Calc(const std::string& args, const std::string& input = "",
                const std::string& env = "") {
     folder_.Write("stdin.txt", input);
+#ifdef _WIN32
+    // cmd.exe, without the POSIX tools; `env` is for POSIX systems only.
+    (void)env;
+    const std::string line = "cd /d " + Quote(folder_.Path().string()) + " && " +
+                             Quote(PONDERA_CALC) + " " + args + " <stdin.txt 2>stderr.txt";
+    FILE* pipe = _popen(line.c_str(), "rb");
+    const std::string out = ReadAll(pipe);
+    const int code = _pclose(pipe);
+    return {out, ReadStandardError(), code};
+#else
     return Shell(env + "$CALC " + args + " <stdin.txt");
+#endif
   }
-  // Runs `command` in the temporary folder, with $CALC naming pondera-calc;
-  // a run that takes longer than 20 seconds is killed and counts as hung.
-  Outcome Shell(const std::string& command) {
-    const std::string line = "cd " + Quote(folder_.Path().string()) +
-                             " && CALC=" + Quote(PONDERA_CALC) + " timeout -s KILL 20 sh -c " +
-                             Quote(command + " 2>stderr.txt");
-    FILE* pipe = popen(line.c_str(), "r");
+  static std::string ReadAll(FILE* pipe) {
     std::string out;
     char buffer[4096];
     std::size_t got;
     while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, got);
+    return out;
+  }
+  std::string ReadStandardError() const {
+    std::ifstream errFile(folder_.Path() / "stderr.txt", std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(errFile)), std::istreambuf_iterator<char>());
+  }
+#ifndef _WIN32
+  // Runs `command` in the temporary folder, with $CALC naming pondera-calc;
+  // a run that takes longer than 20 seconds is killed and counts as hung.
+  Outcome Shell(const std::string& command) {
+    const std::string line = "cd " + Quote(folder_.Path().string()) +
+                             " && CALC=" + Quote(PONDERA_CALC_LAUNCHER " " PONDERA_CALC) +
+                             " timeout -s KILL 20 sh -c " + Quote(command + " 2>stderr.txt");
+    FILE* pipe = popen(line.c_str(), "r");
+    const std::string out = ReadAll(pipe);
     const int status = pclose(pipe);
-    std::ifstream errFile(folder_.Path() / "stderr.txt");
-    std::string err((std::istreambuf_iterator<char>(errFile)), std::istreambuf_iterator<char>());
     const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     EXPECT_NE(code, 137) << command << ": killed after 20 seconds";
-    return {out, err, code};
+    return {out, ReadStandardError(), code};
   }
+#endif
   std::string Table() { return "--table " + Quote(PONDERA_PERIODIC_TXT) + " "; }
 
   TempFolder folder_;
@@ -69,7 +111,7 @@ TEST_F(CalcTest, OneLinePerFormulaFromArguments) {
 }
 
 TEST_F(CalcTest, ErrorsAndEmptyFormulas) {
-  const Outcome r = Calc(Table() + "H2O Xx '' . +++");
+  const Outcome r = Calc(Table() + "H2O Xx " + Quote("") + " . +++");
   EXPECT_EQ(r.out, "H2O\t18.02\nXx\tERROR!\n\t\n.\tERROR!\n+++\tERROR!\n");
   EXPECT_EQ(r.status, 1);
 }
@@ -138,13 +180,21 @@ TEST_F(CalcTest, BadRowSaysWhereAndTakesNoPart) {
   }
 }
 
+// FIFOs and /dev/zero are POSIX matters.
+#ifndef _WIN32
 TEST_F(CalcTest, TableThatIsNoRegularFileIsRefusedAtOnce) {
   ASSERT_EQ(mkfifo((folder_.Path() / "fifo").c_str(), 0600), 0) << "cannot make a FIFO";
   std::filesystem::create_directory(folder_.Path() / "folder");
-  for (const char* table : {"fifo", "/dev/zero", "folder"}) {
+  const struct {
+    const char* table;
+    const char* message;
+  } cases[] = {{"fifo", "Not a regular file."},
+               {"/dev/zero", "Not a regular file."},
+               {"folder", "File access denied."}};
+  for (const auto& [table, message] : cases) {
     SCOPED_TRACE(table);
     const Outcome r = Calc("--table " + std::string(table) + " H2O");
-    EXPECT_EQ(r.err, "pondera-calc: " + std::string(table) + ": Not a regular file.\n");
+    EXPECT_EQ(r.err, "pondera-calc: " + std::string(table) + ": " + message + "\n");
     EXPECT_EQ(r.out, "H2O\tERROR!\n");
     EXPECT_EQ(r.status, 2);
   }
@@ -155,7 +205,10 @@ TEST_F(CalcTest, TableThatIsNoRegularFileIsRefusedAtOnce) {
   EXPECT_EQ(r.err, "pondera-calc: periodic.txt: Not a regular file.\n");
   EXPECT_EQ(r.status, 2);
 }
+#endif
 
+// The user's table folder follows the XDG rules, which are POSIX matters.
+#ifndef _WIN32
 TEST_F(CalcTest, WhichTableFallsBackToTheUsersTable) {
   std::filesystem::create_directories(folder_.Path() / "data/pondera");
   folder_.Write("data/pondera/periodic.txt", "H  2 Heavy\r\n");
@@ -175,6 +228,7 @@ TEST_F(CalcTest, WhichTableFallsBackToTheUsersTable) {
   EXPECT_EQ(r.out, "other.txt\n");
   EXPECT_EQ(Calc("--which-table H2O", "", env).status, 2);
 }
+#endif
 
 TEST_F(CalcTest, RaisedErrorGoesToStandardError) {
   folder_.Write("big.txt", "Bg 1E38 Big\r\nH  1 Hydrogen\r\n");
@@ -190,6 +244,11 @@ TEST_F(CalcTest, ListPrintsTheTable) {
   EXPECT_EQ(r.out.substr(0, 50), "1\tH \t1.008\t Hydrogen\n2\tHe\t4.002602\t Helium\n3\tX\t0\t\n");
   EXPECT_EQ(r.out.substr(r.out.size() - 8), "143\t\t0\t\n");
   EXPECT_EQ(r.status, 0);
+  // Weights near the top of the stored range print in full.
+  folder_.Write("top.txt", "Bg 1.6E38 Big\r\nMx 170141183460314489226776631181521715200 Max\r\n");
+  const Outcome top = Calc("--table top.txt --list");
+  EXPECT_EQ(top.out.substr(0, 47), "1\tBg\t1.6e+38\t Big\n2\tMx\t1.701411834603e+38\t Max\n");
+  EXPECT_EQ(top.status, 0);
   const Outcome full = Calc(Table() + "--list");
   EXPECT_EQ(std::count(full.out.begin(), full.out.end(), '\n'), 143);
   EXPECT_NE(full.out.find("29\tCu\t63.546\t Copper\n"), std::string::npos);
@@ -226,6 +285,8 @@ TEST_F(CalcTest, AmountsTheFieldsWouldNotTakeAreUsageErrors) {
   }
 }
 
+// /dev/full and a closed standard output need a POSIX shell.
+#ifndef _WIN32
 TEST_F(CalcTest, OutputThatCannotBeWrittenIsAnError) {
   struct Case {
     const char* redirect;
@@ -245,7 +306,10 @@ TEST_F(CalcTest, OutputThatCannotBeWrittenIsAnError) {
   EXPECT_EQ(r.err, "pondera-calc: standard output: No space left on device\n");
   EXPECT_EQ(r.status, 2);
 }
+#endif
 
+// A folder or an endless pipe as standard input needs a POSIX shell.
+#ifndef _WIN32
 TEST_F(CalcTest, StandardInputThatCannotBeReadIsAnError) {
   std::filesystem::create_directory(folder_.Path() / "folder");
   Outcome r = Shell("$CALC " + Table() + "<folder");
@@ -258,6 +322,7 @@ TEST_F(CalcTest, StandardInputThatCannotBeReadIsAnError) {
   EXPECT_EQ(r.err, "pondera-calc: standard input: line 3 is longer than 16 MiB\n");
   EXPECT_EQ(r.status, 2);
 }
+#endif
 
 TEST_F(CalcTest, LongestLineOfStandardInput) {
   // Blanks are no tokens, so the longest line still weighs water.
@@ -289,7 +354,7 @@ TEST_F(CalcTest, LongestLineOfStandardInput) {
 }
 
 TEST_F(CalcTest, ValueAddsTheStoredMolarMass) {
-  const Outcome r = Calc(Table() + "--value --tokens H2O CuSO4.5H2O Xx ''");
+  const Outcome r = Calc(Table() + "--value --tokens H2O CuSO4.5H2O Xx " + Quote(""));
   EXPECT_EQ(r.out,
             "H2O\t18.02\t18.01528\t2H O\n"
             "CuSO4.5H2O\t249.69\t249.685\tCu S 4O ( 2H O ) 5\n"
@@ -319,7 +384,8 @@ TEST_F(CalcTest, CompositionAfterEachResult) {
 }
 
 TEST_F(CalcTest, JsonLinesForEveryFormula) {
-  const Outcome r = Calc(Table() + "--json --grams 9.01 CuSO4.5H2O '(H2O' ''");
+  const Outcome r =
+      Calc(Table() + "--json --grams 9.01 CuSO4.5H2O " + Quote("(H2O") + " " + Quote(""));
   std::vector<nlohmann::json> lines;
   std::size_t start = 0;
   for (std::size_t end; (end = r.out.find('\n', start)) != std::string::npos; start = end + 1)

@@ -5,7 +5,9 @@
 // to two decimals. Compounds whose exact sum ends on a half-way point
 // (CuSO4.5H2O: 249.685) are left out: which way they show depends on where
 // the stored binary value falls, not on the table.
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 
 #include <cstdio>
 #include <map>
@@ -16,11 +18,9 @@
 namespace pondera {
 namespace {
 
-std::string Quote(const std::string& s) {
-  std::string quoted = "'";
-  for (char c : s) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
+// Double quotes serve both the POSIX shell and cmd.exe for these paths and
+// formulas, which hold no quote, backslash, dollar or percent sign.
+std::string Quote(const std::string& s) { return "\"" + s + "\""; }
 
 struct Compound {
   const char* formula;
@@ -58,16 +58,27 @@ constexpr Compound kCompounds[] = {
 };
 
 TEST(TextbookMolarMassTest, ShippedTableGivesTheValuesReferencesPrint) {
-  std::string command = "'" PONDERA_CALC "' --table '" PONDERA_PERIODIC_TXT "'";
+  std::string command =
+      PONDERA_CALC_LAUNCHER " " + Quote(PONDERA_CALC) + " --table " + Quote(PONDERA_PERIODIC_TXT);
   for (const Compound& compound : kCompounds) command += " " + Quote(compound.formula);
+#ifdef _WIN32
+  // cmd.exe drops the first and the last quote of its command line when the
+  // line starts with one; a pair of its own around it keeps the others.
+  FILE* pipe = _popen(("\"" + command + "\"").c_str(), "rb");
+#else
   FILE* pipe = popen(command.c_str(), "r");
+#endif
   ASSERT_NE(pipe, nullptr);
   std::string out;
   char buffer[4096];
   std::size_t got;
   while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, got);
+#ifdef _WIN32
+  EXPECT_EQ(_pclose(pipe), 0) << out;
+#else
   const int status = pclose(pipe);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+#endif
 
   // Each output line is the formula, a tab and the shown molar mass.
   std::map<std::string, std::string> shown_by_formula;

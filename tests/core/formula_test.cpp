@@ -130,28 +130,32 @@ TEST_F(EvaluateTest, MolarMassesAndCounts) {
 }
 
 TEST_F(EvaluateTest, FormulasWithoutAMolarMass) {
+  using Why = BadTokenReason;
   struct Case {
     const char* formula;
     FormulaStatus status;
     std::int64_t bad_token;
+    BadTokenReason reason;
     const char* why;
   } cases[] = {
-      {"+++", FormulaStatus::kNoTokens, 0, "nothing makes a token"},
-      {"C100", FormulaStatus::kBadToken, 1, "count 10 and symbol 0C"},
-      {"H2Xx", FormulaStatus::kBadToken, 2, "not in the table"},
-      {"12", FormulaStatus::kBadToken, 1, "a count without a symbol"},
-      {"1", FormulaStatus::kBadToken, 1, "a digit alone"},
-      {"Ca(OH", FormulaStatus::kBadToken, 5, "multiplier missing after an unclosed group"},
-      {"co", FormulaStatus::kBadToken, 1, "case differs from Co"},
-      {"h2o", FormulaStatus::kBadToken, 1, "2ho is no symbol"},
-      {".", FormulaStatus::kBelowMinimum, 0, "an empty group weighs 0"},
-      {"Zr", FormulaStatus::kBelowMinimum, 0, "a row of weight 0"},
+      {"+++", FormulaStatus::kNoTokens, 0, Why::kNone, "nothing makes a token"},
+      {"C100", FormulaStatus::kBadToken, 1, Why::kCountOf100OrMore, "count 10 and symbol 0C"},
+      {"H2Xx", FormulaStatus::kBadToken, 2, Why::kUnknownSymbol, "not in the table"},
+      {"12", FormulaStatus::kBadToken, 1, Why::kCountWithoutSymbol, "a count without a symbol"},
+      {"1", FormulaStatus::kBadToken, 1, Why::kCountWithoutSymbol, "a digit alone"},
+      {"Ca(OH", FormulaStatus::kBadToken, 5, Why::kGroupNotClosed,
+       "multiplier missing after an unclosed group"},
+      {"co", FormulaStatus::kBadToken, 1, Why::kUnknownSymbol, "case differs from Co"},
+      {"h2o", FormulaStatus::kBadToken, 1, Why::kUnknownSymbol, "2ho is no symbol"},
+      {".", FormulaStatus::kBelowMinimum, 0, Why::kNone, "an empty group weighs 0"},
+      {"Zr", FormulaStatus::kBelowMinimum, 0, Why::kNone, "a row of weight 0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     const FormulaResult result = Evaluate(c.formula, table_);
     EXPECT_EQ(result.status, c.status);
     EXPECT_EQ(result.bad_token, c.bad_token);
+    EXPECT_EQ(result.bad_token_reason, c.reason);
     EXPECT_TRUE(result.checklist.empty());
   }
 }

@@ -1,6 +1,8 @@
 #include "core/numbers.h"
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -8,8 +10,13 @@
 namespace pondera {
 namespace {
 
-TEST(Real6Test, RoundsToFortyBitsWithHalvesAwayFromZero) {
-  const Extended ulp = std::ldexp(1.0L, -39);  // one unit of a stored value near 1
+// Two to the power `exponent`, exactly.
+Extended PowerOfTwo(int exponent) {
+  return Extended::FromParts(false, exponent, std::uint64_t{1} << 63);
+}
+
+TEST(StoredRealTest, RoundsToFortyBitsWithHalvesAwayFromZero) {
+  const Extended ulp = PowerOfTwo(-39);  // one unit of a stored value near 1
   struct Case {
     const char* name;
     Extended in;
@@ -18,27 +25,29 @@ TEST(Real6Test, RoundsToFortyBitsWithHalvesAwayFromZero) {
       {"exact value kept", 1 + ulp, 1 + ulp},
       {"half rounds up", 1 + ulp / 2, 1 + ulp},
       {"negative half rounds away", -(1 + ulp / 2), -(1 + ulp)},
-      {"below half rounds down", 1 + ulp / 2 - std::ldexp(1.0L, -63), 1},
+      {"below half rounds down", 1 + ulp / 2 - PowerOfTwo(-63), 1},
       {"carry into next power", 2 - ulp / 4, 2},
-      {"smallest stored magnitude kept", std::ldexp(1.0L, -128), std::ldexp(1.0L, -128)},
-      {"below 2^-128 becomes 0", std::ldexp(1.0L, -129), 0},
-      {"largest stored magnitude kept", std::ldexp(2 - 2 * ulp, 126), std::ldexp(2 - 2 * ulp, 126)},
+      {"smallest stored magnitude kept", PowerOfTwo(-128), PowerOfTwo(-128)},
+      {"below 2^-128 becomes 0", PowerOfTwo(-129), 0},
+      {"largest stored magnitude kept", (2 - 2 * ulp) * PowerOfTwo(126),
+       (2 - 2 * ulp) * PowerOfTwo(126)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(StoredReal(c.in).Value(), c.out);
+    EXPECT_TRUE(StoredReal(c.in).Value().SameAs(c.out));
   }
 }
 
-TEST(Real6Test, OverflowAtTwoToThe127) {
-  const Extended ulp = std::ldexp(1.0L, -39);
-  EXPECT_THROW(StoredReal(std::ldexp(1.0L, 127)), FloatOverflowError);
-  EXPECT_THROW(StoredReal(-std::ldexp(1.0L, 127)), FloatOverflowError);
+TEST(StoredRealTest, OverflowAtTwoToThe127) {
+  const Extended ulp = PowerOfTwo(-39);
+  EXPECT_THROW(StoredReal{PowerOfTwo(127)}, FloatOverflowError);
+  EXPECT_THROW(StoredReal{-PowerOfTwo(127)}, FloatOverflowError);
   // Rounds up to 2^127, so it cannot be stored either.
-  EXPECT_THROW(StoredReal(std::ldexp(2 - ulp / 2, 126)), FloatOverflowError);
-  EXPECT_THROW(StoredReal(1e39L), FloatOverflowError);
+  EXPECT_THROW(StoredReal{(2 - ulp / 2) * PowerOfTwo(126)}, FloatOverflowError);
+  EXPECT_THROW(StoredReal{Extended(1) / 0}, FloatOverflowError);
+  EXPECT_THROW(StoredReal{Extended(0) / 0}, FloatOverflowError);
   try {
-    StoredReal r(1e39L);
+    StoredReal r(ParseNumber("1e39").value);
   } catch (const PonderaError& e) {
     EXPECT_STREQ(e.what(), "Floating point overflow");
   }
@@ -46,14 +55,91 @@ TEST(Real6Test, OverflowAtTwoToThe127) {
 
 // The stored weight of sulfur times 3, rounded as the program stores it,
 // lies just above the half-way point and shows as 96.20, where the same sum
-// in double precision lies below it and would show as 96.19.
-TEST(Real6Test, RoundingOrderDecidesTheShownDigits) {
+// rounded once from the exact product would show as 96.19.
+TEST(StoredRealTest, RoundingOrderDecidesTheShownDigits) {
   const StoredReal sulfur(ParseNumber("32.065").value);
   const StoredReal sum(Extended(sulfur) * 3 + Extended(StoredReal()));
   EXPECT_EQ(FormatFixed(sum, 17).substr(0, 17), "96.19500000006519");
   EXPECT_EQ(FormatFixed(sum, 2), "96.20");
-  const double inDouble = 32.065 * 3;
-  EXPECT_EQ(FormatFixed(inDouble, 2), "96.19");
+}
+
+TEST(ExtendedTest, ExactIntegersAndTiesToEven) {
+  const Extended all_ones = ~std::uint64_t{0};  // 2^64 - 1, exact in 64 bits
+  EXPECT_EQ(FormatFixed(all_ones, 0), "18446744073709551615");
+  EXPECT_EQ(FormatFixed(Extended(INT64_MIN), 0), "-9223372036854775808");
+  const Extended half = DecimalConstant("0.5");
+  // Half-way between two neighbours: to the even one.
+  EXPECT_EQ(FormatFixed(all_ones + half, 0), "18446744073709551616");
+  EXPECT_EQ(FormatFixed((all_ones - 1) + half, 0), "18446744073709551614");
+  EXPECT_EQ(FormatFixed(-(all_ones + half), 0), "-18446744073709551616");
+  // One more bit than the significand holds, in a product.
+  const Extended odd = Extended::FromParts(false, 63, 0x8000000000000001u);
+  const Extended three_halves = Extended::FromParts(false, 0, 0xc000000000000000u);
+  EXPECT_EQ((odd * three_halves).Significand(), 0xc000000000000002u);
+}
+
+// The 32-bit-halves multiply and the long division are what compilers
+// without a 128-bit integer use; here they must agree with the wide ones.
+TEST(ExtendedTest, PlainMultiplyAndDivideAgreeWithTheWideOnes) {
+  using numbers_internal::Wide;
+  const std::uint64_t all_ones = ~std::uint64_t{0};
+  const Wide square = numbers_internal::MultiplyPlain(all_ones, all_ones);
+  EXPECT_EQ(square.high, all_ones - 1);
+  EXPECT_EQ(square.low, 1u);
+  // Quotient digits that the first estimate gets wrong, and the extremes.
+  for (const std::uint64_t divisor :
+       {std::uint64_t{1}, std::uint64_t{3}, std::uint64_t{0x100000001},
+        std::uint64_t{0x8000000000000001}, std::uint64_t{1} << 63, all_ones, all_ones - 1,
+        std::uint64_t{0xffffffff00000000}}) {
+    for (const std::uint64_t low :
+         {std::uint64_t{0}, all_ones, std::uint64_t{0xfffffffe00000001}}) {
+      std::uint64_t plain_remainder = 0;
+      std::uint64_t wide_remainder = 0;
+      EXPECT_EQ(numbers_internal::DividePlain(divisor - 1, low, divisor, plain_remainder),
+                numbers_internal::Divide(divisor - 1, low, divisor, wide_remainder))
+          << divisor << " " << low;
+      EXPECT_EQ(plain_remainder, wide_remainder);
+    }
+  }
+  std::mt19937_64 random(7);
+  for (int n = 0; n < 100000; ++n) {
+    const std::uint64_t a = random() >> (random() % 64);
+    const std::uint64_t b = random() >> (random() % 64);
+    const Wide plain = numbers_internal::MultiplyPlain(a, b);
+    const Wide wide = numbers_internal::Multiply(a, b);
+    ASSERT_TRUE(plain.high == wide.high && plain.low == wide.low) << a << " * " << b;
+    // Any divisor, not only the normalised significands Extended divides by.
+    const std::uint64_t divisor = std::max<std::uint64_t>(b >> (random() % 64), 1);
+    const std::uint64_t high = a % divisor;
+    std::uint64_t plain_remainder = 0;
+    std::uint64_t wide_remainder = 0;
+    ASSERT_EQ(numbers_internal::DividePlain(high, b, divisor, plain_remainder),
+              numbers_internal::Divide(high, b, divisor, wide_remainder))
+        << high << ":" << b << " / " << divisor;
+    ASSERT_EQ(plain_remainder, wide_remainder);
+  }
+}
+
+TEST(ExtendedTest, ZerosInfinitiesAndNan) {
+  const Extended zero;
+  const Extended one = 1;
+  EXPECT_TRUE((one - one).SameAs(zero));  // x - x is +0
+  EXPECT_TRUE((-zero + -zero).SameAs(-zero));
+  EXPECT_TRUE((-zero * one).SameAs(-zero));
+  EXPECT_EQ(-zero, zero);
+  EXPECT_TRUE((one / zero).IsInfinite());
+  EXPECT_TRUE((-one / zero).IsNegative());
+  EXPECT_TRUE((zero / zero).IsNan());
+  EXPECT_TRUE((Extended::Infinity(false) - Extended::Infinity(false)).IsNan());
+  const Extended nan = Extended::NotANumber();
+  EXPECT_FALSE(nan == nan);
+  EXPECT_FALSE(nan < one || nan > one || nan <= one);
+  EXPECT_EQ(FormatFixed(nan, 2), "NAN");
+  EXPECT_EQ(FormatFixed(-one / zero, 2), "-INF");
+  // Far outside anything stored, the range still ends where x87's does.
+  EXPECT_TRUE((PowerOfTwo(16383) * 2).IsInfinite());
+  EXPECT_FALSE(PowerOfTwo(16383).IsInfinite());
+  EXPECT_TRUE((PowerOfTwo(-16382) / 2).IsZero());
 }
 
 TEST(ParseNumberTest, AcceptsExactlyTheDecimalSyntax) {
@@ -62,21 +148,36 @@ TEST(ParseNumberTest, AcceptsExactlyTheDecimalSyntax) {
     bool accepted;
     Extended value;
   } cases[] = {
-      {"1.5", true, 1.5L},  {" 1.5", true, 1.5L},
-      {"   -2", true, -2},  {"+1.5", true, 1.5L},
-      {".5", true, 0.5L},   {"5.", true, 5},
-      {".", true, 0},       {"1.5e0", true, 1.5L},
-      {"1E2", true, 100},   {"2.5e-3", true, 0.0025L},
-      {"1e+3", true, 1000}, {"12.011", true, 12.011L},
-      {"007", true, 7},     {"", false, 0},
-      {"   ", false, 0},    {"-", false, 0},
-      {"+", false, 0},      {"1.5 ", false, 0},
-      {"1,5", false, 0},    {"1 000", false, 0},
-      {"1.2.3", false, 0},  {"1e", false, 0},
-      {"1e+", false, 0},    {"e5", false, 0},
-      {"\t1", false, 0},    {"0x10", false, 0},
-      {"inf", false, 0},    {"nan", false, 0},
-      {"abc", false, 0},    {"1.5E-3x", false, 0},
+      {"1.5", true, DecimalConstant("1.5")},
+      {" 1.5", true, DecimalConstant("1.5")},
+      {"   -2", true, -2},
+      {"+1.5", true, DecimalConstant("1.5")},
+      {".5", true, DecimalConstant("0.5")},
+      {"5.", true, 5},
+      {".", true, 0},
+      {"1.5e0", true, DecimalConstant("1.5")},
+      {"1E2", true, 100},
+      {"2.5e-3", true, DecimalConstant("0.0025")},
+      {"1e+3", true, 1000},
+      {"12.011", true, DecimalConstant("12.011")},
+      {"007", true, 7},
+      {"", false, 0},
+      {"   ", false, 0},
+      {"-", false, 0},
+      {"+", false, 0},
+      {"1.5 ", false, 0},
+      {"1,5", false, 0},
+      {"1 000", false, 0},
+      {"1.2.3", false, 0},
+      {"1e", false, 0},
+      {"1e+", false, 0},
+      {"e5", false, 0},
+      {"\t1", false, 0},
+      {"0x10", false, 0},
+      {"inf", false, 0},
+      {"nan", false, 0},
+      {"abc", false, 0},
+      {"1.5E-3x", false, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("\"") + c.text + "\"");
@@ -101,26 +202,34 @@ TEST(FormatFixedTest, RoundsHalfAwayFromZeroOnTheExactValue) {
   struct Case {
     Extended value;
     int decimals;
-    const char* text;
+    std::string text;
   } cases[] = {
-      {0.125L, 2, "0.13"},  // a tie: printf would give 0.12
-      {-0.125L, 2, "-0.13"},
-      {Extended(StoredReal(2.675L)), 2, "2.67"},  // stored just below 2.675
+      {DecimalConstant("0.125"), 2, "0.13"},  // a tie: printf would give 0.12
+      {DecimalConstant("-0.125"), 2, "-0.13"},
+      {StoredReal(DecimalConstant("2.675")), 2, "2.67"},  // stored just below 2.675
       {0, 2, "0.00"},
-      {0.5L, 2, "0.50"},
-      {0.5L, 0, "1"},
-      {2.5L, 0, "3"},
+      {-Extended(), 2, "-0.00"},
+      {DecimalConstant("0.5"), 2, "0.50"},
+      {DecimalConstant("0.5"), 0, "1"},
+      {DecimalConstant("2.5"), 0, "3"},
       {18, 2, "18.00"},
-      {9.995L, 2, "9.99"},  // 9.995 itself lies below the tie
-      {9.9951L, 2, "10.00"},
-      {999.9999L, 2, "1000.00"},
-      {1234567.891L, 3, "1234567.891"},
-      {1e20L, 2, "100000000000000000000.00"},
-      {5e-10L, 4, "0.0000"},
-      {1e-30L, 4, "0.0000"},
-      {std::ldexp(1.0L, -100), 40, "0.0000000000000000000000000000007888609052"},
-      {std::ldexp(1.0L, 70), 1, "1180591620717411303424.0"},
-      {1e38L, 0, "99999999999999999999312600448599326720"},
+      {DecimalConstant("9.995"), 2, "9.99"},  // 9.995 itself lies below the tie
+      {DecimalConstant("9.9951"), 2, "10.00"},
+      {DecimalConstant("999.9999"), 2, "1000.00"},
+      {DecimalConstant("1234567.891"), 3, "1234567.891"},
+      {DecimalConstant("1e20"), 2, "100000000000000000000.00"},
+      {DecimalConstant("5e-10"), 4, "0.0000"},
+      {ParseNumber("1e-30").value, 4, "0.0000"},
+      {PowerOfTwo(-100), 40, "0.0000000000000000000000000000007888609052"},
+      {PowerOfTwo(70), 1, "1180591620717411303424.0"},
+      {ParseNumber("1e38").value, 0, "99999999999999999999312600448599326720"},
+      {PowerOfTwo(-16382), 2, "0.00"},
+      {PowerOfTwo(-200), 210,
+       "0."
+       "0000000000000000000000000000000000000000000000000000000000006223015277861141707144064053780"
+       "1242405902521687211671331011166147896988340353834411839448231257136169569665895551224821247"
+       "1604347229003906250000000000"},
+      {PowerOfTwo(200), 0, "1606938044258990275541962092341162602522202993782792835301376"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -132,8 +241,23 @@ TEST(FormatShortestTest, ShortestTextThatReadsBack) {
   struct Case {
     const char* in;
     const char* out;
-  } cases[] = {
-      {"12.011", "12.011"}, {"1.008", "1.008"}, {"294", "294"}, {"0", "0"}, {"0.0001", "0.0001"}};
+  } cases[] = {{"12.011", "12.011"},
+               {"1.008", "1.008"},
+               {"294", "294"},
+               {"0", "0"},
+               {"0.0001", "0.0001"},
+               {"0.00001", "1e-05"},
+               {"-2.5", "-2.5"},
+               {"123456789012", "123456789012"},
+               {"1234567890123", "1234567890124"},  // 41 bits: the stored value is even
+               {"1.5e20", "1.5e+20"},
+               {"1e38", "1e+38"},
+               // Near the top of the stored range a shorter candidate such as
+               // "2e+38" lies beyond it; it must count as a miss, not overflow.
+               {"1.5e38", "1.5e+38"},
+               {"-1.6e38", "-1.6e+38"},
+               {"170141183460314489226776631181521715200", "1.701411834603e+38"},
+               {"3e-39", "3e-39"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.in);
     const StoredReal stored(ParseNumber(c.in).value);

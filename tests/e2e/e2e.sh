@@ -218,6 +218,8 @@ case $case_name in
     expect_code "$exit_code" 1
     grep -q "Invalid numeric input\." "$work/app.log" ||
       fail "the report does not end with the message: $text"
+    grep -qx "pondera: $work/Prefs.ini, line 1" "$work/app.log" ||
+      fail "the report does not name the file and line: $text"
     cmp -s "$work/Prefs.ini" "$work/before.ini" || fail "Prefs.ini was changed"
     ;;
 
@@ -240,8 +242,38 @@ case $case_name in
     wait_exit
     expect_code "$exit_code" 1
     grep -q "File access denied\." "$work/app.log" || fail "no 'File access denied.' in the report"
+    grep -qx "pondera: $work/Prefs.ini" "$work/app.log" || fail "the report does not name the file"
     chmod 755 "$work"
     cmp -s "$work/Prefs.ini" "$work/before.ini" || fail "the old Prefs.ini was not kept whole"
+    ;;
+
+  prefs_link_to_device)
+    # Prefs.ini leads to a device node like /dev/null's, which the user the
+    # program runs as may write but not read: start-up takes the defaults,
+    # and the close must leave the device as it was.
+    nobody=65534
+    mknod "$work/device" c 1 3 || fail "cannot make a device node"
+    chmod 222 "$work/device"
+    ln -s device "$work/Prefs.ini"
+    chown -R "$nobody:$nobody" "$work"
+    if setpriv --reuid=$nobody --regid=$nobody --clear-groups test -r "$work/Prefs.ini"; then
+      fail "cannot make the device unreadable for the test user"
+    fi
+    start_pondera $nobody
+    main=$(wait_window "Pondera v4.4")
+    keys "$main" alt+F4
+    box=$(wait_window "Application Error")
+    keys "$box" Return
+    wait_exit
+    expect_code "$exit_code" 1
+    grep -q "File access denied\." "$work/app.log" || fail "no 'File access denied.' in the report"
+    grep -qx "pondera: $work/device" "$work/app.log" || fail "the report does not name the device"
+    [ -c "$work/device" ] && [ "$(stat -c %t,%T "$work/device")" = "1,3" ] ||
+      fail "the device node was replaced: $(ls -l "$work")"
+    [ -L "$work/Prefs.ini" ] || fail "the link was replaced"
+    leftover=$(ls -A "$work" | grep -v -x -e device -e Prefs.ini -e periodic.txt -e app.log \
+      -e display -e xvfb.log -e openbox.log || true)
+    [ -z "$leftover" ] || fail "left in the working folder: $leftover"
     ;;
 
   *)

@@ -2,9 +2,11 @@
 // the test ends.
 #pragma once
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <stdexcept>
 #include <string>
 
@@ -12,10 +14,20 @@ namespace pondera {
 
 class TempFolder {
  public:
+  // A new folder of a random name; create_directory makes it only when no
+  // folder of that name is there yet, so two tests never share one.
   TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "pondera-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a temp folder");
-    path_ = pattern;
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      char name[32];
+      std::snprintf(name, sizeof name, "pondera-test-%08x", static_cast<unsigned>(random()));
+      const std::filesystem::path candidate = std::filesystem::temp_directory_path() / name;
+      if (std::filesystem::create_directory(candidate)) {
+        path_ = candidate;
+        return;
+      }
+    }
+    throw std::runtime_error("cannot create a temp folder");
   }
   ~TempFolder() {
     std::error_code ignored;

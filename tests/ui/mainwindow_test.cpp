@@ -6,7 +6,9 @@
 #include "core/numbers.h"
 #include "ui/mainwindow.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QDir>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -113,6 +115,42 @@ class TestMainWindow : public QObject {
     QCOMPARE(QApplication::focusWidget(), window_->formula_edit());
   }
 
+  // The field still says ERROR!; its tooltip and what a screen reader hears
+  // say where and why, until the field shows anything else.
+  void ErrorSaysWhy_data() {
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("unknown symbol") << "Xq"
+                                    << "Unknown symbol \"Xq\" at position 1";
+    QTest::newRow("unknown after a known one") << "H2Xqz"
+                                               << "Unknown symbol \"Xq\" at position 2";
+    QTest::newRow("count of 100") << "C100"
+                                  << "A count of 100 or more at position 1";
+    QTest::newRow("count alone") << "12"
+                                 << "A count without a symbol at position 1";
+    QTest::newRow("group not closed") << "Ca(OH"
+                                      << "Missing \")\" at the end";
+    QTest::newRow("no symbol at all") << "+++"
+                                      << "No element symbol in the formula";
+    QTest::newRow("too light") << "Ua"
+                               << "A molar mass below 0.8";
+  }
+  void ErrorSaysWhy() {
+    QFETCH(QString, formula);
+    QFETCH(QString, why);
+    FieldEdit* molar_mass = window_->molar_mass_edit();
+    EnterFormula(*window_, formula);
+    QCOMPARE(molar_mass->text(), QString("ERROR!"));
+    QCOMPARE(molar_mass->toolTip(), why);
+    QCOMPARE(QAccessible::queryAccessibleInterface(molar_mass)->text(QAccessible::Description),
+             why);
+    EnterFormula(*window_, "H2O");
+    QCOMPARE(molar_mass->text(), QString("18.02"));
+    QCOMPARE(molar_mass->toolTip(), QString());
+    QVERIFY(QAccessible::queryAccessibleInterface(molar_mass)->text(QAccessible::Description) !=
+            why);
+  }
+
   void ClicksOnStripAndClientAreaSelectFormula() {
     EnterFormula(*window_, "H2O");
     Click(window_->grams_edit());
@@ -201,7 +239,7 @@ class TestMainWindow : public QObject {
     const std::vector<SeenDialog> dialogs = program_->TakeDialogs();
     QCOMPARE(dialogs.size(), std::size_t(1));
     QCOMPARE(dialogs[0].title, QString("Pondera"));
-    QCOMPARE(dialogs[0].text, QString("File not found."));
+    QCOMPARE(dialogs[0].text, "File not found.\n" + QDir::current().filePath("periodic.txt"));
     QCOMPARE(dialogs[0].icon, QMessageBox::Critical);
     QVERIFY(program_->started());
     EnterFormula(*window_, "H2O");

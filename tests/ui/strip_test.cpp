@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QTest>
+#include <QtMath>
 
 namespace pondera {
 
@@ -47,6 +48,49 @@ bool AnyWhiteFrom(const QImage& image, int left) { return LowestWhiteRow(image, 
 // A click on the strip selects the whole formula, so typing replaces it.
 void ReplaceFormula(MainWindow& window, const QString& text) {
   TypeOver(window.formula_strip(), text);
+}
+
+// The strip as Qt draws it with the strip's font at `pixel_size`, character
+// by character, navy cells under white, every place of the strip's design
+// times `scale`.
+QImage DrawnWithQt(const QString& text, int pixel_size, int scale) {
+  QImage expected(257 * scale, 25 * scale, QImage::Format_RGB32);
+  expected.fill(kNavy);
+  QPainter painter(&expected);
+  painter.setRenderHint(QPainter::TextAntialiasing, false);
+  QFont font = StripFont();
+  font.setPixelSize(pixel_size);
+  const QFontMetrics metrics(font);
+  painter.setFont(font);
+  painter.setPen(QColor::fromRgb(kWhite));
+  int x = 2 * scale;
+  bool coefficient = false;
+  for (QChar c : text) {
+    if (x >= expected.width()) break;
+    if (c == '*') c = '.';
+    const bool digit = c.isDigit();
+    int y = 5;
+    if (c == '.') {
+      y = 2;
+      coefficient = true;
+    } else if (digit && !coefficient) {
+      y = 9;
+    } else {
+      coefficient = digit;
+    }
+    y *= scale;
+    const int width = metrics.horizontalAdvance(c);
+    painter.fillRect(QRect(x, y, width, metrics.height()), QColor::fromRgb(kNavy));
+    painter.drawText(x, y + metrics.ascent(), QString(c));
+    x += width;
+  }
+  painter.end();
+  return expected;
+}
+
+QImage WithoutRatio(QImage image) {
+  image.setDevicePixelRatio(1);
+  return image;
 }
 
 }  // namespace
@@ -183,38 +227,66 @@ class TestStrip : public QObject {
     QFETCH(QString, text);
     // Set, not typed: the test keyboard types ASCII only.
     window_->formula_edit()->setText(text);
-    const QImage strip = Strip(*window_);
+    QCOMPARE(Strip(*window_), DrawnWithQt(text, 11, 1));
+  }
 
-    QImage expected(strip.size(), QImage::Format_RGB32);
-    expected.fill(kNavy);
-    QPainter painter(&expected);
-    painter.setRenderHint(QPainter::TextAntialiasing, false);
-    const QFont font = StripFont();
-    const QFontMetrics metrics(font);
-    painter.setFont(font);
-    painter.setPen(QColor::fromRgb(kWhite));
-    int x = 2;
-    bool coefficient = false;
-    for (QChar c : text) {
-      if (x >= expected.width()) break;
-      if (c == '*') c = '.';
-      const bool digit = c.isDigit();
-      int y = 5;
-      if (c == '.') {
-        y = 2;
-        coefficient = true;
-      } else if (digit && !coefficient) {
-        y = 9;
-      } else {
-        coefficient = digit;
-      }
-      const int width = metrics.horizontalAdvance(c);
-      painter.fillRect(QRect(x, y, width, metrics.height()), QColor::fromRgb(kNavy));
-      painter.drawText(x, y + metrics.ascent(), QString(c));
+  // On a screen of two or three device pixels to one the characters are
+  // the font drawn at twice or three times its size, not the small picture
+  // enlarged.
+  void SharpOnWholeRatios_data() {
+    QTest::addColumn<int>("ratio");
+    QTest::addColumn<QString>("text");
+    for (const int ratio : {2, 3}) {
+      const QByteArray at = " at " + QByteArray::number(ratio);
+      QTest::newRow(("copper sulfate" + at).constData()) << ratio << "CuSO4.5H2O";
+      QTest::newRow(("overhanging letters" + at).constData()) << ratio << "WjfyQ(Ti)2Vv[l]";
+      QTest::newRow(("past the edge" + at).constData()) << ratio << QString(40, 'W');
+    }
+  }
+  void SharpOnWholeRatios() {
+    QFETCH(int, ratio);
+    QFETCH(QString, text);
+    StripPicture picture(QSize(257, 25), ratio);
+    picture.Draw(text.toStdString());
+    QCOMPARE(picture.image().devicePixelRatio(), qreal(ratio));
+    QCOMPARE(WithoutRatio(picture.image()), DrawnWithQt(text, 11 * ratio, ratio));
+  }
+
+  // Between whole ratios too: the counts lowered and the dot raised as at
+  // ratio 1, by the scaled places, and no character the enlarged one.
+  void SharpBetweenWholeRatios_data() {
+    QTest::addColumn<qreal>("ratio");
+    for (const qreal ratio : {1.25, 1.5, 2.0, 3.0}) {
+      QTest::newRow(QByteArray::number(ratio).constData()) << ratio;
+    }
+  }
+  void SharpBetweenWholeRatios() {
+    QFETCH(qreal, ratio);
+    const std::string text = "H2.5Hl(H)";
+    StripPicture picture(QSize(257, 25), ratio);
+    picture.Draw(text);
+    const QImage image = WithoutRatio(picture.image());
+    QCOMPARE(image.size(), QSize(qCeil(257 * ratio), qCeil(25 * ratio)));
+    QVERIFY(OnlyNavyAndWhite(image));
+
+    StripPicture small(QSize(257, 25), 1);
+    small.Draw(text);
+    const QImage enlarged = small.image().scaled(image.size());
+    QVERIFY(image != enlarged);
+
+    auto scaled = [&](int y) { return qRound(y * ratio); };
+    std::vector<int> bottoms;
+    int x = scaled(2);
+    for (char c : text) {
+      const int width = picture.Advance(c);
+      bottoms.push_back(LowestWhiteRow(image, x, x + width));
       x += width;
     }
-    painter.end();
-    QCOMPARE(strip, expected);
+    const int letter = bottoms[0];
+    QCOMPARE(bottoms[1] - letter, scaled(9) - scaled(5));  // the 2 lowered
+    QCOMPARE(bottoms[2] - letter, scaled(2) - scaled(5));  // the dot raised
+    QCOMPARE(bottoms[3], letter);                          // the 5 after the dot
+    QCOMPARE(bottoms[5], letter);
   }
 
   void LongPasteIsCutAtTheEdge() {

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Runs a Windows program under wine with a wine prefix of its own, so that a
+# build never touches the user's ~/.wine. The prefix is made on first use, under
+# a lock, because CTest starts several programs at once.
+set -euo pipefail
+if [ -z "${WINEPREFIX:-}" ]; then
+  WINEPREFIX="${TMPDIR:-/tmp}/pondera-wine-$(id -u)"
+fi
+export WINEPREFIX
+export WINEDEBUG=-all
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  mkdir -p "$WINEPREFIX"
+  (
+    flock 9
+    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+      wineboot --init >/dev/null 2>&1 || true
+      wineserver --wait
+    fi
+  ) 9>"$WINEPREFIX.lock"
+fi
+exec wine "$@"

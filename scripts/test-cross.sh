@@ -1,0 +1,230 @@
+#!/usr/bin/env bash
+# Builds the engine, pondera-calc and their tests for 64-bit ARM Linux and
+# 64-bit Windows (the cross-aarch64 and cross-mingw64 presets), runs the tests
+# under qemu-aarch64 and wine, then checks that pondera-calc on each target
+# prints the same bytes and exits with the same status as the native build on
+# a generated corpus: a few thousand formulas, with and without tokens,
+# checklists, stored values, compositions and JSON, quantities for --grams and
+# --moles, --list over the shipped and over generated tables, and the error
+# cases.
+#
+#   PONDERA_CROSS_TARGETS       presets to run (default "cross-aarch64 cross-mingw64")
+#   CMAKE_BUILD_PARALLEL_LEVEL  build and test jobs (default 2: the build machines are shared)
+#
+# A target whose compiler, emulator or GoogleTest source is missing fails the
+# step with the name of the Debian package to install.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+source scripts/setup.sh
+mapfile -t packages < <(pondera_packages build cross)
+pondera_install "${packages[@]}" || echo "test-cross: installing the packages failed" >&2
+
+jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-2}
+targets=${PONDERA_CROSS_TARGETS:-cross-aarch64 cross-mingw64}
+corpus=$root/build/cross-corpus
+
+fail() {
+  echo "test-cross: $*" >&2
+  exit 1
+}
+
+# Fails unless every named program or path exists; each comes with its package.
+need() {
+  local what package
+  while [ $# -gt 0 ]; do
+    what=$1 package=$2
+    shift 2
+    if [[ $what == /* ]]; then
+      [ -e "$what" ] || fail "$what is missing: install the Debian package $package"
+    else
+      command -v "$what" >/dev/null || fail "$what is missing: install the Debian package $package"
+    fi
+  done
+}
+
+# The command that runs pondera-calc of a target, and what that needs.
+calc_command() {
+  case $1 in
+    native) echo "$root/build/cross-native/cli/pondera-calc" ;;
+    cross-aarch64) echo "qemu-aarch64 -L /usr/aarch64-linux-gnu $root/build/cross-aarch64/cli/pondera-calc" ;;
+    cross-mingw64) echo "$root/cmake/wine-run.sh $root/build/cross-mingw64/cli/pondera-calc.exe" ;;
+    *) fail "unknown target $1" ;;
+  esac
+}
+check_toolchain() {
+  case $1 in
+    cross-aarch64)
+      need aarch64-linux-gnu-g++ g++-aarch64-linux-gnu qemu-aarch64 qemu-user \
+        /usr/aarch64-linux-gnu/lib/libstdc++.so.6 libstdc++6-arm64-cross \
+        /usr/src/googletest/CMakeLists.txt googletest
+      ;;
+    cross-mingw64)
+      need x86_64-w64-mingw32-g++-posix g++-mingw-w64-x86-64-posix wine wine \
+        /usr/lib/wine/wine64 wine64 /usr/src/googletest/CMakeLists.txt googletest
+      ;;
+  esac
+}
+
+# The corpus, the same on every run: a small multiplicative generator in awk
+# (exact in awk's doubles), so the files do not depend on the awk at hand.
+make_corpus() {
+  rm -rf "$corpus"
+  mkdir -p "$corpus"
+  cp data/periodic.txt "$corpus/periodic.txt"
+  LC_ALL=C awk -v dir="$corpus" '
+    function rnd(n) { seed = (seed * 16807) % 2147483647; return seed % n }
+    function digits(n,   s) { s = ""; while (n-- > 0) s = s rnd(10); return s }
+    # A decimal text: up to 25 digits, a point anywhere, sometimes an exponent.
+    function number(   s, p, k) {
+      s = digits(1 + rnd(rnd(4) == 0 ? 25 : 6))
+      p = rnd(length(s) + 1)
+      if (rnd(3) > 0) s = substr(s, 1, p) "." substr(s, p + 1)
+      k = rnd(6)
+      if (k == 0) s = s "E" (rnd(50) - 40)
+      else if (k == 1) s = s "e-" rnd(45)
+      return s
+    }
+    function formula(   f, n, k, i) {
+      f = ""
+      n = rnd(4) == 0 ? rnd(30) : 1 + rnd(8)
+      for (i = 0; i < n; i++) {
+        k = rnd(20)
+        if (k < 9) f = f sym[1 + rnd(nsym)]
+        else if (k < 13) f = f (1 + rnd(rnd(5) == 0 ? 999999 : 9))
+        else if (k < 15) f = f "("
+        else if (k < 17) f = f ")"
+        else if (k == 17) f = f "."
+        else if (k == 18) f = f substr(" x+-,;0q#\t", 1 + rnd(10), 1)
+        else f = f digits(1 + rnd(25))
+      }
+      return f
+    }
+    BEGIN {
+      seed = 20261224
+      while ((getline line < (dir "/periodic.txt")) > 0) {
+        s = substr(line, 1, 2); sub(/ +$/, "", s)
+        if (s != "") sym[++nsym] = s
+      }
+      # Hand-picked formulas first, then generated ones; some lines end in
+      # CR LF, as a file from Windows does.
+      n = split("H2O|CuSO4.5H2O|NaCl|Ca(OH)2|2H2O|((H)2)3|H2O)|(((|.|..H|H.|H0|H00000000001|" \
+                "C6H12O6|Uuo|Xx|hE|H 2 O|K4[Fe(CN)6]||C99999999999|(C2H4)999999", fixed, "|")
+      for (i = 1; i <= n; i++) print fixed[i] > (dir "/formulas.txt")
+      for (i = 0; i < 4000; i++) {
+        f = formula()
+        if (rnd(10) == 0) f = f "\r"
+        print f > (dir "/formulas.txt")
+      }
+      # Arguments keep to what every command line passes through unchanged.
+      for (i = 0; i < 300; i++) {
+        f = formula(); gsub(/[\t#;]/, "", f)
+        print f > (dir "/arguments.txt")
+      }
+      nodd = split("1E39|1,5|abc|-0|1E38|3.4E38|1E-39|0.0000000000000000000000000000000000000001", odd, "|")
+      # Tables with the shipped symbols and generated weights: long and odd
+      # decimals, tiny and huge magnitudes, a few that overflow or are not
+      # numbers at all.
+      for (t = 1; t <= 3; t++) {
+        file = dir "/table" t ".txt"
+        for (i = 1; i <= nsym; i++) {
+          w = number()
+          if (t == 3 && rnd(60) == 0) w = odd[1 + rnd(nodd)]
+          printf "%-2s%s Name%d\r\n", sym[i], w, i > file
+        }
+      }
+      # Quantity texts for --grams and --moles.
+      for (i = 0; i < 12; i++) print number() > (dir "/quantities.txt")
+    }'
+  printf 'H  1 Hydrogen\r\nO  1,6 Oxygen\r\nC  12 Carbon\r\n' >"$corpus/bad.txt"
+  printf 'Bg 1E38 Big\r\nH  1 Hydrogen\r\nSm 1E-38 Small\r\n' >"$corpus/big.txt"
+  head -c 2000 "$corpus/formulas.txt" >"$corpus/short.txt"
+}
+
+# Runs every case with pondera-calc of one target in the corpus folder; each
+# case leaves its standard output, standard error and exit status in
+# results/<target>/<case>.
+run_corpus() {
+  local target=$1 out=$corpus/results/$1 calc
+  calc=$(calc_command "$target")
+  rm -rf "$out"
+  mkdir -p "$out"
+  cd "$corpus"
+  one() {
+    local name=$1 input=$2
+    shift 2
+    set +e
+    timeout 600 $calc "$@" <"$input" >"$out/$name.out" 2>"$out/$name.err"
+    echo $? >"$out/$name.status"
+    set -e
+  }
+  local t q args=()
+  mapfile -t args <arguments.txt
+  for t in periodic table1 table2 table3; do
+    one "$t.plain" formulas.txt --table $t.txt
+    one "$t.tokens-checklist" formulas.txt --table $t.txt --tokens --checklist
+    one "$t.value-composition" formulas.txt --table $t.txt --value --composition
+    one "$t.json" formulas.txt --table $t.txt --json --grams 9.01 --moles 0.5
+    one "$t.list" /dev/null --table $t.txt --list
+  done
+  one arguments /dev/null --table periodic.txt --tokens "${args[@]}"
+  local i=0
+  while read -r q; do
+    i=$((i + 1))
+    one "grams-moles.$i" short.txt --table table1.txt --grams "$q" --moles "$q"
+    one "grams.$i" short.txt --table periodic.txt --grams "$q"
+  done <quantities.txt
+  one list-big /dev/null --table big.txt --list
+  one big /dev/null --table big.txt Bg2 H Sm
+  one bad-table /dev/null --table bad.txt H2 H2O C
+  one missing-table /dev/null --table missing.txt H2O
+  one which-table /dev/null --table periodic.txt --which-table
+  one unknown-option /dev/null --frobnicate H2O
+  one help /dev/null --help
+  cd "$root"
+}
+
+export WINEPREFIX
+WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/pondera-wine-XXXXXX")
+cleanup() {
+  if command -v wineserver >/dev/null && [ -f "$WINEPREFIX/system.reg" ]; then
+    wineserver -k 2>/dev/null || true
+  fi
+  rm -rf "$WINEPREFIX" "$WINEPREFIX.lock"
+}
+trap cleanup EXIT
+
+for target in $targets; do
+  check_toolchain "$target"
+done
+
+echo "== native pondera-calc for the reference output" >&2
+cmake -S . -B build/cross-native -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPONDERA_BUILD_UI=OFF \
+  -DPONDERA_BUILD_TESTS=OFF >/dev/null
+cmake --build build/cross-native -j "$jobs" --target pondera-calc
+make_corpus
+run_corpus native
+echo "corpus: $(wc -l <"$corpus/formulas.txt") formulas, $(ls "$corpus/results/native" | grep -c '\.status$') runs" >&2
+
+status=0
+for target in $targets; do
+  echo "== $target: build and tests" >&2
+  cmake --preset "$target" >/dev/null
+  cmake --build --preset "$target" -j "$jobs"
+  ctest --preset "$target" -j "$jobs" || status=1
+
+  echo "== $target: pondera-calc against the native build" >&2
+  run_corpus "$target"
+  if diff -r -q "$corpus/results/native" "$corpus/results/$target" >"$corpus/$target.diff"; then
+    echo "$target: every output and exit status matches the native build" >&2
+  else
+    status=1
+    echo "$target: pondera-calc differs from the native build:" >&2
+    head -20 "$corpus/$target.diff" >&2
+    first=$(grep -m1 -o "results/native/[^ ]*" "$corpus/$target.diff" || true)
+    if [ -n "$first" ]; then
+      diff "$corpus/$first" "$corpus/${first/native/$target}" | head -20 >&2 || true
+    fi
+  fi
+done
+exit $status

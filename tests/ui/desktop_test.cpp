@@ -1,0 +1,315 @@
+// The windows on a desktop, run at scale 1 and again at scale 2: every text
+// fits the box it is shown in, the help pages read the same in other styles,
+// a dark palette and a stylesheet that frames every box, a screen reader is
+// told what each control holds, and the strip is drawn at the screen's
+// resolution.
+#include "tests/support/uitesting.h"
+
+#include "ui/formulastrip.h"
+#include "ui/mainwindow.h"
+#include "ui/windowsupport.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QAccessible>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPalette>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QtMath>
+
+#include <vector>
+
+namespace pondera {
+
+namespace {
+
+QString WithoutAccessKey(QString caption) { return caption.remove('&'); }
+
+bool FitsWidth(const QFont& font, const QString& text, qreal width) {
+  return TextWidth(font, text) <= width;
+}
+
+// What the line edit does with a text too wide for it: it scrolls, so the
+// end of the text is no longer as far from its start as the text is wide.
+bool ShownWhole(FieldEdit* field) {
+  field->setCursorPosition(0);
+  const int start = field->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+  field->setCursorPosition(static_cast<int>(field->text().size()));
+  const int end = field->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+  const qreal width = QFontMetricsF(field->font()).horizontalAdvance(field->text());
+  return std::abs((end - start) - width) <= 1 &&
+         FitsWidth(field->font(), field->text(), field->TextRoom().width());
+}
+
+// Every line a page's layout made, and whether all lie inside the page.
+struct PageLayout {
+  QStringList lines;
+  bool inside = true;
+};
+
+PageLayout LaidOut(QPlainTextEdit* page) {
+  PageLayout laid_out;
+  const int width = page->viewport()->width();
+  qreal bottom = 0;
+  for (QTextBlock block = page->document()->begin(); block.isValid(); block = block.next()) {
+    const QTextLayout* layout = block.layout();
+    for (int i = 0; i < layout->lineCount(); ++i) {
+      const QTextLine line = layout->lineAt(i);
+      laid_out.lines << block.text().mid(line.textStart(), line.textLength());
+      laid_out.inside &= line.naturalTextWidth() <= width;
+    }
+    bottom += page->document()->documentLayout()->blockBoundingRect(block).height();
+  }
+  laid_out.inside &= bottom <= page->viewport()->height();
+  return laid_out;
+}
+
+}  // namespace
+
+class TestDesktop : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { style_name_ = QApplication::style()->name(); }
+  void init() {
+    program_ = std::make_unique<RunningProgram>();
+    window_ = &program_->window();
+  }
+  void cleanup() {
+    FinishProgram(program_);
+    qApp->setStyleSheet(QString());
+    QApplication::setStyle(QStyleFactory::create(style_name_));
+    QApplication::setPalette(QApplication::style()->standardPalette());
+  }
+
+  void UnitLabelsFit() {
+    for (FittingLabel* label :
+         {window_->molar_mass_label(), window_->grams_label(), window_->moles_label()}) {
+      const QRectF room = label->TextRoom();
+      QVERIFY2(FitsWidth(label->font(), label->text(), room.width()), qPrintable(label->text()));
+      QVERIFY(QFontMetricsF(label->font()).height() <= room.height());
+      QCOMPARE(label->geometry().size(), label == window_->molar_mass_label() ? QSize(31, 17)
+                                         : label == window_->grams_label()    ? QSize(10, 17)
+                                                                              : QSize(20, 17));
+    }
+    // "mol" stands partly outside the client area; the part in sight
+    // holds it.
+    QCOMPARE(window_->moles_label()->TextRoom().width(), 18.0);
+  }
+
+  void FieldsShowWhatTheProgramWrites_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("error") << "ERROR!";
+    QTest::newRow("molar mass") << "249.69";
+    QTest::newRow("large molar mass") << "40922.13";
+    QTest::newRow("small amount") << "1.4613E-3";
+    QTest::newRow("longest scaled") << "-123.46E-12";
+  }
+  void FieldsShowWhatTheProgramWrites() {
+    QFETCH(QString, text);
+    for (FieldEdit* field :
+         {window_->molar_mass_edit(), window_->grams_edit(), window_->moles_edit()}) {
+      const QRect place = field->geometry();
+      field->setText(text);
+      QVERIFY2(ShownWhole(field), qPrintable(text));
+      QCOMPARE(field->geometry(), place);
+    }
+  }
+
+  void MenuCaptionsFit() {
+    QMenuBar* bar = window_->menuBar();
+    for (QAction* title : bar->actions()) {
+      const QString caption = WithoutAccessKey(title->text());
+      QVERIFY2(FitsWidth(bar->font(), caption, bar->actionGeometry(title).width()),
+               qPrintable(caption));
+      QMenu* menu = title->menu();
+      menu->popup(QPoint(0, 0));
+      for (QAction* item : menu->actions()) {
+        if (item->isSeparator()) continue;
+        const QString text = WithoutAccessKey(item->text());
+        QVERIFY2(FitsWidth(menu->font(), text, menu->actionGeometry(item).width()),
+                 qPrintable(text));
+      }
+      menu->hide();
+    }
+  }
+
+  void ChecklistLinesFit() {
+    // The longest names of the table.
+    Click(window_->formula_strip());
+    Type("Ad99RfUa2");
+    Press(Qt::Key_Return);
+    QListWidget* list = window_->checklist_window().line_list();
+    QTRY_VERIFY(list->isVisible());
+    QVERIFY(list->count() > 3);
+    for (int i = 0; i < list->count(); ++i) {
+      const QRect cell = list->visualItemRect(list->item(i));
+      QVERIFY2(FitsWidth(list->font(), list->item(i)->text(), list->viewport()->width()),
+               qPrintable(list->item(i)->text()));
+      QVERIFY(QFontMetricsF(list->font()).height() <= cell.height());
+    }
+  }
+
+  void AbbreviationsFit() {
+    QPlainTextEdit* list = window_->abbreviations_window().abbreviation_list();
+    window_->abbreviations_window().frame().Show();
+    QTRY_VERIFY(list->isVisible());
+    const qreal room = list->viewport()->width() - 2 * list->document()->documentMargin();
+    for (const QString& line : list->toPlainText().split('\n')) {
+      QVERIFY2(FitsWidth(list->font(), line, room), qPrintable(line));
+    }
+  }
+
+  void HelpPagesReadTheSame_data() {
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<QString>("sheet");
+    QTest::newRow("Fusion") << "Fusion" << false << QString();
+    QTest::newRow("Windows") << "Windows" << false << QString();
+    QTest::newRow("dark palette") << "Fusion" << true << QString();
+    QTest::newRow("framed boxes") << "Fusion" << false
+                                  << "QPlainTextEdit, QLabel, QLineEdit "
+                                     "{ border: 1px solid gray; }";
+  }
+  void HelpPagesReadTheSame() {
+    QFETCH(QString, style);
+    QFETCH(bool, dark);
+    QFETCH(QString, sheet);
+    HelpWindow& help = window_->help_window();
+    std::vector<QString> texts;
+    for (int i = 0; i < 5; ++i) texts.push_back(help.page(HelpPage(i))->toPlainText());
+
+    QApplication::setStyle(QStyleFactory::create(style));
+    if (dark) {
+      QPalette palette = QApplication::palette();
+      palette.setColor(QPalette::Window, QColor(0x30, 0x30, 0x30));
+      palette.setColor(QPalette::Base, QColor(0x20, 0x20, 0x20));
+      palette.setColor(QPalette::Text, QColor(0xe0, 0xe0, 0xe0));
+      palette.setColor(QPalette::WindowText, QColor(0xe0, 0xe0, 0xe0));
+      QApplication::setPalette(palette);
+    }
+    qApp->setStyleSheet(sheet);
+    for (int i = 0; i < 5; ++i) {
+      help.ShowPage(HelpPage(i));
+      QPlainTextEdit* page = help.page(HelpPage(i));
+      QTRY_VERIFY(page->isVisible());
+      QCOMPARE(page->toPlainText(), texts[i]);
+      const PageLayout laid_out = LaidOut(page);
+      QVERIFY2(laid_out.inside, qPrintable(laid_out.lines.join('|')));
+      QCOMPARE(page->verticalScrollBar()->maximum(), 0);
+      QVERIFY(page->palette().color(QPalette::Text) != page->palette().color(QPalette::Base));
+    }
+    // The unit labels are fitted again in the new style.
+    for (FittingLabel* label :
+         {window_->molar_mass_label(), window_->grams_label(), window_->moles_label()}) {
+      QVERIFY2(FitsWidth(label->font(), label->text(), label->TextRoom().width()),
+               qPrintable(label->text()));
+    }
+  }
+
+  void FieldsAreNamed() {
+    const struct {
+      FieldEdit* field;
+      QLabel* label;
+      const char* name;
+    } fields[] = {
+        {window_->molar_mass_edit(), window_->molar_mass_label(), "Molar mass (g/mol)"},
+        {window_->grams_edit(), window_->grams_label(), "Mass (g)"},
+        {window_->moles_edit(), window_->moles_label(), "Amount (mol)"},
+        {window_->formula_edit(), nullptr, "Formula"},
+    };
+    for (const auto& each : fields) {
+      QAccessibleInterface* field = QAccessible::queryAccessibleInterface(each.field);
+      QVERIFY(field != nullptr);
+      QCOMPARE(field->text(QAccessible::Name), QString(each.name));
+      QVERIFY(!field->text(QAccessible::Description).isEmpty());
+      if (each.label == nullptr) continue;
+      QCOMPARE(each.label->buddy(), each.field);
+      bool labelled = false;
+      for (const auto& [other, relation] : field->relations(QAccessible::Label)) {
+        labelled |= other->object() == each.label;
+      }
+      QVERIFY(labelled);
+    }
+  }
+
+  // The strip's name follows every key. (The change event that goes with
+  // it reaches only a listening screen reader, which the offscreen platform
+  // never has.)
+  void StripTellsTheFormula() {
+    Click(window_->formula_strip());
+    QAccessibleInterface* strip = QAccessible::queryAccessibleInterface(window_->formula_strip());
+    QVERIFY(!strip->text(QAccessible::Description).isEmpty());
+    QString typed;
+    for (const QChar c : QString("CuSO4")) {
+      Type(QString(c));
+      typed += c;
+      QCOMPARE(strip->text(QAccessible::Name), typed);
+    }
+    Press(Qt::Key_Backspace);
+    QCOMPARE(strip->text(QAccessible::Name), QString("CuSO"));
+  }
+
+  void ChecklistAndAbbreviationsAreRead() {
+    Click(window_->formula_strip());
+    Type("H2O");
+    Press(Qt::Key_Return);
+    QListWidget* list = window_->checklist_window().line_list();
+    QTRY_VERIFY(list->isVisible());
+    QAccessibleInterface* checklist = QAccessible::queryAccessibleInterface(list);
+    QCOMPARE(checklist->text(QAccessible::Name), QString("Checklist"));
+    QVERIFY(!checklist->text(QAccessible::Description).isEmpty());
+    QStringList read;
+    for (int i = 0; i < checklist->childCount(); ++i) {
+      read << checklist->child(i)->text(QAccessible::Name);
+    }
+    QVERIFY2(read.contains("Total: 3 atoms/groups") && read.contains("2 H  ( Hydrogen)"),
+             qPrintable(read.join('|')));
+
+    QAccessibleInterface* abbreviations =
+        QAccessible::queryAccessibleInterface(window_->abbreviations_window().abbreviation_list());
+    QCOMPARE(abbreviations->text(QAccessible::Name), QString("Abbrieviations"));
+    QVERIFY(!abbreviations->text(QAccessible::Description).isEmpty());
+    QAccessibleTextInterface* text = abbreviations->textInterface();
+    QVERIFY(text != nullptr);
+    QVERIFY(text->text(0, text->characterCount()).contains("Ph - Phenyl"));
+  }
+
+  // The strip's picture has the screen's resolution and is painted one to
+  // one onto it.
+  void StripAtTheScreensRatio() {
+    const qreal ratio = window_->formula_strip()->devicePixelRatioF();
+    QCOMPARE(ratio, qEnvironmentVariableIsSet("QT_SCALE_FACTOR")
+                        ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble()
+                        : 1.0);
+    Click(window_->formula_strip());
+    Type("CuSO4.5H2O");
+    const QImage& shown = window_->formula_strip()->bitmap();
+    QCOMPARE(shown.devicePixelRatio(), ratio);
+    QCOMPARE(shown.size(), QSize(qCeil(257 * ratio), qCeil(25 * ratio)));
+    StripPicture expected(QSize(257, 25), ratio);
+    expected.Draw("CuSO4.5H2O");
+    QCOMPARE(shown, expected.image());
+    QImage painted =
+        window_->formula_strip()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(painted.size(), shown.size());
+    painted.setDevicePixelRatio(ratio);
+    QCOMPARE(painted, shown);
+  }
+
+ private:
+  std::unique_ptr<RunningProgram> program_;
+  MainWindow* window_ = nullptr;
+  QString style_name_;
+};
+
+}  // namespace pondera
+
+QTEST_MAIN(pondera::TestDesktop)
+#include "desktop_test.moc"
