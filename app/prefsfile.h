@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The preferences file "Prefs.ini": the values read from it at start-up,
 // the reader, the step that hands those values to the windows and option
 // marks, the writer that runs at close, and the fixed values of "&Reset

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The four windows and the three option marks of a running program, as the
 // preferences reach them. Places from Prefs.ini are kept within what a Qt
 // window can hold before they reach Qt.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program as a whole: start-up (preferences read, the four windows
 // created, the preferences applied, the main window shown), the message
 // loop, and the ways it ends. Errors outside any event handler (reading or

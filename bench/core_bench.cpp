@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Benchmarks of the formula engine, the molar-mass command, the number
 // helpers and the table reader, over our periodic.txt.
 #include <benchmark/benchmark.h>

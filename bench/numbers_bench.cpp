@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exact arithmetic on the engine's own work, with Google Benchmark:
 // a weight times a count plus the sum, rounded to the stored format, as the
 // evaluator does per symbol; ParseNumber on table and field texts;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The formula strip: one redraw for a 20-character formula, as every
 // keystroke in the formula field does, the same redraw painted onto the
 // shown window, and the redraw alone at device pixel ratios from 1 to 3. Run on Qt's offscreen

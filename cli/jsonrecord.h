@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The JSON Lines form of one pondera-calc result. Every string is written
 // as valid UTF-8 whatever its bytes: a byte that is not part of a valid
 // UTF-8 sequence becomes U+FFFD, so each line parses as JSON for any input.

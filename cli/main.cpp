@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // pondera-calc: the molar-mass engine without windows, for many formulas at
 // once and for scripts. Each formula is evaluated as Enter in the main
 // window's formula field evaluates it, and the text printed is exactly the

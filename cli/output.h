@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Standard output for pondera-calc, in large writes: the batch runs print
 // millions of lines. A write that fails raises OutputFailure with the
 // system's reason, so that a full disk or a closed output is never silent.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds for 64-bit ARM Linux with Debian's cross compiler
 # (g++-aarch64-linux-gnu); the programs and tests run here under qemu-aarch64
 # (qemu-user), which finds the target's C and C++ libraries in the sysroot.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Libraries made of headers alone, taken from the build machine for a cross
 # build: nlohmann/json (Debian's nlohmann-json3-dev) reads the same on every
 # target. Its include folder is /usr/include, which also holds the build

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a Windows program under wine with a wine prefix of its own, so that a
 # build never touches the user's ~/.wine. The prefix is made on first use, under
 # a lock, because CTest starts several programs at once.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds for 64-bit Windows with Debian's MinGW-w64 cross compiler, the
 # variant with POSIX threads (g++-mingw-w64-x86-64-posix), so std::thread and
 # std::mutex work. The C and C++ runtimes and winpthreads are linked in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What Enter or a click in each field of the main window does: one short
 // function per field over FieldView, the window's fields and checklist as
 // these commands need them. The order in which a command calls the view is

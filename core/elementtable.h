@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The element table: every symbol a formula may use (the chemical elements,
 // the group abbreviations and the user rows), with its molar weight and the
 // name the checklist shows, read from "periodic.txt" or from its bytes. A

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The errors that end a running operation and reach the user as a message
 // box (or standard error in the batch tool), the I/O error codes and their
 // messages.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The place in a file where reading it failed, carried by the error raised
 // for it. The error keeps its own type and message ("Invalid numeric
 // input"), so every handler that catches it still does; one that can show

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The formula engine: the normaliser and the tokeniser that turn formula
 // text into a token list, and the evaluator that turns the list into a
 // molar mass, atom counts per table row and the checklist lines. Nothing is

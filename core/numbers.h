@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Number helpers shared by the whole program: the exact intermediate type
 // (Extended), the 6-byte stored real (StoredReal), the one reader of decimal
 // numbers (ParseNumber), the one fixed-point writer (FormatFixed) and the

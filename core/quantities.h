@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The quantity calculator behind the g/mol, g and mol fields: it reads what
 // the three fields hold and says which field Enter in one of them fills, and
 // with what text, by mass = molar mass x amount. It also holds the scaled

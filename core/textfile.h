@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A buffered reader of the program's single-byte text files. It knows the
 // rules both files share: the data ends at the end of the file or at the
 // first Ctrl-Z, a line ends at a carriage return with an optional line feed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The element table loaded from arbitrary bytes, as a file and from memory,
 // checked against the file rules read byte by byte: the same rows, the same
 // row count and the same error, whatever the bytes.

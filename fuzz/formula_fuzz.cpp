@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Formula text through Evaluate over our periodic.txt, checked against a
 // plain, slow reading of the rules written out step by step: the same token
 // list, the same g/mol text, the same checklist lines, the same raised

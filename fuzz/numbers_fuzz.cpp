@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The number texts and the exact arithmetic, against the x86-64 hardware's
 // 80-bit format. An input whose first byte is even is a text for
 // ParseNumber: it must be accepted exactly when the number syntax says so,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ReadPrefs over arbitrary bytes, checked against the three reading
 // primitives of the preferences file written out over memory: the same
 // values, and "Invalid numeric input" on the same line.

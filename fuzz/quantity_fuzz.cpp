@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Enter rules of the three quantity fields over arbitrary field texts,
 // checked against the rule table written out as data. Input: a first line of
 // actions, then the texts the actions put into the fields. An action is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the fuzz targets share: a file in memory that the readers open by
 // name, and the report of a broken rule.
 #pragma once

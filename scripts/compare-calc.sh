@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs two builds of pondera-calc over one random corpus and compares their
 # standard output, standard error and exit code, byte for byte:
 #   - random formulas on the shipped table (through standard input);

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Write data/periodic.txt, the element table Pondera loads at start-up.
 
 Run from anywhere:  python3 scripts/make-periodic-table.py

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the engine, pondera-calc and their tests for 64-bit ARM Linux and
 # 64-bit Windows (the cross-aarch64 and cross-mingw64 presets), runs the tests
 # under qemu-aarch64 and wine, then checks that pondera-calc on each target

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The threads test under ThreadSanitizer (the tsan preset, in build/tsan):
 # threads evaluating formulas on one element table must share nothing but
 # the table they read. A data race ends the test with a report, and the

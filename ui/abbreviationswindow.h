@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The abbreviations window: the fixed list of the group abbreviations a
 // formula may use, read-only, with a vertical scroll bar. The list fills the
 // client area at every size of the window.

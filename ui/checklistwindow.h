@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The checklist window: one list with the atoms and groups of the last
 // formula evaluated. Only the molar-mass command writes its lines; the list
 // fills the client area at every size of the window.

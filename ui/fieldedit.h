@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A one-line field of the main window. Beyond QLineEdit it reports every key
 // going down before the field handles it, Enter on its own, and a click once
 // the field has placed its cursor; it keeps its selection while the menu

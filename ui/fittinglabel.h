@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A one-line label whose text always fits the part of its box that can be
 // seen: inside its frame, whatever style draws it, and inside its window.
 // Where the window's font is too large for that, the label takes the same

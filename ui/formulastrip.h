@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The strip at the top of the main window that shows the formula being
 // typed: white on navy, digits lowered as subscripts, the crystal-water dot
 // raised, and digits after the dot at letter height. It keeps its own

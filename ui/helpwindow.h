@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help window: five fixed pages, one read-only text each, stacked at the
 // top left. The Help commands of the main window show the window and make
 // exactly one page visible.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: the formula strip, the g/mol, g and mol fields with their
 // unit labels, the formula field below the visible client area that takes
 // what the user types, and the main menu whose three check marks are the

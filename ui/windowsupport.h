@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the four windows need beyond Qt's defaults: the program's single-byte
 // texts on screen, the error box that every event handler's errors go to,
 // the embedded fonts, menu commands whose check mark only their handler

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Prefs.ini files of ten megabytes: long runs of blanks and line ends,
 // endless lines, endless numbers. The reader must neither crash nor hang and
 // must read exactly what the line rules say.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The running program's side of the preferences and of its errors: window
 // places from Prefs.ini as the real windows take them, and the text of the
 // error box and of the top-level "Application Error" report.

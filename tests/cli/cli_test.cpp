@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the real pondera-calc executable and checks what it prints and how
 // it exits.
 #ifndef _WIN32

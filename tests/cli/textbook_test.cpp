@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Molar masses of common compounds as chemistry textbooks and reference
 // tables print them, computed by pondera-calc from the shipped periodic.txt.
 //

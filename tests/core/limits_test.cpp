@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a user can reach by pasting or by editing the files: megabyte
 // formulas and fields, deep and unbalanced nesting, element tables of ten
 // megabytes. None of it may crash, hang or lose data, and each gives what

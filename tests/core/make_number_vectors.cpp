@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes number_vectors.txt from the x86-64 hardware's answers:
 //   build/dev/tests/core/make_number_vectors > tests/core/number_vectors.txt
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test vectors for the exact arithmetic: one operation or conversion per
 // line with the answer the x87 80-bit format gives, so that a target without
 // that format checks the same answers. Values are written as the 20 hex

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recorded x87 answers, checked on any target: every line of
 // number_vectors.txt must hold.
 #include "tests/core/number_vectors.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Checks the element table that ships with the program.
 #include <fstream>
 #include <iterator>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Inputs the fuzz targets found to break a rule, and table changes that the
 // symbol lookup must follow.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Evaluations share nothing but the table they read: threads evaluating on
 // one table get what one thread gets. Run under ThreadSanitizer by
 // scripts/test-tsan.sh, which also catches a race that happens to give the

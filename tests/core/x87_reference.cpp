@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/core/x87_reference.h"
 
 #ifdef PONDERA_HAVE_X87

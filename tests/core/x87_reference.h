@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The x87 80-bit format of long double on x86-64 as the reference for the
 // exact arithmetic: random and constructed cases, answered by the hardware
 // and the C library, written as number vector lines.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exact arithmetic against the hardware's 80-bit format, bit for bit,
 // on many more cases than the recorded vectors hold. Only built where long
 // double is that format.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the real pondera executable in a temporary working folder under a
 # virtual display with a small window manager, acts as a user (keys, the
 # close box shortcut Alt+F4), and checks the exit code and Prefs.ini.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Pictures of the main window at scale 1 and 2, taken by
 # scripts/screenshot.sh: at 2 the formula strip is drawn at its own
 # resolution, not the picture at 1 enlarged, and no text of the quantity row

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small element table for the core tests: rows 1 to 6 are H 1 (Hydrogen),
 // C 12 (Carbon), O 16 (Oxygen), S 32 (Sulfur), Ca 40 (Calcium) and Cu 63.5
 // (Copper), followed by any rows a test adds in the file's own format.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers of the window tests: the program running in a temporary working
 // folder, a watch that records and closes every modal dialog, and keys,
 // clicks and menu choices given the way a user gives them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The windows on a desktop, run at scale 1 and again at scale 2: every text
 // fits the box it is shown in, the help pages read the same in other styles,
 // a dark palette and a stylesheet that frames every box, a screen reader is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window driven as a user drives it: typing a formula and Enter,
 // the three quantity fields, the clicks that select, the Options and File
 // menus, and the error box for an error raised in a handler.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The checklist, abbreviations and help windows: their default places and
 // outer sizes, the resize rule, the fixed abbreviation list and the five
 // help pages behind the Help menu.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The formula strip as the user sees it: typing into the main window edits
 // the hidden formula field, and every change redraws the strip, white on
 // navy, digits lowered, the crystal-water dot raised.
