@@ -35,7 +35,7 @@ void FillToBorder(QImage& bitmap, QPoint start, QRgb border, QRgb fill);
 // size in device pixels, the characters drawn at that resolution by the
 // strip's font at that many times its size, never a smaller picture
 // enlarged. Places and sizes scale with the ratio, rounded to whole device
-// pixels; at ratio 1 they are those of the strip's design.
+// pixels; at ratio 1 they are the strip's own logical pixels.
 class StripPicture {
  public:
   StripPicture(QSize size, qreal ratio);
@@ -68,7 +68,7 @@ class StripPicture {
   // Paints the character's cell navy, then its ink white; ink that reaches
   // past the cell stays until a later cell covers it.
   void DrawCharacter(int x, int y, char c);
-  // A length of the strip's design in device pixels.
+  // A length in the strip's logical pixels, in device pixels.
   int Scaled(int length) const;
 
   QSize size_;

@@ -48,7 +48,7 @@ colours=$(convert "$work/strip2.png" -unique-colors txt:- | tail -n +2 | wc -l)
 [ "$colours" -le 2 ] || fail "the strip at 2 holds $colours colours"
 echo "strip at 2 differs from the enlarged one in $differing pixels"
 
-# The quantity row starts 32 design pixels below the strip's top; its texts
+# The quantity row starts 32 logical pixels below the strip's top; its texts
 # must leave the window's last column (at 2, its last two) free.
 for scale in 1 2; do
   eval "top=\$strip_top$scale"

@@ -52,7 +52,7 @@ void ReplaceFormula(MainWindow& window, const QString& text) {
 }
 
 // The strip as Qt draws it with the strip's font at `pixel_size`, character
-// by character, navy cells under white, every place of the strip's design
+// by character, navy cells under white, every place of the strip's layout
 // times `scale`.
 QImage DrawnWithQt(const QString& text, int pixel_size, int scale) {
   QImage expected(257 * scale, 25 * scale, QImage::Format_RGB32);
