@@ -41,10 +41,7 @@ QRectF FieldEdit::TextRoom() const {
 void FieldEdit::Fit() {
   if (!fits_text_ || fitting_) return;
   fitting_ = true;
-  const QFont base = parentWidget() != nullptr ? parentWidget()->font() : WindowFont();
-  const QRectF room = TextRoom();
-  const QFont fitting = FittingFont(base, text(), room.width(), room.height());
-  if (fitting != font()) setFont(fitting);
+  FitWidgetFont(*this, text(), TextRoom());
   fitting_ = false;
 }
 

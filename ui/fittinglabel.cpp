@@ -22,10 +22,7 @@ QRectF FittingLabel::TextRoom() const {
 void FittingLabel::Fit() {
   if (fitting_) return;
   fitting_ = true;
-  const QFont base = parentWidget() != nullptr ? parentWidget()->font() : WindowFont();
-  const QRectF room = TextRoom();
-  const QFont fitting = FittingFont(base, text(), room.width(), room.height());
-  if (fitting != font()) setFont(fitting);
+  FitWidgetFont(*this, text(), TextRoom());
   fitting_ = false;
 }
 

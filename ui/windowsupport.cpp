@@ -164,6 +164,13 @@ QFont FittingFont(const QFont& base, const QString& text, qreal width, qreal hei
   return font;
 }
 
+void FitWidgetFont(QWidget& widget, const QString& text, const QRectF& room) {
+  const QFont base =
+      widget.parentWidget() != nullptr ? widget.parentWidget()->font() : WindowFont();
+  const QFont fitting = FittingFont(base, text, room.width(), room.height());
+  if (fitting != widget.font()) widget.setFont(fitting);
+}
+
 QAction* AddMenuCommand(QMenu* menu, const char* caption, std::function<void()> handler) {
   auto* action = menu->addAction(QString::fromLatin1(caption));
   QObject::connect(action, &QAction::triggered, action,

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QFont>
+#include <QRectF>
 #include <QString>
 
 #include <exception>
@@ -18,6 +19,7 @@ class QAction;
 class QMainWindow;
 class QMenu;
 class QPlainTextEdit;
+class QWidget;
 
 namespace pondera {
 
@@ -67,6 +69,9 @@ QFont StripFont();
 // within the width); the smallest when even that does not fit.
 constexpr int kSmallestFittingPixels = 7;
 QFont FittingFont(const QFont& base, const QString& text, qreal width, qreal height);
+// Gives `widget` the fitting size of its window's font (the program's
+// window font when it has no parent) for `text` in `room`.
+void FitWidgetFont(QWidget& widget, const QString& text, const QRectF& room);
 // How wide `text` is in `font`: its advance, or its ink where that reaches
 // further.
 qreal TextWidth(const QFont& font, const QString& text);
