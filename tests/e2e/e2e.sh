@@ -111,6 +111,22 @@ keys() {
   xdotool key --clearmodifiers "$@"
 }
 
+# Starts pondera as the given user and closes its main window, whose save
+# must fail with "File access denied" naming `file`; the Application Error
+# box is accepted and the exit code must be 1.
+close_denied_save_as() {
+  local user=$1 file=$2
+  start_pondera "$user"
+  main=$(wait_window "Pondera v4.4")
+  keys "$main" alt+F4
+  box=$(wait_window "Application Error")
+  keys "$box" Return
+  wait_exit
+  expect_code "$exit_code" 1
+  grep -q "File access denied\." "$work/app.log" || fail "no 'File access denied.' in the report"
+  grep -qx "pondera: $file" "$work/app.log" || fail "the report does not name $file"
+}
+
 prefs() { printf '%s\r\n' "$@" >"$work/Prefs.ini"; }
 
 expect_code() {
@@ -235,15 +251,7 @@ case $case_name in
     if setpriv --reuid=$nobody --regid=$nobody --clear-groups sh -c "test -w '$work/Prefs.ini' || test -w '$work'"; then
       fail "cannot make Prefs.ini unwritable for the test user"
     fi
-    start_pondera $nobody
-    main=$(wait_window "Pondera v4.4")
-    keys "$main" alt+F4
-    box=$(wait_window "Application Error")
-    keys "$box" Return
-    wait_exit
-    expect_code "$exit_code" 1
-    grep -q "File access denied\." "$work/app.log" || fail "no 'File access denied.' in the report"
-    grep -qx "pondera: $work/Prefs.ini" "$work/app.log" || fail "the report does not name the file"
+    close_denied_save_as $nobody "$work/Prefs.ini"
     chmod 755 "$work"
     cmp -s "$work/Prefs.ini" "$work/before.ini" || fail "the old Prefs.ini was not kept whole"
     ;;
@@ -260,15 +268,7 @@ case $case_name in
     if setpriv --reuid=$nobody --regid=$nobody --clear-groups test -r "$work/Prefs.ini"; then
       fail "cannot make the device unreadable for the test user"
     fi
-    start_pondera $nobody
-    main=$(wait_window "Pondera v4.4")
-    keys "$main" alt+F4
-    box=$(wait_window "Application Error")
-    keys "$box" Return
-    wait_exit
-    expect_code "$exit_code" 1
-    grep -q "File access denied\." "$work/app.log" || fail "no 'File access denied.' in the report"
-    grep -qx "pondera: $work/device" "$work/app.log" || fail "the report does not name the device"
+    close_denied_save_as $nobody "$work/device"
     [ -c "$work/device" ] && [ "$(stat -c %t,%T "$work/device")" = "1,3" ] ||
       fail "the device node was replaced: $(ls -l "$work")"
     [ -L "$work/Prefs.ini" ] || fail "the link was replaced"
