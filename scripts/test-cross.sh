@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the engine, pondera-calc and their tests for 64-bit ARM Linux and
-# 64-bit Windows (the cross-aarch64 and cross-mingw64 presets), runs the tests
-# under qemu-aarch64 and wine, then checks that pondera-calc on each target
+# 64-bit Windows (the cross-aarch64 and cross-mingw64 presets), and natively
+# with the plain 32-bit multiply that compilers without a 128-bit integer
+# (MSVC) take (the plain-multiply preset); runs the tests, under qemu-aarch64
+# and wine for the cross targets, then checks that pondera-calc on each target
 # prints the same bytes and exits with the same status as the native build on
 # a generated corpus: a few thousand formulas, with and without tokens,
 # checklists, stored values, compositions and JSON, quantities for --grams and
 # --moles, --list over the shipped and over generated tables, and the error
 # cases.
 #
-#   PONDERA_CROSS_TARGETS       presets to run (default "cross-aarch64 cross-mingw64")
+#   PONDERA_CROSS_TARGETS       presets to run (default "plain-multiply cross-aarch64 cross-mingw64")
 #   CMAKE_BUILD_PARALLEL_LEVEL  build and test jobs (default 2: the build machines are shared)
 #
 # A target whose compiler, emulator or GoogleTest source is missing fails the
@@ -22,7 +24,7 @@ mapfile -t packages < <(pondera_packages build cross)
 pondera_install "${packages[@]}" || echo "test-cross: installing the packages failed" >&2
 
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-2}
-targets=${PONDERA_CROSS_TARGETS:-cross-aarch64 cross-mingw64}
+targets=${PONDERA_CROSS_TARGETS:-plain-multiply cross-aarch64 cross-mingw64}
 corpus=$root/build/cross-corpus
 
 fail() {
@@ -48,6 +50,7 @@ need() {
 calc_command() {
   case $1 in
     native) echo "$root/build/cross-native/cli/pondera-calc" ;;
+    plain-multiply) echo "$root/build/plain-multiply/cli/pondera-calc" ;;
     cross-aarch64) echo "qemu-aarch64 -L /usr/aarch64-linux-gnu $root/build/cross-aarch64/cli/pondera-calc" ;;
     cross-mingw64) echo "$root/cmake/wine-run.sh $root/build/cross-mingw64/cli/pondera-calc.exe" ;;
     *) fail "unknown target $1" ;;
