@@ -426,7 +426,7 @@ TEST_F(CalcTest, JsonIsValidForAnyBytes) {
     int count = 0;
     for (std::size_t end; (end = r.out.find('\n', start)) != std::string::npos; start = end + 1) {
       SCOPED_TRACE(r.out.substr(start, end - start));
-      EXPECT_NO_THROW(nlohmann::json::parse(r.out.substr(start, end - start)));
+      EXPECT_TRUE(nlohmann::json::accept(r.out.substr(start, end - start)));
       ++count;
     }
     EXPECT_EQ(count, 9);
