@@ -297,7 +297,11 @@ TEST(ReadPrefsTest, TheErrorCarriesItsMessageFileAndLine) {
 TEST(ReadPrefsTest, AFileThatCannotBeOpenedGivesNothingAndAReadableOneItsValues) {
   TempFolder folder;
   fs::create_directory(folder.Path() / "Prefs.ini");
-  for (const fs::path& path : {folder.Path() / "missing.ini", folder.Path() / "Prefs.ini"}) {
+  // A FIFO with no writer would block an ordinary open, and /dev/zero never
+  // ends: both are passed over at once, as a missing file is.
+  ASSERT_EQ(mkfifo((folder.Path() / "fifo.ini").c_str(), 0600), 0) << "cannot make a FIFO";
+  for (const fs::path& path : {folder.Path() / "missing.ini", folder.Path() / "Prefs.ini",
+                               folder.Path() / "fifo.ini", fs::path("/dev/zero")}) {
     SCOPED_TRACE(path.filename().string());
     EXPECT_FALSE(TryReadPrefs(path.string()).has_value());
   }
