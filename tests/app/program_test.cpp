@@ -19,6 +19,8 @@
 #include <limits>
 #include <optional>
 
+#include <sys/stat.h>
+
 namespace pondera {
 
 namespace {
@@ -115,6 +117,17 @@ class TestProgram : public QObject {
     QCOMPARE(seen[0].title, QString("Pondera"));
     QCOMPARE(seen[0].text,
              "Invalid numeric input.\n" + QDir::current().filePath("periodic.txt") + ", line 6");
+  }
+
+  // A FIFO in periodic.txt's place would block an ordinary open: the window
+  // comes up at once with the box that names it, and no formula evaluates.
+  void ATableThatIsNoRegularFileIsRefusedAtOnce() {
+    QVERIFY(QFile::remove("periodic.txt"));
+    QVERIFY2(mkfifo("periodic.txt", 0600) == 0, "cannot make a FIFO");
+    MainWindow window;
+    const std::vector<SeenDialog> seen = program_->TakeDialogs();
+    QCOMPARE(seen.size(), std::size_t{1});
+    QCOMPARE(seen[0].text, "Not a regular file.\n" + QDir::current().filePath("periodic.txt"));
   }
 
   // A bad Prefs.ini as start-up reports it: the message, then the file and
