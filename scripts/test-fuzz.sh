@@ -23,10 +23,14 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_CO
   -DPONDERA_BUILD_FUZZ=ON -DPONDERA_BUILD_UI=OFF -DPONDERA_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-2}"
 
+# Every seed corpus has its target; one that was not built fails the step
+# rather than going unfuzzed.
 targets=()
 for corpus in fuzz/corpus/*/; do
   target=$(basename "$corpus")
-  [ -x "$build/fuzz/${target}_fuzz" ] && targets+=("$target")
+  [ -x "$build/fuzz/${target}_fuzz" ] ||
+    { echo "fuzz target ${target}_fuzz was not built, though fuzz/corpus/$target exists" >&2; exit 1; }
+  targets+=("$target")
 done
 [ ${#targets[@]} -gt 0 ] || { echo "no fuzz targets were built" >&2; exit 1; }
 
