@@ -111,6 +111,26 @@ keys() {
   xdotool key --clearmodifiers "$@"
 }
 
+# Sends keys to a window until it has gone, the program has ended or an
+# "Application Error" box has come up in its place. A key pressed while a
+# slow start (the sanitizer build) is still settling the focus can be lost,
+# so it is pressed again, three times at most.
+press_until_gone() {
+  local id=$1 box
+  shift
+  for _ in 1 2 3; do
+    keys "$id" "$@"
+    for _ in $(seq 100); do
+      kill -0 "$app_pid" 2>/dev/null || return 0
+      xwininfo -id "$id" 2>/dev/null | grep -q "Map State: IsViewable" || return 0
+      box=$(xdotool search --onlyvisible --name "^Application Error\$" 2>/dev/null | head -n1 || true)
+      [ -n "$box" ] && [ "$box" != "$id" ] && return 0
+      sleep 0.1
+    done
+  done
+  fail "the window stayed after pressing $* three times; output: $(cat "$work/app.log")"
+}
+
 # Starts pondera as the given user and closes its main window, whose save
 # must fail with "File access denied" naming `file`; the Application Error
 # box is accepted and the exit code must be 1.
@@ -118,9 +138,9 @@ close_denied_save_as() {
   local user=$1 file=$2
   start_pondera "$user"
   main=$(wait_window "Pondera v4.4")
-  keys "$main" alt+F4
+  press_until_gone "$main" alt+F4
   box=$(wait_window "Application Error")
-  keys "$box" Return
+  press_until_gone "$box" Return
   wait_exit
   expect_code "$exit_code" 1
   grep -q "File access denied\." "$work/app.log" || fail "no 'File access denied.' in the report"
@@ -150,7 +170,7 @@ case $case_name in
     visible "Checklist" && fail "the checklist window is shown at start-up"
     visible "Abbrieviations" && fail "the abbreviations window is shown at start-up"
     [ -e "$work/Prefs.ini" ] && fail "Prefs.ini written before the close"
-    keys "$main" alt+F4
+    press_until_gone "$main" alt+F4
     wait_exit
     expect_code "$exit_code" 0
     [ -f "$work/Prefs.ini" ] || fail "closing did not write Prefs.ini"
@@ -174,7 +194,7 @@ case $case_name in
       [ "$active" = "Pondera v4.4" ] && break
     done
     [ "$active" = "Pondera v4.4" ] || fail "the active window is '$active', not the main window"
-    keys "$main" alt+F4
+    press_until_gone "$main" alt+F4
     wait_exit
     expect_code "$exit_code" 0
     [ "$(tr -d '\r' <"$work/Prefs.ini" | sed -n 2p)" = "111" ] || fail "the option line changed"
@@ -200,7 +220,7 @@ case $case_name in
     cp "$work/Prefs.ini" "$work/before.ini"
     start_pondera
     main=$(wait_window "Pondera v4.4")
-    keys "$main" alt+F4
+    press_until_gone "$main" alt+F4
     wait_exit
     expect_code "$exit_code" 0
     cmp -s "$work/Prefs.ini" "$work/before.ini" || fail "closing with the mark off wrote Prefs.ini"
@@ -217,7 +237,7 @@ case $case_name in
     sleep 0.3
     xdotool key r
     sleep 0.5
-    keys "$main" alt+F4
+    press_until_gone "$main" alt+F4
     wait_exit
     expect_code "$exit_code" 0
     expect_prefs "338 106" "101" "142 106 193 125" "606 106 193 117" "315 210 287 179"
@@ -230,7 +250,7 @@ case $case_name in
     box=$(wait_window "Application Error")
     visible "Pondera v4.4" && fail "the main window came up"
     text=$(cat "$work/app.log")
-    keys "$box" Return
+    press_until_gone "$box" Return
     wait_exit
     expect_code "$exit_code" 1
     grep -q "Invalid numeric input\." "$work/app.log" ||
