@@ -206,9 +206,18 @@ case $case_name in
     cp "$work/Prefs.ini" "$work/before.ini"
     start_pondera
     main=$(wait_window "Pondera v4.4")
-    keys "$main" alt+f
-    sleep 0.3
-    xdotool key e
+    # Should a key be lost while the start settles, the menu is closed and
+    # opened again.
+    for _ in 1 2 3; do
+      keys "$main" alt+f
+      sleep 0.3
+      xdotool key e
+      for _ in $(seq 50); do
+        kill -0 "$app_pid" 2>/dev/null || break 2
+        sleep 0.1
+      done
+      xdotool key Escape Escape
+    done
     wait_exit
     expect_code "$exit_code" 0
     cmp -s "$work/Prefs.ini" "$work/before.ini" || fail "File > Exit changed Prefs.ini"
