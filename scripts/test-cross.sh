@@ -157,10 +157,18 @@ run_corpus() {
   one() {
     local name=$1 input=$2
     shift 2
-    set +e
-    timeout 600 $calc "$@" <"$input" >"$out/$name.out" 2>"$out/$name.err"
-    echo $? >"$out/$name.status"
-    set -e
+    local try status
+    for try in 1 2 3; do
+      set +e
+      timeout 600 $calc "$@" <"$input" >"$out/$name.out" 2>"$out/$name.err"
+      status=$?
+      set -e
+      # wine's own connection to its server can fail under load; that line
+      # is wine's, never pondera-calc's, so the case is run again.
+      grep -q '^wine client error' "$out/$name.err" || break
+      echo "test-cross: $target $name: wine lost its server, running it again" >&2
+    done
+    echo $status >"$out/$name.status"
   }
   local t q args=()
   mapfile -t args <arguments.txt
@@ -210,9 +218,28 @@ make_corpus
 run_corpus native
 echo "corpus: $(wc -l <"$corpus/formulas.txt") formulas, $(ls "$corpus/results/native" | grep -c '\.status$') runs" >&2
 
+# One wine server for the whole run. Left to itself, the server quits a few
+# seconds after its last program ends, and a program started at that moment
+# loses its connection ("wine client error ... Connection reset by peer").
+# The prefix is made first, while the server may still quit, so its registry
+# is on disk; then the persistent server comes up and a first program starts
+# wine's own background services with /dev/null as their output. Started by
+# a test instead, they would hold CTest's pipe open and the test would never
+# end.
+start_wine_server() {
+  wineboot --init >/dev/null 2>&1 || true
+  wineserver --wait
+  [ -f "$WINEPREFIX/system.reg" ] || fail "wine could not make its prefix in $WINEPREFIX"
+  wineserver -p
+  wine cmd.exe /c exit </dev/null >/dev/null 2>&1 || fail "wine cannot start a program"
+}
+
 status=0
 for target in $targets; do
   echo "== $target: build and tests" >&2
+  if [ "$target" = cross-mingw64 ]; then
+    start_wine_server
+  fi
   cmake --preset "$target" >/dev/null
   cmake --build --preset "$target" -j "$jobs"
   ctest --preset "$target" -j "$jobs" || status=1
