@@ -221,17 +221,17 @@ echo "corpus: $(wc -l <"$corpus/formulas.txt") formulas, $(ls "$corpus/results/n
 # One wine server for the whole run. Left to itself, the server quits a few
 # seconds after its last program ends, and a program started at that moment
 # loses its connection ("wine client error ... Connection reset by peer").
-# The prefix is made first, while the server may still quit, so its registry
-# is on disk; then the persistent server comes up and a first program starts
-# wine's own background services with /dev/null as their output. Started by
-# a test instead, they would hold CTest's pipe open and the test would never
-# end.
+# The prefix is made first by the program runner CTest uses, and the server
+# that made it left to quit, so the registry is on disk; then the persistent
+# server comes up and a second program starts wine's own background services
+# with /dev/null as their output. Started by a test instead, they would hold
+# CTest's pipe open and the test would never end.
 start_wine_server() {
-  wineboot --init >/dev/null 2>&1 || true
+  local program=("$root/cmake/wine-run.sh" cmd.exe /c exit)
+  "${program[@]}" </dev/null >/dev/null 2>&1 || fail "wine cannot make its prefix in $WINEPREFIX"
   wineserver --wait
-  [ -f "$WINEPREFIX/system.reg" ] || fail "wine could not make its prefix in $WINEPREFIX"
   wineserver -p
-  wine cmd.exe /c exit </dev/null >/dev/null 2>&1 || fail "wine cannot start a program"
+  "${program[@]}" </dev/null >/dev/null 2>&1 || fail "wine cannot start a program"
 }
 
 status=0
