@@ -28,10 +28,11 @@ void ReadQuantities(FieldView& view, QuantityCalculator& quantities) {
   quantities.Read(molar_mass, grams, moles);
 }
 
-void EnterInQuantityField(FieldView& view, FieldState& state, Quantity own) {
+void EnterInQuantityField(FieldView& view, Quantity own) {
   const bool empty = view.Text(FieldOf(own)).empty();
-  ReadQuantities(view, state.quantities);
-  const std::optional<QuantityText> result = state.quantities.Enter(own, empty);
+  QuantityCalculator quantities;
+  ReadQuantities(view, quantities);
+  const std::optional<QuantityText> result = quantities.Enter(own, empty);
   if (!result) return;
   const Field target = FieldOf(result->field);
   view.SetText(target, result->text);
@@ -47,7 +48,7 @@ void ShowError(FieldView& view) {
 
 }  // namespace
 
-void EnterInFormulaField(FieldView& view, const ElementTable& table, FieldState& state) {
+void EnterInFormulaField(FieldView& view, const ElementTable& table) {
   const std::string formula = view.Text(Field::kFormula);
   if (formula.empty()) return;
   const FormulaResult result = Evaluate(formula, table);
@@ -56,13 +57,13 @@ void EnterInFormulaField(FieldView& view, const ElementTable& table, FieldState&
     ShowError(view);
     return;
   }
-  state.molar_mass = result.molar_mass;
   view.ClearChecklist();
   // The quantity fields are read as they stand, before the g/mol field gets
   // the new result; a mass and an amount both given make way for the new
   // compound, even when it gives no molar mass.
-  ReadQuantities(view, state.quantities);
-  if (state.quantities.Valid(Quantity::kGrams) && state.quantities.Valid(Quantity::kMoles))
+  QuantityCalculator quantities;
+  ReadQuantities(view, quantities);
+  if (quantities.Valid(Quantity::kGrams) && quantities.Valid(Quantity::kMoles))
     view.Clear(Field::kGrams);
   if (!result.HasMolarMass()) {
     ShowError(view);
@@ -80,17 +81,11 @@ void EnterInFormulaField(FieldView& view, const ElementTable& table, FieldState&
   view.SelectAll(Field::kFormula);
 }
 
-void EnterInMolarMassField(FieldView& view, FieldState& state) {
-  EnterInQuantityField(view, state, Quantity::kMolarMass);
-}
+void EnterInMolarMassField(FieldView& view) { EnterInQuantityField(view, Quantity::kMolarMass); }
 
-void EnterInGramsField(FieldView& view, FieldState& state) {
-  EnterInQuantityField(view, state, Quantity::kGrams);
-}
+void EnterInGramsField(FieldView& view) { EnterInQuantityField(view, Quantity::kGrams); }
 
-void EnterInMolesField(FieldView& view, FieldState& state) {
-  EnterInQuantityField(view, state, Quantity::kMoles);
-}
+void EnterInMolesField(FieldView& view) { EnterInQuantityField(view, Quantity::kMoles); }
 
 void ClickInQuantityField(FieldView& view, Field field) { view.SelectAll(field); }
 

@@ -105,10 +105,8 @@ class MainWindow : public QMainWindow {
 
   std::function<void()> exit_command_ = [] { Halt(0); };
   std::function<void()> reset_command_;
-  // The element table formulas are evaluated with, and what the field
-  // commands keep between them.
+  // The element table formulas are evaluated with.
   ElementTable element_table_;
-  FieldState field_state_;
   std::unique_ptr<CommandFields> command_fields_;
 
   std::unique_ptr<ChecklistWindow> checklist_window_;

@@ -65,23 +65,22 @@ class CommandsTest : public testing::Test {
     view_.log.clear();
     switch (f) {
       case Field::kMolarMass:
-        EnterInMolarMassField(view_, state_);
+        EnterInMolarMassField(view_);
         break;
       case Field::kGrams:
-        EnterInGramsField(view_, state_);
+        EnterInGramsField(view_);
         break;
       case Field::kMoles:
-        EnterInMolesField(view_, state_);
+        EnterInMolesField(view_);
         break;
       case Field::kFormula:
-        EnterInFormulaField(view_, table_, state_);
+        EnterInFormulaField(view_, table_);
         break;
     }
   }
 
   ElementTable table_ = ExampleTable(
       "Pt 0.8 Point eight\r\nPu 0.79999999999 Just under\r\nZr 0 Zero\r\nBg 1E38 Big\r\n");
-  FieldState state_;
   RecordingView view_;
 };
 
