@@ -4,6 +4,7 @@
 #include "core/commands.h"
 #include "core/elementtable.h"
 #include "core/formula.h"
+#include "ui/version.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -142,7 +143,7 @@ MainWindow::MainWindow()
     : QMainWindow(nullptr, WithoutMaximizeBox()),
       frame_(*this, FrameStyle::kFixedSize),
       command_fields_(std::make_unique<CommandFields>(*this)) {
-  setWindowTitle("Pondera v4.4");
+  setWindowTitle(QString("Pondera v") + kVersion);
   auto* client = new QWidget(this);
   setCentralWidget(client);
   client->installEventFilter(this);

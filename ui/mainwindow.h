@@ -103,7 +103,7 @@ class MainWindow : public QMainWindow {
   QAction* show_abbreviations_action_ = nullptr;
   QAction* save_prefs_action_ = nullptr;
 
-  std::function<void()> exit_command_ = [] { Halt(0); };
+  std::function<void()> exit_command_ = [] { ExitWithoutCleanUp(0); };
   std::function<void()> reset_command_;
   // The element table formulas are evaluated with.
   ElementTable element_table_;

@@ -53,9 +53,10 @@ void ShowErrorBox(const std::exception& error);
 // ever leaves a handler into Qt.
 bool RunHandler(const std::function<void()>& handler) noexcept;
 
-// Ends the process at once with `code`. Nothing after the call runs: no
-// code that follows the message loop, no window's close handling.
-[[noreturn]] void Halt(int code);
+// Ends the process at once with `code`, skipping the clean-up: open output
+// is flushed, but nothing after the call runs: no code that follows the
+// message loop, no window's close handling, no destructor.
+[[noreturn]] void ExitWithoutCleanUp(int code);
 
 // The windows' font, embedded in the program: a condensed sans of 8 points
 // at 96 pixels per inch (11 pixels), whose character cell is 13 pixels high.
