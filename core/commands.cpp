@@ -7,18 +7,6 @@ namespace pondera {
 
 namespace {
 
-Field FieldOf(Quantity q) {
-  switch (q) {
-    case Quantity::kMolarMass:
-      return Field::kMolarMass;
-    case Quantity::kGrams:
-      return Field::kGrams;
-    case Quantity::kMoles:
-      break;
-  }
-  return Field::kMoles;
-}
-
 // Reads the three quantity fields in order; an overflow leaves the fields
 // after the failing one unread.
 void ReadQuantities(FieldView& view, QuantityCalculator& quantities) {
@@ -28,13 +16,13 @@ void ReadQuantities(FieldView& view, QuantityCalculator& quantities) {
   quantities.Read(molar_mass, grams, moles);
 }
 
-void EnterInQuantityField(FieldView& view, Quantity own) {
-  const bool empty = view.Text(FieldOf(own)).empty();
+void EnterInQuantityField(FieldView& view, Field own) {
+  const bool empty = view.Text(own).empty();
   QuantityCalculator quantities;
   ReadQuantities(view, quantities);
   const std::optional<QuantityText> result = quantities.Enter(own, empty);
   if (!result) return;
-  const Field target = FieldOf(result->field);
+  const Field target = result->field;
   view.SetText(target, result->text);
   view.SetFocus(target);
   view.SelectAll(target);
@@ -63,8 +51,7 @@ void EnterInFormulaField(FieldView& view, const ElementTable& table) {
   // compound, even when it gives no molar mass.
   QuantityCalculator quantities;
   ReadQuantities(view, quantities);
-  if (quantities.Valid(Quantity::kGrams) && quantities.Valid(Quantity::kMoles))
-    view.Clear(Field::kGrams);
+  if (quantities.Valid(Field::kGrams) && quantities.Valid(Field::kMoles)) view.Clear(Field::kGrams);
   if (!result.HasMolarMass()) {
     ShowError(view);
     return;
@@ -81,11 +68,11 @@ void EnterInFormulaField(FieldView& view, const ElementTable& table) {
   view.SelectAll(Field::kFormula);
 }
 
-void EnterInMolarMassField(FieldView& view) { EnterInQuantityField(view, Quantity::kMolarMass); }
+void EnterInMolarMassField(FieldView& view) { EnterInQuantityField(view, Field::kMolarMass); }
 
-void EnterInGramsField(FieldView& view) { EnterInQuantityField(view, Quantity::kGrams); }
+void EnterInGramsField(FieldView& view) { EnterInQuantityField(view, Field::kGrams); }
 
-void EnterInMolesField(FieldView& view) { EnterInQuantityField(view, Quantity::kMoles); }
+void EnterInMolesField(FieldView& view) { EnterInQuantityField(view, Field::kMoles); }
 
 void ClickInQuantityField(FieldView& view, Field field) { view.SelectAll(field); }
 

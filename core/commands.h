@@ -15,13 +15,6 @@
 
 namespace pondera {
 
-enum class Field {
-  kMolarMass,
-  kGrams,
-  kMoles,
-  kFormula
-};  // g/mol, g, mol, the hidden formula field
-
 class FieldView {
  public:
   virtual ~FieldView() = default;

@@ -292,9 +292,9 @@ TEST(QuantityCalculatorTest, OverflowStopsReadingTheFieldsAfterIt) {
   QuantityCalculator calculator;
   calculator.Read("", "", "3");
   EXPECT_THROW(calculator.Read("18", "1E39", "x"), FloatOverflowError);
-  EXPECT_TRUE(calculator.Valid(Quantity::kMolarMass));
-  EXPECT_FALSE(calculator.Valid(Quantity::kGrams));
-  EXPECT_TRUE(calculator.Valid(Quantity::kMoles)) << "the last reading of mol stays";
+  EXPECT_TRUE(calculator.Valid(Field::kMolarMass));
+  EXPECT_FALSE(calculator.Valid(Field::kGrams));
+  EXPECT_TRUE(calculator.Valid(Field::kMoles)) << "the last reading of mol stays";
 }
 
 TEST(FormatScaledTest, ThresholdsAndDecimals) {
@@ -336,7 +336,7 @@ TEST(FormatScaledTest, QuotientsAtTheSmallThresholdsFallBelowThem) {
     SCOPED_TRACE(c.g_mol);
     QuantityCalculator calculator;
     calculator.Read(c.g_mol, "1", "");
-    const std::optional<QuantityText> moles = calculator.Enter(Quantity::kMoles, true);
+    const std::optional<QuantityText> moles = calculator.Enter(Field::kMoles, true);
     ASSERT_TRUE(moles);
     EXPECT_EQ(moles->text, c.text);
   }
