@@ -331,8 +331,9 @@ namespace {
 
 // The top that Reset gives the main, checklist and abbreviations windows:
 // one pixel above the main window's default place (107) and two above the
-// checklist's (108). It is not mended to those, so that a reset followed by
-// a close writes the same Prefs.ini as it always has.
+// checklist's (108). It is not mended to those: users' Prefs.ini files
+// written after a reset hold 106, and a reset followed by a close must
+// write that same file again.
 constexpr std::int32_t kResetTop = 106;
 
 }  // namespace

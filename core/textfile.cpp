@@ -105,8 +105,9 @@ int TextReader::TryOpen(const std::string& path) {
   const int fd = OpenForReading(path);
   if (fd < 0) return IoCodeFromErrno(errno);
   // A folder, a FIFO or a device such as /dev/zero may open, but it is no
-  // text file: reading one could wait for ever or never end. A folder keeps
-  // the answer it always had.
+  // text file: reading one could wait for ever or never end. A folder gives
+  // "File access denied", which is what opening one gives on Windows, so a
+  // user who names a folder sees the same message on every system.
   const FileKind kind = KindOf(fd);
   if (kind != FileKind::kRegular) {
     CloseFile(fd);
