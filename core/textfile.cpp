@@ -191,27 +191,27 @@ std::string TextReader::ReadRun(std::size_t limit) {
   return run;
 }
 
-void TextReader::TakeRestOfLine(std::string* out) {
+std::size_t TextReader::PlainRunEnd() {
   const bool feed_ends_line = line_ends_ == LineEnds::CarriageReturnOrFeed;
+  std::size_t stop = pos_;
+  for (; stop < end_; ++stop) {
+    const int c = static_cast<unsigned char>(data_[stop]);
+    if (c == kCarriageReturn || c == kEndOfText || (c == kLineFeed && feed_ends_line)) break;
+    // A line feed straight after a consumed CR was counted with it.
+    if (c == kLineFeed && (stop != pos_ || previous_ != kCarriageReturn)) CountLine();
+  }
+  return stop;
+}
+
+void TextReader::TakeRestOfLine(std::string* out) {
   for (;;) {
     if (pos_ == end_ && !Fill()) return;
-    // Take the run of plain characters in the buffer at once. Where a lone
-    // line feed is text it still counts as a line, as an editor shows it.
-    std::size_t stop = pos_;
-    for (; stop < end_; ++stop) {
-      const int c = static_cast<unsigned char>(data_[stop]);
-      if (c == kCarriageReturn || c == kEndOfText) break;
-      if (c == kLineFeed) {
-        if (feed_ends_line) break;
-        // A line feed straight after a consumed CR was counted with it.
-        if (stop != pos_ || previous_ != kCarriageReturn) CountLine();
-      }
-    }
+    const std::size_t stop = PlainRunEnd();
     if (stop > pos_) {
       if (out != nullptr) out->append(data_ + pos_, stop - pos_);
       previous_ = static_cast<unsigned char>(data_[stop - 1]);
+      pos_ = stop;
     }
-    pos_ = stop;
     if (stop < end_) return;
   }
 }

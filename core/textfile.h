@@ -89,6 +89,11 @@ class TextReader {
  private:
   bool Fill();
   void TakeRestOfLine(std::string* out);
+  // The end of the run of plain characters in the buffer from the current
+  // place: its first line end or Ctrl-Z, or the buffer's end. Where a lone
+  // line feed is text, the ones in the run are counted as lines, as an
+  // editor shows them.
+  std::size_t PlainRunEnd();
   void CountLine() {
     if (line_ < std::numeric_limits<int>::max()) ++line_;
   }
