@@ -24,8 +24,6 @@ namespace {
 // An integer is the run of characters above code 32, at most this long; the
 // character after the 32nd starts the next run.
 constexpr std::size_t kNumberRunLimit = 32;
-// What reading a character gives at the end of the data (Ctrl-Z).
-constexpr char kEndOfFileChar = 26;
 
 int DigitValue(char c, int base) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -62,11 +60,8 @@ bool ParseInteger(std::string_view run, std::int32_t& value) {
 }
 
 // The three reading primitives. A bad number is only noted; the check at the
-// end of its line raises it, so the rest of that line is still read.
-//
-// The reader also counts lines the way a text editor shows them (a CR, an LF
-// or CR LF each end one), so that the error names the line the bad number
-// stands on, whatever line ends the file uses.
+// end of its line raises it, so the rest of that line is still read, and the
+// error names the line the bad number stands on.
 class PrefsReader {
  public:
   explicit PrefsReader(TextReader& file) : file_(file) {}
@@ -74,44 +69,28 @@ class PrefsReader {
   // Skips codes up to 32 (line ends included, so a number may come from a
   // later line); the end of the data gives 0 without an error.
   std::int32_t ReadNumber() {
-    for (;;) {
-      const int c = file_.Peek();
-      if (c < 0) return 0;
-      if (c > 32) break;
-      Take(c);
-    }
+    if (!file_.SkipControlsAndBlanks()) return 0;
     std::int32_t value = 0;
-    const bool valid = ParseInteger(file_.ReadRun(kNumberRunLimit), value);
-    previous_ = 0;
-    if (!valid) {
-      if (pending_ == 0) pending_line_ = line_;
-      pending_ = kIoInvalidNumericInput;
-      return 0;
-    }
-    return value;
+    if (ParseInteger(file_.ReadRun(kNumberRunLimit), value)) return value;
+    if (pending_ == 0) pending_line_ = file_.Line();
+    pending_ = kIoInvalidNumericInput;
+    return 0;
   }
 
-  // Any character, CR and LF included; code 26 at the end of the data.
+  // Any character, CR and LF included; Ctrl-Z at the end of the data.
   char ReadChar() {
     const int c = file_.Peek();
-    if (c < 0) return kEndOfFileChar;
-    Take(c);
+    if (c < 0) return static_cast<char>(TextReader::kEndOfText);
+    file_.Advance();
     return static_cast<char>(c);
   }
 
   // Skips up to and including the next CR, then one LF directly after it. A
-  // lone LF is no line end in this file, whatever mode the reader was opened
-  // in: a file saved with LF line ends reads its first line and then nothing.
+  // lone LF is no line end in this file (the reader is opened so): a file
+  // saved with LF line ends reads its first line and then nothing.
   void EndLine() {
-    for (;;) {
-      const int c = file_.Peek();
-      if (c < 0) break;
-      Take(c);
-      if (c == 13) {
-        if (file_.Peek() == 10) Take(10);
-        break;
-      }
-    }
+    file_.SkipRestOfLine();
+    file_.SkipLineEnd();
     if (pending_ != 0) {
       const int code = pending_;
       pending_ = 0;
@@ -120,20 +99,9 @@ class PrefsReader {
   }
 
  private:
-  void Take(int c) {
-    file_.Advance();
-    // Beyond two thousand million lines the count stays at its largest.
-    if ((c == 13 || (c == 10 && previous_ != 13)) && line_ < std::numeric_limits<int>::max()) {
-      ++line_;
-    }
-    previous_ = c;
-  }
-
   TextReader& file_;
   int pending_ = 0;
   int pending_line_ = 0;
-  int line_ = 1;
-  int previous_ = 0;
 };
 
 // The file the text is meant for: a Prefs.ini that is a symbolic link keeps
@@ -363,8 +331,9 @@ namespace {
 
 // The top that Reset gives the main, checklist and abbreviations windows:
 // one pixel above the main window's default place (107) and two above the
-// checklist's (108). It is not mended to those, so that a reset followed by
-// a close writes the same Prefs.ini as it always has.
+// checklist's (108). It is not mended to those: users' Prefs.ini files
+// written after a reset hold 106, and a reset followed by a close must
+// write that same file again.
 constexpr std::int32_t kResetTop = 106;
 
 }  // namespace

@@ -73,7 +73,8 @@ class PrefsWindows {
 std::optional<Preferences> TryReadPrefs(const std::string& path = kPrefsFileName);
 
 // Reads an opened preferences file into `values`, field by field, and closes
-// it. A run that is no number raises IoError 106 once the line it stands on
+// it; `file` reads with LineEnds::CarriageReturn, since a lone line feed
+// ends no line in Prefs.ini. A run that is no number raises IoError 106 once the line it stands on
 // has been read to its end; the fields read until then keep their new
 // values. The error tells that line (of the first bad run, counted as an
 // editor counts lines: CR, LF and CR LF each end one) and no path. A short

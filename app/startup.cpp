@@ -49,7 +49,7 @@ int RunProgram(int argc, char** argv) {
   // The desktop session ending ends the program at once, like File > Exit:
   // nothing is written.
   QObject::connect(&application, &QGuiApplication::commitDataRequest,
-                   [](QSessionManager&) { Halt(0); });
+                   [](QSessionManager&) { ExitWithoutCleanUp(0); });
 
   // Prefs.ini is read before any window exists; a word where a number
   // stands ends the program here.

@@ -56,11 +56,10 @@ class BenchView : public FieldView {
 // checklist lines and the g/mol text.
 void BM_Command(benchmark::State& state, const std::string& formula) {
   const ElementTable table = OurTable();
-  FieldState fields;
   BenchView view;
   view.fields[static_cast<int>(Field::kFormula)] = formula;
   for (auto _ : state) {
-    EnterInFormulaField(view, table, fields);
+    EnterInFormulaField(view, table);
     benchmark::DoNotOptimize(view.fields[0]);
   }
   if (view.fields[0] == kErrorText) state.SkipWithError("the formula gave ERROR!");

@@ -139,11 +139,11 @@ class Calculator {
     }
     FormulaRecord record;
     if (options_.grams)
-      record.moles_for_grams = QuantityFor(formula, result, "--grams", *options_.grams,
-                                           Quantity::kGrams, Quantity::kMoles);
+      record.moles_for_grams =
+          QuantityFor(formula, result, "--grams", *options_.grams, Field::kGrams, Field::kMoles);
     if (options_.moles)
-      record.grams_for_moles = QuantityFor(formula, result, "--moles", *options_.moles,
-                                           Quantity::kMoles, Quantity::kGrams);
+      record.grams_for_moles =
+          QuantityFor(formula, result, "--moles", *options_.moles, Field::kMoles, Field::kGrams);
     record.formula = formula;
     record.shown = result;
     record.tokens = std::move(evaluation.tokens);
@@ -236,9 +236,9 @@ class Calculator {
   // The text the `target` field shows after Enter in it, when the g/mol
   // field holds the result, `given` holds `value` and `target` is empty.
   std::string QuantityFor(const std::string& formula, const std::string& result, const char* option,
-                          const std::string& value, Quantity given, Quantity target) {
-    const std::string_view grams = given == Quantity::kGrams ? value : std::string_view();
-    const std::string_view moles = given == Quantity::kMoles ? value : std::string_view();
+                          const std::string& value, Field given, Field target) {
+    const std::string_view grams = given == Field::kGrams ? value : std::string_view();
+    const std::string_view moles = given == Field::kMoles ? value : std::string_view();
     try {
       QuantityCalculator calculator;
       calculator.Read(result, grams, moles);

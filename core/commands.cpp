@@ -7,18 +7,6 @@ namespace pondera {
 
 namespace {
 
-Field FieldOf(Quantity q) {
-  switch (q) {
-    case Quantity::kMolarMass:
-      return Field::kMolarMass;
-    case Quantity::kGrams:
-      return Field::kGrams;
-    case Quantity::kMoles:
-      break;
-  }
-  return Field::kMoles;
-}
-
 // Reads the three quantity fields in order; an overflow leaves the fields
 // after the failing one unread.
 void ReadQuantities(FieldView& view, QuantityCalculator& quantities) {
@@ -28,12 +16,13 @@ void ReadQuantities(FieldView& view, QuantityCalculator& quantities) {
   quantities.Read(molar_mass, grams, moles);
 }
 
-void EnterInQuantityField(FieldView& view, FieldState& state, Quantity own) {
-  const bool empty = view.Text(FieldOf(own)).empty();
-  ReadQuantities(view, state.quantities);
-  const std::optional<QuantityText> result = state.quantities.Enter(own, empty);
+void EnterInQuantityField(FieldView& view, Field own) {
+  const bool empty = view.Text(own).empty();
+  QuantityCalculator quantities;
+  ReadQuantities(view, quantities);
+  const std::optional<QuantityText> result = quantities.Enter(own, empty);
   if (!result) return;
-  const Field target = FieldOf(result->field);
+  const Field target = result->field;
   view.SetText(target, result->text);
   view.SetFocus(target);
   view.SelectAll(target);
@@ -47,7 +36,7 @@ void ShowError(FieldView& view) {
 
 }  // namespace
 
-void EnterInFormulaField(FieldView& view, const ElementTable& table, FieldState& state) {
+void EnterInFormulaField(FieldView& view, const ElementTable& table) {
   const std::string formula = view.Text(Field::kFormula);
   if (formula.empty()) return;
   const FormulaResult result = Evaluate(formula, table);
@@ -56,14 +45,13 @@ void EnterInFormulaField(FieldView& view, const ElementTable& table, FieldState&
     ShowError(view);
     return;
   }
-  state.molar_mass = result.molar_mass;
   view.ClearChecklist();
   // The quantity fields are read as they stand, before the g/mol field gets
   // the new result; a mass and an amount both given make way for the new
   // compound, even when it gives no molar mass.
-  ReadQuantities(view, state.quantities);
-  if (state.quantities.Valid(Quantity::kGrams) && state.quantities.Valid(Quantity::kMoles))
-    view.Clear(Field::kGrams);
+  QuantityCalculator quantities;
+  ReadQuantities(view, quantities);
+  if (quantities.Valid(Field::kGrams) && quantities.Valid(Field::kMoles)) view.Clear(Field::kGrams);
   if (!result.HasMolarMass()) {
     ShowError(view);
     return;
@@ -80,17 +68,11 @@ void EnterInFormulaField(FieldView& view, const ElementTable& table, FieldState&
   view.SelectAll(Field::kFormula);
 }
 
-void EnterInMolarMassField(FieldView& view, FieldState& state) {
-  EnterInQuantityField(view, state, Quantity::kMolarMass);
-}
+void EnterInMolarMassField(FieldView& view) { EnterInQuantityField(view, Field::kMolarMass); }
 
-void EnterInGramsField(FieldView& view, FieldState& state) {
-  EnterInQuantityField(view, state, Quantity::kGrams);
-}
+void EnterInGramsField(FieldView& view) { EnterInQuantityField(view, Field::kGrams); }
 
-void EnterInMolesField(FieldView& view, FieldState& state) {
-  EnterInQuantityField(view, state, Quantity::kMoles);
-}
+void EnterInMolesField(FieldView& view) { EnterInQuantityField(view, Field::kMoles); }
 
 void ClickInQuantityField(FieldView& view, Field field) { view.SelectAll(field); }
 

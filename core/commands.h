@@ -3,8 +3,8 @@
 // function per field over FieldView, the window's fields and checklist as
 // these commands need them. The order in which a command calls the view is
 // part of its behaviour (which field is written, focused and selected
-// first), so it is tested without a display. What the window keeps between
-// commands is a FieldState it owns.
+// first), so it is tested without a display. Each command reads the fields
+// it needs afresh, so nothing is kept between commands.
 #pragma once
 
 #include <string>
@@ -14,13 +14,6 @@
 #include "core/quantities.h"
 
 namespace pondera {
-
-enum class Field {
-  kMolarMass,
-  kGrams,
-  kMoles,
-  kFormula
-};  // g/mol, g, mol, the hidden formula field
 
 class FieldView {
  public:
@@ -37,20 +30,13 @@ class FieldView {
   virtual void AddChecklistLine(const std::string& line) = 0;
 };
 
-// What the main window keeps between commands; default-constructed it is
-// the state at program start.
-struct FieldState {
-  StoredReal molar_mass;          // the last molar mass the formula gave
-  QuantityCalculator quantities;  // the quantity fields at their last reading
-};
-
 // Enter in each field (the window calls these only for the Enter key), and
 // a click in a quantity field. They raise FloatOverflowError where a value
 // too large to store arises, having done what came before it.
-void EnterInFormulaField(FieldView& view, const ElementTable& table, FieldState& state);
-void EnterInMolarMassField(FieldView& view, FieldState& state);
-void EnterInGramsField(FieldView& view, FieldState& state);
-void EnterInMolesField(FieldView& view, FieldState& state);
+void EnterInFormulaField(FieldView& view, const ElementTable& table);
+void EnterInMolarMassField(FieldView& view);
+void EnterInGramsField(FieldView& view);
+void EnterInMolesField(FieldView& view);
 void ClickInQuantityField(FieldView& view, Field field);  // selects the field's text
 
 // What the g/mol field shows for a formula that gives no molar mass.

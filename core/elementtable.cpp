@@ -10,11 +10,6 @@ namespace pondera {
 
 namespace {
 
-constexpr int kCarriageReturn = 13;
-constexpr int kLineFeed = 10;
-constexpr int kEndOfData = 26;  // Ctrl-Z: nothing after it is data
-constexpr int kLastBlank = 32;  // codes up to the space are skipped before a weight
-
 // A weight is the run of printable characters after the blanks, at most 64.
 constexpr std::size_t kWeightRunLimit = 64;
 
@@ -36,117 +31,43 @@ bool IsElementSymbol(std::string_view symbol) {
          std::end(kElementSymbols);
 }
 
-// The bytes of a table held in memory, read like the file: the data ends at
-// the end of the bytes or at the first Ctrl-Z.
-class ByteSource {
- public:
-  explicit ByteSource(std::string_view bytes) : bytes_(bytes) {}
-  int Peek() const {
-    if (pos_ == bytes_.size()) return -1;
-    const int c = static_cast<unsigned char>(bytes_[pos_]);
-    return c == kEndOfData ? -1 : c;
+// Reads one row into `row`; returns false when its weight was no number. An
+// overflowing weight raises before the rest of the row is read. A line ends
+// at CR, CR LF or a lone LF, so that tables saved on Linux load too.
+bool ReadRow(TextReader& in, ElementRecord& row) {
+  row = ElementRecord{};
+  while (row.symbol.size() < 2 && !in.AtLineEnd()) {
+    row.symbol += static_cast<char>(in.Peek());
+    in.Advance();
   }
-  void Advance() { ++pos_; }
+  row.is_group = !row.symbol.empty() && !IsElementSymbol(row.symbol);
 
- private:
-  std::string_view bytes_;
-  std::size_t pos_ = 0;
-};
-
-// The row rules over any source of characters that gives -1 at the end of
-// the data. A line ends at CR, CR LF or a lone LF, so that files saved on
-// Linux load too.
-template <typename Source>
-class RowReader {
- public:
-  explicit RowReader(Source& source) : source_(source) {}
-
-  // The line the reader is on, from 1: where a failing weight stands.
-  int Line() const { return line_; }
-
-  // Reads one row into `row`; returns false when its weight was no number.
-  // An overflowing weight raises before the rest of the row is read.
-  bool Read(ElementRecord& row) {
-    row = ElementRecord{};
-    while (row.symbol.size() < 2 && !AtLineEnd(source_.Peek())) {
-      row.symbol += static_cast<char>(source_.Peek());
-      source_.Advance();
-    }
-    row.is_group = !row.symbol.empty() && !IsElementSymbol(row.symbol);
-
-    // The blanks before the weight include line ends, so a row without a
-    // number takes it from the next line. No blank is needed after a
-    // two-letter symbol: "He4.0026" reads as He and 4.0026. When the data
-    // ends first, the weight is 0 and that is no error.
-    bool weight_ok = true;
-    if (SkipControlsAndBlanks()) {
-      const ParsedNumber weight = ParseNumber(ReadRun());
-      if (weight.accepted) {
-        row.weight = StoredReal(weight.value);
-      } else {
-        weight_ok = false;
-      }
-    }
-
-    for (int c = source_.Peek(); !AtLineEnd(c); c = source_.Peek()) {
-      row.name += static_cast<char>(c);
-      source_.Advance();
-    }
-    // The load stops at a bad weight, and Line() stays on the weight's line.
-    if (!weight_ok) return false;
-    SkipLineEnd();
-    return true;
-  }
-
- private:
-  // The end of the data also ends the line.
-  static bool AtLineEnd(int c) { return c < 0 || c == kCarriageReturn || c == kLineFeed; }
-
-  void SkipLineEnd() {
-    const int c = source_.Peek();
-    if (c == kCarriageReturn) {
-      source_.Advance();
-      if (source_.Peek() == kLineFeed) source_.Advance();
-      ++line_;
-    } else if (c == kLineFeed) {
-      source_.Advance();
-      ++line_;
+  // The blanks before the weight include line ends, so a row without a
+  // number takes it from the next line. No blank is needed after a
+  // two-letter symbol: "He4.0026" reads as He and 4.0026. When the data
+  // ends first, the weight is 0 and that is no error.
+  bool weight_ok = true;
+  if (in.SkipControlsAndBlanks()) {
+    const ParsedNumber weight = ParseNumber(in.ReadRun(kWeightRunLimit));
+    if (weight.accepted) {
+      row.weight = StoredReal(weight.value);
+    } else {
+      weight_ok = false;
     }
   }
 
-  // Returns false when the data ends first. The line ends skipped count as
-  // lines: CR LF once, a lone CR or LF once each.
-  bool SkipControlsAndBlanks() {
-    bool after_carriage_return = false;
-    for (int c = source_.Peek(); c <= kLastBlank; c = source_.Peek()) {
-      if (c < 0) return false;
-      if (c == kCarriageReturn || (c == kLineFeed && !after_carriage_return)) ++line_;
-      after_carriage_return = c == kCarriageReturn;
-      source_.Advance();
-    }
-    return true;
-  }
-
-  std::string ReadRun() {
-    std::string run;
-    for (int c = source_.Peek(); c > kLastBlank && run.size() < kWeightRunLimit;
-         c = source_.Peek()) {
-      run += static_cast<char>(c);
-      source_.Advance();
-    }
-    return run;
-  }
-
-  Source& source_;
-  int line_ = 1;
-};
+  in.ReadRestOfLine(row.name);
+  // The load stops at a bad weight, and the reader stays on the weight's
+  // line, which the error names.
+  if (!weight_ok) return false;
+  in.SkipLineEnd();
+  return true;
+}
 
 }  // namespace
 
-template <typename Source>
-void ElementTable::Load(Source& source, const std::string& path) {
+void ElementTable::Load(TextReader& in, const std::string& path) {
   Clear();
-  RowReader<Source> reader(source);
   // The table is indexed on every way out, so that the rows read before a
   // failing one take part in lookups. The failing row does not: a formula
   // that uses its symbol gives no molar mass rather than a wrong one.
@@ -156,13 +77,13 @@ void ElementTable::Load(Source& source, const std::string& path) {
   } index_on_exit{*this};
   try {
     for (int row = 1; row <= kMaxRows; ++row) {
-      if (!reader.Read(rows_[static_cast<std::size_t>(row)])) throw IoError(kIoInvalidNumericInput);
+      if (!ReadRow(in, rows_[static_cast<std::size_t>(row)])) throw IoError(kIoInvalidNumericInput);
       row_count_ = row;
     }
   } catch (const IoError& error) {
-    throw ErrorInFile<IoError>(error, {path, reader.Line()});
+    throw ErrorInFile<IoError>(error, {path, in.Line()});
   } catch (const FloatOverflowError& error) {
-    throw ErrorInFile<FloatOverflowError>(error, {path, reader.Line()});
+    throw ErrorInFile<FloatOverflowError>(error, {path, in.Line()});
   }
 }
 
@@ -183,8 +104,8 @@ void ElementTable::LoadFile(const std::string& path) {
 }
 
 void ElementTable::LoadBytes(std::string_view bytes) {
-  ByteSource source(bytes);
-  Load(source, std::string());
+  TextReader in(bytes, TextReader::LineEnds::CarriageReturnOrFeed);
+  Load(in, std::string());
 }
 
 void ElementTable::Clear() {

@@ -15,6 +15,8 @@
 
 namespace pondera {
 
+class TextReader;
+
 struct ElementRecord {
   std::string symbol;  // two characters as stored: "C " for carbon
   StoredReal weight;
@@ -63,8 +65,7 @@ class ElementTable {
     std::uint8_t first_row = 0;  // 0: the slot is free
   };
 
-  template <typename Source>
-  void Load(Source& source, const std::string& path);
+  void Load(TextReader& in, const std::string& path);
   void Clear();
   void BuildIndex();
 

@@ -37,7 +37,8 @@ constexpr int kIoInvalidFilename = 3;
 constexpr int kIoTooManyOpenFiles = 4;
 constexpr int kIoAccessDenied = 5;
 // A read or write fault of the device: errno's EIO shares its number with
-// kIoAccessDenied, so it gets the classic code of a read fault instead.
+// kIoAccessDenied, so it gets 30, DOS's code for a read fault, and the user
+// sees "I/O error 30" rather than a wrong "File access denied".
 constexpr int kIoReadFault = 30;
 // Any other operating-system cause whose errno value happens to fall on one
 // of the codes 2 to 5 above, which would otherwise name the wrong cause.
@@ -46,8 +47,8 @@ constexpr int kIoReadBeyondEnd = 100;
 constexpr int kIoDiskFull = 101;
 constexpr int kIoInvalidNumericInput = 106;
 // A FIFO, a socket or a device where a text file was expected: reading one
-// could wait for ever or never end. A code of the reader's own, after the
-// classic ones.
+// could wait for ever or never end. A code of the reader's own, past those of
+// the message table (up to 106), so that it can name no other cause.
 constexpr int kIoNotRegularFile = 110;
 
 // The message for an I/O error code ("File not found", "I/O error 42").

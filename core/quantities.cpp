@@ -8,10 +8,10 @@ namespace {
 // For Enter in a field with text: the two other fields in the order they
 // are tried. Each is computed when the two fields other than itself are
 // valid.
-constexpr Quantity kFillOrder[3][2] = {
-    {Quantity::kMoles, Quantity::kGrams},      // Enter in g/mol
-    {Quantity::kMoles, Quantity::kMolarMass},  // Enter in g
-    {Quantity::kGrams, Quantity::kMolarMass},  // Enter in mol
+constexpr Field kFillOrder[3][2] = {
+    {Field::kMoles, Field::kGrams},      // Enter in g/mol
+    {Field::kMoles, Field::kMolarMass},  // Enter in g
+    {Field::kGrams, Field::kMolarMass},  // Enter in mol
 };
 
 struct ScaleRow {
@@ -49,8 +49,8 @@ void QuantityCalculator::Read(std::string_view molar_mass, std::string_view gram
   }
 }
 
-std::optional<QuantityText> QuantityCalculator::Enter(Quantity field, bool field_empty) const {
-  auto computable = [this](Quantity q) {
+std::optional<QuantityText> QuantityCalculator::Enter(Field field, bool field_empty) const {
+  auto computable = [this](Field q) {
     bool others_valid = true;
     for (std::size_t i = 0; i < 3; ++i) others_valid = others_valid && (i == Index(q) || valid_[i]);
     return others_valid;
@@ -60,26 +60,21 @@ std::optional<QuantityText> QuantityCalculator::Enter(Quantity field, bool field
     return QuantityText{field, Compute(field)};
   }
   if (valid_[0] && valid_[1] && valid_[2]) return std::nullopt;
-  for (const Quantity q : kFillOrder[Index(field)]) {
+  for (const Field q : kFillOrder[Index(field)]) {
     if (computable(q)) return QuantityText{q, Compute(q)};
   }
   return std::nullopt;
 }
 
-std::string QuantityCalculator::Compute(Quantity q) const {
-  const StoredReal molar_mass = values_[Index(Quantity::kMolarMass)];
-  const StoredReal grams = values_[Index(Quantity::kGrams)];
-  const StoredReal moles = values_[Index(Quantity::kMoles)];
-  switch (q) {
-    case Quantity::kMolarMass: {
-      const StoredReal result(Extended(grams) / Extended(moles));
-      return FormatFixed(Extended(result), 2);
-    }
-    case Quantity::kGrams:
-      return FormatScaled(StoredReal(Extended(molar_mass) * Extended(moles)));
-    case Quantity::kMoles:
-      break;
+std::string QuantityCalculator::Compute(Field q) const {
+  const StoredReal molar_mass = values_[Index(Field::kMolarMass)];
+  const StoredReal grams = values_[Index(Field::kGrams)];
+  const StoredReal moles = values_[Index(Field::kMoles)];
+  if (q == Field::kMolarMass) {
+    const StoredReal result(Extended(grams) / Extended(moles));
+    return FormatFixed(Extended(result), 2);
   }
+  if (q == Field::kGrams) return FormatScaled(StoredReal(Extended(molar_mass) * Extended(moles)));
   return FormatScaled(StoredReal(Extended(grams) / Extended(molar_mass)));
 }
 

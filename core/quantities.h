@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,10 +15,13 @@
 
 namespace pondera {
 
-enum class Quantity { kMolarMass, kGrams, kMoles };  // g/mol, g, mol
+// The fields of the main window: the three quantity fields g/mol, g and mol,
+// in the order the calculator reads them, and the hidden formula field, to
+// which the calculator gives no meaning.
+enum class Field { kMolarMass, kGrams, kMoles, kFormula };
 
 struct QuantityText {
-  Quantity field;
+  Field field;  // one of the three quantity fields
   std::string text;
 };
 
@@ -30,20 +34,24 @@ class QuantityCalculator {
   // last reading.
   void Read(std::string_view molar_mass, std::string_view grams, std::string_view moles);
 
-  bool Valid(Quantity q) const { return valid_[Index(q)]; }
-  StoredReal Value(Quantity q) const { return values_[Index(q)]; }
+  // Of the three quantity fields only, as are Enter's.
+  bool Valid(Field q) const { return valid_[Index(q)]; }
+  StoredReal Value(Field q) const { return values_[Index(q)]; }
 
   // What Enter in `field` computes from the last reading: an empty field is
   // computed from the other two; a field with text, when not all three are
   // valid, fills the first of two others whose rule holds. Nothing when no
   // rule holds. A result of 2^127 or more raises FloatOverflowError.
-  std::optional<QuantityText> Enter(Quantity field, bool field_empty) const;
+  std::optional<QuantityText> Enter(Field field, bool field_empty) const;
 
  private:
-  static std::size_t Index(Quantity q) { return static_cast<std::size_t>(q); }
+  static std::size_t Index(Field q) {
+    assert(q != Field::kFormula);
+    return static_cast<std::size_t>(q);
+  }
 
   // The text of `q` computed from the other two stored values.
-  std::string Compute(Quantity q) const;
+  std::string Compute(Field q) const;
 
   std::array<StoredReal, 3> values_{};
   std::array<bool, 3> valid_{};

@@ -20,6 +20,8 @@ namespace {
 
 enum class FileKind { kRegular, kFolder, kOther };
 
+constexpr std::size_t kBufferSize = std::size_t{1} << 16;
+
 // The few file calls the reader makes, over the C runtime's descriptors on
 // Windows and the system's elsewhere. Each returns -1 and sets errno on
 // failure.
@@ -103,8 +105,9 @@ int TextReader::TryOpen(const std::string& path) {
   const int fd = OpenForReading(path);
   if (fd < 0) return IoCodeFromErrno(errno);
   // A folder, a FIFO or a device such as /dev/zero may open, but it is no
-  // text file: reading one could wait for ever or never end. A folder keeps
-  // the answer it always had.
+  // text file: reading one could wait for ever or never end. A folder gives
+  // "File access denied", which is what opening one gives on Windows, so a
+  // user who names a folder sees the same message on every system.
   const FileKind kind = KindOf(fd);
   if (kind != FileKind::kRegular) {
     CloseFile(fd);
@@ -118,7 +121,11 @@ int TextReader::TryOpen(const std::string& path) {
   if (fd_ >= 0) CloseFile(fd_);
   fd_ = fd;
   ended_ = false;
+  buffer_.resize(kBufferSize);
+  data_ = buffer_.data();
   pos_ = end_ = 0;
+  line_ = 1;
+  previous_ = -1;
   return 0;
 }
 
@@ -135,6 +142,7 @@ void TextReader::Close() {
 }
 
 bool TextReader::Fill() {
+  // Bytes in memory have no more to give.
   if (ended_ || fd_ < 0) return false;
   long long got;
   do {
@@ -183,19 +191,27 @@ std::string TextReader::ReadRun(std::size_t limit) {
   return run;
 }
 
-void TextReader::ReadRestOfLine(std::string& out) {
+std::size_t TextReader::PlainRunEnd() {
   const bool feed_ends_line = line_ends_ == LineEnds::CarriageReturnOrFeed;
+  std::size_t stop = pos_;
+  for (; stop < end_; ++stop) {
+    const int c = static_cast<unsigned char>(data_[stop]);
+    if (c == kCarriageReturn || c == kEndOfText || (c == kLineFeed && feed_ends_line)) break;
+    // A line feed straight after a consumed CR was counted with it.
+    if (c == kLineFeed && (stop != pos_ || previous_ != kCarriageReturn)) CountLine();
+  }
+  return stop;
+}
+
+void TextReader::TakeRestOfLine(std::string* out) {
   for (;;) {
     if (pos_ == end_ && !Fill()) return;
-    // Copy the run of plain characters in the buffer at once.
-    std::size_t stop = pos_;
-    while (stop < end_) {
-      const int c = static_cast<unsigned char>(buffer_[stop]);
-      if (c == kCarriageReturn || c == kEndOfText || (c == kLineFeed && feed_ends_line)) break;
-      ++stop;
+    const std::size_t stop = PlainRunEnd();
+    if (stop > pos_) {
+      if (out != nullptr) out->append(data_ + pos_, stop - pos_);
+      previous_ = static_cast<unsigned char>(data_[stop - 1]);
+      pos_ = stop;
     }
-    out.append(buffer_.data() + pos_, stop - pos_);
-    pos_ = stop;
     if (stop < end_) return;
   }
 }

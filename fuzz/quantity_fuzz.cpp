@@ -112,7 +112,7 @@ void EnterInQuantity(std::string (&texts)[3], int q) {
     QuantityCalculator calculator;
     calculator.Read(texts[0], texts[1], texts[2]);
     if (const std::optional<QuantityText> result =
-            calculator.Enter(static_cast<Quantity>(q), texts[q].empty()))
+            calculator.Enter(static_cast<Field>(q), texts[q].empty()))
       texts[static_cast<int>(result->field)] = result->text;
   } catch (const FloatOverflowError&) {
     raised = true;

@@ -64,8 +64,12 @@ export DISPLAY=:$display
 
 (cd "$work" && exec env -u QT_QPA_PLATFORM QT_SCALE_FACTOR="$scale" "$program") >"$work/pondera.log" 2>&1 &
 pids+=($!)
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Pondera v4\.4$' | head -1)
-[ -n "$window" ] || { echo "screenshot: no window captioned exactly 'Pondera v4.4'" >&2; exit 1; }
+# The caption carries the version CMake gave the build.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/dev/CMakeCache.txt)
+[ -n "$version" ] || { echo "screenshot: no project version in build/dev/CMakeCache.txt" >&2; exit 1; }
+caption="Pondera v$version"
+window=$(timeout 20 xdotool search --sync --onlyvisible --name "^${caption//./\\.}\$" | head -1)
+[ -n "$window" ] || { echo "screenshot: no window captioned exactly '$caption'" >&2; exit 1; }
 sleep 0.5
 xdotool type --delay 40 "$formula"
 sleep 0.5

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/helpwindow.h"
 
+#include "ui/version.h"
+
 #include <QEvent>
 #include <QTextDocument>
 
@@ -65,14 +67,14 @@ const HelpText kAbbreviationsPage = {
 };
 
 const HelpText kAboutPage = {
-    {"About Pondera v4.4"},
+    {std::string("About Pondera v") + kVersion},
     {""},
     {"If you have any comments or just want to say hello,", "please mail me:"},
     {"the Pondera developers, through the project's page"},
     {""},
     {"Written by the Pondera developers."},
     {""},
-    {"Version 4.4, released in 2026."},
+    {std::string("Version ") + kVersion + ", released in 2026."},
 };
 
 std::vector<std::string> Paragraphs(const HelpText& text) {

@@ -4,6 +4,7 @@
 #include "core/commands.h"
 #include "core/elementtable.h"
 #include "core/formula.h"
+#include "ui/version.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -142,7 +143,7 @@ MainWindow::MainWindow()
     : QMainWindow(nullptr, WithoutMaximizeBox()),
       frame_(*this, FrameStyle::kFixedSize),
       command_fields_(std::make_unique<CommandFields>(*this)) {
-  setWindowTitle("Pondera v4.4");
+  setWindowTitle(QString("Pondera v") + kVersion);
   auto* client = new QWidget(this);
   setCentralWidget(client);
   client->installEventFilter(this);
@@ -176,7 +177,7 @@ MainWindow::MainWindow()
   const struct {
     FieldEdit* edit;
     Field field;
-    void (*enter)(FieldView&, FieldState&);
+    void (*enter)(FieldView&);
   } quantity_fields[] = {
       {molar_mass_edit_, Field::kMolarMass, &EnterInMolarMassField},
       {grams_edit_, Field::kGrams, &EnterInGramsField},
@@ -186,9 +187,8 @@ MainWindow::MainWindow()
     connect(quantity.edit, &FieldEdit::clicked, this, [this, field = quantity.field] {
       RunHandler([&] { ClickInQuantityField(*command_fields_, field); });
     });
-    connect(quantity.edit, &FieldEdit::enterPressed, this, [this, enter = quantity.enter] {
-      RunHandler([&] { enter(*command_fields_, field_state_); });
-    });
+    connect(quantity.edit, &FieldEdit::enterPressed, this,
+            [this, enter = quantity.enter] { RunHandler([&] { enter(*command_fields_); }); });
   }
   connect(formula_edit_, &QLineEdit::textChanged, this, [this](const QString& text) {
     RunHandler([&] { formula_strip_->ShowFormula(FromQString(text)); });
@@ -197,7 +197,7 @@ MainWindow::MainWindow()
           [this] { RunHandler([this] { KeepAbbreviationsShown(); }); });
   connect(formula_edit_, &FieldEdit::enterPressed, this, [this] {
     RunHandler([this] {
-      EnterInFormulaField(*command_fields_, element_table_, field_state_);
+      EnterInFormulaField(*command_fields_, element_table_);
       ExplainMolarMassField();
     });
   });

@@ -103,12 +103,10 @@ class MainWindow : public QMainWindow {
   QAction* show_abbreviations_action_ = nullptr;
   QAction* save_prefs_action_ = nullptr;
 
-  std::function<void()> exit_command_ = [] { Halt(0); };
+  std::function<void()> exit_command_ = [] { ExitWithoutCleanUp(0); };
   std::function<void()> reset_command_;
-  // The element table formulas are evaluated with, and what the field
-  // commands keep between them.
+  // The element table formulas are evaluated with.
   ElementTable element_table_;
-  FieldState field_state_;
   std::unique_ptr<CommandFields> command_fields_;
 
   std::unique_ptr<ChecklistWindow> checklist_window_;

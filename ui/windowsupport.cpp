@@ -111,7 +111,7 @@ bool RunHandler(const std::function<void()>& handler) noexcept {
   return false;
 }
 
-void Halt(int code) {
+void ExitWithoutCleanUp(int code) {
   std::fflush(nullptr);
   // Not std::exit: the application object still lives on main's stack, and
   // Qt's global objects must not be torn down under it.

@@ -53,9 +53,10 @@ void ShowErrorBox(const std::exception& error);
 // ever leaves a handler into Qt.
 bool RunHandler(const std::function<void()>& handler) noexcept;
 
-// Ends the process at once with `code`. Nothing after the call runs: no
-// code that follows the message loop, no window's close handling.
-[[noreturn]] void Halt(int code);
+// Ends the process at once with `code`, skipping the clean-up: open output
+// is flushed, but nothing after the call runs: no code that follows the
+// message loop, no window's close handling, no destructor.
+[[noreturn]] void ExitWithoutCleanUp(int code);
 
 // The windows' font, embedded in the program: a condensed sans of 8 points
 // at 96 pixels per inch (11 pixels), whose character cell is 13 pixels high.
@@ -97,11 +98,12 @@ enum class FrameStyle {
 
 // Place, size and showing of one top-level window. Left and Top are the
 // position of its frame on the screen. The outer width and height are
-// counted as a classic Windows desktop counts them, whatever frame the window
+// counted with the fixed frame of FrameStyle, whatever frame the window
 // manager draws: the client area plus the frame above, and a menu bar counts
 // to the outer height, not to the client area. So the numbers a window is
 // given and reports, and those Prefs.ini holds, mean the same on every
-// desktop.
+// desktop, and a user's Prefs.ini brought from another desktop puts the
+// windows where they were there.
 //
 // A window is never made larger than the whole desktop: a size read from a
 // file may be anything up to 65535, and a window of that size would take

@@ -275,6 +275,8 @@ TEST(ReadPrefsTest, TheErrorCarriesItsMessageFileAndLine) {
        "338 106\r101\r142 106 193 125\r606 x 193 117\r", 4},
       {"two bad numbers before one check: the first one's line", "abc\r\nxyz\r\n101\r\n", 1},
       {"blank lines before Top", "338\r\n\r\n\r\nabc\r\n", 4},
+      {"a lone LF in the rest of a line still counts as a line",
+       "338 106 junk\nmore\r\n101\r\n142 106 x 125\r\n", 4},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

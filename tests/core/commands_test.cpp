@@ -65,23 +65,22 @@ class CommandsTest : public testing::Test {
     view_.log.clear();
     switch (f) {
       case Field::kMolarMass:
-        EnterInMolarMassField(view_, state_);
+        EnterInMolarMassField(view_);
         break;
       case Field::kGrams:
-        EnterInGramsField(view_, state_);
+        EnterInGramsField(view_);
         break;
       case Field::kMoles:
-        EnterInMolesField(view_, state_);
+        EnterInMolesField(view_);
         break;
       case Field::kFormula:
-        EnterInFormulaField(view_, table_, state_);
+        EnterInFormulaField(view_, table_);
         break;
     }
   }
 
   ElementTable table_ = ExampleTable(
       "Pt 0.8 Point eight\r\nPu 0.79999999999 Just under\r\nZr 0 Zero\r\nBg 1E38 Big\r\n");
-  FieldState state_;
   RecordingView view_;
 };
 
@@ -293,9 +292,9 @@ TEST(QuantityCalculatorTest, OverflowStopsReadingTheFieldsAfterIt) {
   QuantityCalculator calculator;
   calculator.Read("", "", "3");
   EXPECT_THROW(calculator.Read("18", "1E39", "x"), FloatOverflowError);
-  EXPECT_TRUE(calculator.Valid(Quantity::kMolarMass));
-  EXPECT_FALSE(calculator.Valid(Quantity::kGrams));
-  EXPECT_TRUE(calculator.Valid(Quantity::kMoles)) << "the last reading of mol stays";
+  EXPECT_TRUE(calculator.Valid(Field::kMolarMass));
+  EXPECT_FALSE(calculator.Valid(Field::kGrams));
+  EXPECT_TRUE(calculator.Valid(Field::kMoles)) << "the last reading of mol stays";
 }
 
 TEST(FormatScaledTest, ThresholdsAndDecimals) {
@@ -337,7 +336,7 @@ TEST(FormatScaledTest, QuotientsAtTheSmallThresholdsFallBelowThem) {
     SCOPED_TRACE(c.g_mol);
     QuantityCalculator calculator;
     calculator.Read(c.g_mol, "1", "");
-    const std::optional<QuantityText> moles = calculator.Enter(Quantity::kMoles, true);
+    const std::optional<QuantityText> moles = calculator.Enter(Field::kMoles, true);
     ASSERT_TRUE(moles);
     EXPECT_EQ(moles->text, c.text);
   }

@@ -143,7 +143,7 @@ TEST(PastedQuantityTest, MegabyteFieldTexts) {
       continue;
     }
     calculator.Read("18.02", c.grams, "");
-    const std::optional<QuantityText> moles = calculator.Enter(Quantity::kMoles, true);
+    const std::optional<QuantityText> moles = calculator.Enter(Field::kMoles, true);
     EXPECT_EQ(moles ? moles->text : "", c.moles);
   }
 }

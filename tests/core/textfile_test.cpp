@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <future>
 #include <string>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -89,8 +90,56 @@ TEST(TextReaderTest, RegularFileReadsAfterOpening) {
   EXPECT_EQ(first, line);
   reader.SkipLineEnd();
   EXPECT_EQ(reader.ReadRun(10), "next");
-  EXPECT_TRUE(reader.AtEnd());
+  EXPECT_EQ(reader.Peek(), -1);
   reader.Close();
+}
+
+// Reads the bytes line by line in memory and gives the lines, then the line
+// the counter stands on at the end.
+std::string ReadLines(std::string_view bytes, TextReader::LineEnds line_ends) {
+  TextReader reader(bytes, line_ends);
+  std::string lines;
+  while (reader.Peek() >= 0) {
+    std::string line;
+    reader.ReadRestOfLine(line);
+    lines += "[" + line + "]";
+    reader.SkipLineEnd();
+  }
+  return lines + " " + std::to_string(reader.Line());
+}
+
+TEST(TextReaderTest, LinesAndTheirCountInMemory) {
+  using Ends = TextReader::LineEnds;
+  struct Case {
+    const char* name;
+    std::string_view bytes;
+    Ends line_ends;
+    const char* expected;
+  } cases[] = {
+      {"every line end", "a\r\nb\rc\nd", Ends::CarriageReturnOrFeed, "[a][b][c][d] 4"},
+      {"a lone line feed is text, yet a line", "a\r\nb\rc\nd\n", Ends::CarriageReturn,
+       "[a][b][c\nd\n] 5"},
+      {"nothing after Ctrl-Z", "a\r\n\x1a\r\nb", Ends::CarriageReturn, "[a] 2"},
+      {"empty", "", Ends::CarriageReturn, " 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ReadLines(c.bytes, c.line_ends), c.expected);
+  }
+}
+
+TEST(TextReaderTest, LineFeedAfterAConsumedCarriageReturnEndsNoFurtherLine) {
+  // A carriage return taken as a character, as Prefs.ini's option
+  // characters may be, still makes CR LF one line end.
+  TextReader reader("x\r\ny\n", TextReader::LineEnds::CarriageReturn);
+  for (const int expected : {'x', '\r'}) {
+    ASSERT_EQ(reader.Peek(), expected);
+    reader.Advance();
+  }
+  EXPECT_EQ(reader.Line(), 2);
+  reader.SkipRestOfLine();
+  EXPECT_EQ(reader.Line(), 3);
+  EXPECT_EQ(reader.Peek(), -1);
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ std::string Outcome(const std::string& formula, const ElementTable& table) {
     text += FormatFixed(Extended(result.molar_mass), 2);
     QuantityCalculator calculator;
     calculator.Read(FormatFixed(Extended(result.molar_mass), 2), "9.01", "");
-    text += "|" + calculator.Enter(Quantity::kMoles, true)->text;
+    text += "|" + calculator.Enter(Field::kMoles, true)->text;
   }
   for (const std::string& line : result.checklist) text += "|" + line;
   return text;

@@ -4,12 +4,14 @@
 # virtual display with a small window manager, acts as a user (keys, the
 # close box shortcut Alt+F4), and checks the exit code and Prefs.ini.
 #
-#   e2e.sh CASE PONDERA PERIODIC_TXT
+#   e2e.sh CASE PONDERA PERIODIC_TXT VERSION
 set -euo pipefail
 
 case_name=$1
 pondera=$2
 table=$3
+# The main window is found by its caption, which carries the version.
+main_title="Pondera v${4:?usage: e2e.sh CASE PONDERA PERIODIC_TXT VERSION}"
 
 fail() {
   echo "FAIL ($case_name): $*" >&2
@@ -137,7 +139,7 @@ press_until_gone() {
 close_denied_save_as() {
   local user=$1 file=$2
   start_pondera "$user"
-  main=$(wait_window "Pondera v4.4")
+  main=$(wait_window "$main_title")
   press_until_gone "$main" alt+F4
   box=$(wait_window "Application Error")
   press_until_gone "$box" Return
@@ -165,7 +167,7 @@ case $case_name in
     # No Prefs.ini: the windows at their default places, the default marks,
     # and closing writes the file.
     start_pondera
-    main=$(wait_window "Pondera v4.4")
+    main=$(wait_window "$main_title")
     sleep 0.5
     visible "Checklist" && fail "the checklist window is shown at start-up"
     visible "Abbrieviations" && fail "the abbreviations window is shown at start-up"
@@ -185,15 +187,15 @@ case $case_name in
   abbreviations_saved_on)
     prefs "338 106" "111" "142 106 193 125" "606 106 193 117" "315 210 287 179"
     start_pondera
-    main=$(wait_window "Pondera v4.4")
+    main=$(wait_window "$main_title")
     wait_window "Abbrieviations" >/dev/null
     active=""
     for _ in $(seq 50); do
       sleep 0.1
       active=$(xdotool getactivewindow getwindowname 2>/dev/null || true)
-      [ "$active" = "Pondera v4.4" ] && break
+      [ "$active" = "$main_title" ] && break
     done
-    [ "$active" = "Pondera v4.4" ] || fail "the active window is '$active', not the main window"
+    [ "$active" = "$main_title" ] || fail "the active window is '$active', not the main window"
     press_until_gone "$main" alt+F4
     wait_exit
     expect_code "$exit_code" 0
@@ -205,7 +207,7 @@ case $case_name in
     prefs "338 106 7" "101" "142 106 193 125" "606 106 193 117" "315 210 287 179"
     cp "$work/Prefs.ini" "$work/before.ini"
     start_pondera
-    main=$(wait_window "Pondera v4.4")
+    main=$(wait_window "$main_title")
     # Should a key be lost while the start settles, the menu is closed and
     # opened again.
     for _ in 1 2 3; do
@@ -228,7 +230,7 @@ case $case_name in
     prefs "338 106 7" "100" "142 106 193 125" "606 106 193 117" "315 210 287 179"
     cp "$work/Prefs.ini" "$work/before.ini"
     start_pondera
-    main=$(wait_window "Pondera v4.4")
+    main=$(wait_window "$main_title")
     press_until_gone "$main" alt+F4
     wait_exit
     expect_code "$exit_code" 0
@@ -240,7 +242,7 @@ case $case_name in
     # holds exactly the fixed values.
     prefs "12 34" "010" "1 2 300 200" "5 6 250 150" "7 8 287 179"
     start_pondera
-    main=$(wait_window "Pondera v4.4")
+    main=$(wait_window "$main_title")
     wait_window "Abbrieviations" >/dev/null
     keys "$main" alt+o
     sleep 0.3
@@ -257,7 +259,7 @@ case $case_name in
     cp "$work/Prefs.ini" "$work/before.ini"
     start_pondera
     box=$(wait_window "Application Error")
-    visible "Pondera v4.4" && fail "the main window came up"
+    visible "$main_title" && fail "the main window came up"
     text=$(cat "$work/app.log")
     press_until_gone "$box" Return
     wait_exit
