@@ -62,7 +62,7 @@ constexpr const char* kHelp =
     "                 as U+FFFD\n"
     "  --list         print the element table\n"
     "  --which-table  print the path of the table that would be read\n"
-    "  --help         print this text\n"
+    "  -h, --help     print this text\n"
     "\n"
     "Exit status: 0 when every formula gave a molar mass, 1 when any gave\n"
     "ERROR! or a quantity too large to store, 2 when the table could not be\n"
@@ -335,16 +335,17 @@ int UsageError(const std::string& message) {
   return 2;
 }
 
-// A --grams or --moles value must be a number the g or mol field accepts:
-// decimal, above 0 once stored. One too large to store passes here; each
-// formula then reports the overflow.
+// A --grams or --moles value must be a number the g or mol field accepts
+// and can store: decimal, above 0 once stored, and not too large to store.
+// A value that cannot be stored could never give a result, so it is refused
+// here even when no formula follows.
 bool IsAmount(const std::string& text) {
   const ParsedNumber number = ParseNumber(text);
   if (!number.accepted) return false;
   try {
     return Extended(StoredReal(number.value)) > Extended(0);
   } catch (const FloatOverflowError&) {
-    return number.value > Extended(0);
+    return false;
   }
 }
 
@@ -353,7 +354,9 @@ int Run(int argc, char** argv, Output& out) {
   bool options_ended = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (options_ended || arg.size() < 2 || arg[0] != '-' || arg[1] != '-') {
+    // A formula never starts with "-", so any such argument but "-" itself
+    // is an option; after "--" every argument is a formula.
+    if (options_ended || arg.size() < 2 || arg[0] != '-') {
       options.formulas.push_back(arg);
       continue;
     }
@@ -364,11 +367,13 @@ int Run(int argc, char** argv, Output& out) {
     };
     if (arg == "--") {
       options_ended = true;
-    } else if (arg == "--help") {
+    } else if (arg == "--help" || arg == "-h") {
       out.Add(std::string(kUsage) + "\n" + kHelp);
       return 0;
     } else if (arg == "--table") {
-      if (!value(options.table)) return UsageError("--table needs a file name");
+      // An empty name would quietly mean the default table.
+      if (!value(options.table) || options.table.empty())
+        return UsageError("--table needs a file name");
     } else if (arg == "--value") {
       options.value = true;
     } else if (arg == "--tokens") {
