@@ -23,6 +23,7 @@
 #include "core/formula.h"
 #include "core/numbers.h"
 #include "core/quantities.h"
+#include "core/standarddescriptors.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -442,6 +443,9 @@ int Main(int argc, char** argv) {
 }  // namespace pondera
 
 int main(int argc, char** argv) {
+  // A closed standard output still fails as closed, and the table, opened
+  // later, never takes its number.
+  pondera::OpenClosedStandardDescriptors();
 #ifdef _WIN32
   // The same bytes in and out as on other systems: no CR added before each
   // line feed, and a Ctrl-Z on standard input is no end of the input.

@@ -309,6 +309,30 @@ TEST_F(CalcTest, OutputThatCannotBeWrittenIsAnError) {
   EXPECT_EQ(r.err, "pondera-calc: standard output: No space left on device\n");
   EXPECT_EQ(r.status, 2);
 }
+// Started with a standard stream closed, as a cron job may start it: the
+// other two work as ever, and the closed one fails as closed.
+TEST_F(CalcTest, AClosedStandardStream) {
+  struct Case {
+    const char* command;
+    const char* out;
+    const char* err;
+    int status;
+  } cases[] = {
+      {"($CALC H2O Xx 2>&-)", "H2O\t18.02\nXx\tERROR!\n", "", 1},
+      {"$CALC H2O <&-", "H2O\t18.02\n", "", 0},
+      {"$CALC <&-", "", "pondera-calc: standard input: Bad file descriptor\n", 2},
+      {"$CALC H2O >&-", "", "pondera-calc: standard output: Bad file descriptor\n", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    std::string command = c.command;
+    command.insert(command.find("$CALC") + 5, " " + Table());
+    const Outcome r = Shell(command);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.status, c.status);
+  }
+}
 #endif
 
 // A folder or an endless pipe as standard input needs a POSIX shell.
