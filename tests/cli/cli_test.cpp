@@ -309,6 +309,26 @@ TEST_F(CalcTest, OutputThatCannotBeWrittenIsAnError) {
   EXPECT_EQ(r.err, "pondera-calc: standard output: No space left on device\n");
   EXPECT_EQ(r.status, 2);
 }
+#ifdef PONDERA_TEST_MEMORY_LIMIT
+// Memory running out on a long line, within the 16 MiB a line may have,
+// under a limit of 20 MB of address space: the program itself needs less
+// than a third of it, the line alone is more than the rest. The results of
+// the lines before it are written, nothing of the line it ran out on, and
+// the message names that line.
+TEST_F(CalcTest, RunningOutOfMemoryEndsWithTheLineItRanOutOn) {
+  const std::string nested = std::string(8 << 20, '(') + std::string(8 << 20, ')');
+  folder_.Write("long.txt", "H2O\nNaCl\n" + nested + "\nCuSO4\n");
+  for (const char* options : {"", "--json ", "--checklist --composition "}) {
+    SCOPED_TRACE(options);
+    const Outcome r = Shell("ulimit -v 20000 && $CALC " + Table() + options + "<long.txt");
+    const Outcome small = Calc(Table() + options + "H2O NaCl");
+    EXPECT_EQ(r.out, small.out);
+    EXPECT_EQ(r.err, "pondera-calc: out of memory at line 3\n");
+    EXPECT_EQ(r.status, 2);
+  }
+}
+#endif
+
 // Started with a standard stream closed, as a cron job may start it: the
 // other two work as ever, and the closed one fails as closed.
 TEST_F(CalcTest, AClosedStandardStream) {
