@@ -362,8 +362,9 @@ int Run(int argc, char** argv, Output& out, std::size_t& line) {
   bool options_ended = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    // A formula never starts with "-", so any such argument but "-" itself
-    // is an option; after "--" every argument is a formula.
+    // Every argument that starts with "-" but "-" alone is an option, so
+    // that a mistyped one is never taken for a formula; after "--" every
+    // argument is a formula.
     if (options_ended || arg.size() < 2 || arg[0] != '-') {
       options.formulas.push_back(arg);
       continue;
