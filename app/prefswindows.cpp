@@ -51,6 +51,13 @@ void WindowsForPrefs::SetChecked(PrefsOption option, bool checked) {
   Mark(option)->setChecked(checked);
 }
 
+void WindowsForPrefs::KeepShownWindowsInReach() {
+  for (PrefsWindow window : {PrefsWindow::kMain, PrefsWindow::kChecklist,
+                             PrefsWindow::kAbbreviations, PrefsWindow::kHelp}) {
+    if (Frame(window).IsShown()) Frame(window).KeepInReach();
+  }
+}
+
 WindowFrame& WindowsForPrefs::Frame(PrefsWindow window) {
   switch (window) {
     case PrefsWindow::kMain:

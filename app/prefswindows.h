@@ -37,6 +37,10 @@ class WindowsForPrefs : public PrefsWindows {
   bool Checked(PrefsOption option) override;
   void SetChecked(PrefsOption option, bool checked) override;
 
+  // Moves each shown window where it can be reached, after the places were
+  // set while it was shown (Reset prefs); a hidden one is moved when shown.
+  void KeepShownWindowsInReach();
+
  private:
   WindowFrame& Frame(PrefsWindow window);
   QAction* Mark(PrefsOption option);

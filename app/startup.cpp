@@ -63,7 +63,10 @@ int RunProgram(int argc, char** argv) {
   // Creates all four windows; the main window loads the element table.
   MainWindow main_window;
   WindowsForPrefs windows(main_window);
-  main_window.SetResetCommand([&windows] { ResetPreferences(windows); });
+  main_window.SetResetCommand([&windows] {
+    ResetPreferences(windows);
+    windows.KeepShownWindowsInReach();
+  });
   if (prefs) ApplyPrefs(*prefs, windows);
 
   main_window.frame().Show();

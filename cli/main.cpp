@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,7 @@
 #include "core/formula.h"
 #include "core/numbers.h"
 #include "core/quantities.h"
+#include "core/standarddescriptors.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -62,11 +64,12 @@ constexpr const char* kHelp =
     "                 as U+FFFD\n"
     "  --list         print the element table\n"
     "  --which-table  print the path of the table that would be read\n"
-    "  --help         print this text\n"
+    "  -h, --help     print this text\n"
     "\n"
     "Exit status: 0 when every formula gave a molar mass, 1 when any gave\n"
     "ERROR! or a quantity too large to store, 2 when the table could not be\n"
-    "read, the arguments are wrong, or reading or writing failed.\n";
+    "read, the arguments are wrong, reading or writing failed, or memory ran\n"
+    "out.\n";
 
 // The longest line read from standard input: far beyond any formula (the
 // window's formula field holds far less), and small enough that endless
@@ -260,13 +263,14 @@ class Calculator {
 };
 
 // Returns false, having said why, when standard input could not be read or
-// a line is longer than kMaxLineBytes.
-bool RunStandardInput(Calculator& calculator, Output& out) {
+// a line is longer than kMaxLineBytes. `line_number` follows the line being
+// read and evaluated.
+bool RunStandardInput(Calculator& calculator, Output& out, std::size_t& line_number) {
   // Lines end at a line feed, with a carriage return before it dropped.
   constexpr std::size_t kChunkSize = 1 << 16;
   std::string pending;
   std::vector<char> chunk(kChunkSize);
-  std::size_t line_number = 1;
+  line_number = 1;
   auto too_long = [&] {
     out.Flush();
     Report(std::string(kStandardInput) + ": line " + std::to_string(line_number) +
@@ -290,6 +294,7 @@ bool RunStandardInput(Calculator& calculator, Output& out) {
       if (!pending.empty() && pending.back() == '\r') pending.pop_back();
       if (pending.size() > kMaxLineBytes) return too_long();
       calculator.Run(pending);
+      out.MarkComplete();
       pending.clear();
       start = i + 1;
       ++line_number;
@@ -302,6 +307,7 @@ bool RunStandardInput(Calculator& calculator, Output& out) {
     if (pending.back() == '\r') pending.pop_back();
     if (pending.size() > kMaxLineBytes) return too_long();
     calculator.Run(pending);
+    out.MarkComplete();
   }
   return true;
 }
@@ -335,25 +341,31 @@ int UsageError(const std::string& message) {
   return 2;
 }
 
-// A --grams or --moles value must be a number the g or mol field accepts:
-// decimal, above 0 once stored. One too large to store passes here; each
-// formula then reports the overflow.
+// A --grams or --moles value must be a number the g or mol field accepts
+// and can store: decimal, above 0 once stored, and not too large to store.
+// A value that cannot be stored could never give a result, so it is refused
+// here even when no formula follows.
 bool IsAmount(const std::string& text) {
   const ParsedNumber number = ParseNumber(text);
   if (!number.accepted) return false;
   try {
     return Extended(StoredReal(number.value)) > Extended(0);
   } catch (const FloatOverflowError&) {
-    return number.value > Extended(0);
+    return false;
   }
 }
 
-int Run(int argc, char** argv, Output& out) {
+// `line` is the number of the formula being worked on: its line on standard
+// input, or its place among the formula arguments; 0 before the first.
+int Run(int argc, char** argv, Output& out, std::size_t& line) {
   Options options;
   bool options_ended = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (options_ended || arg.size() < 2 || arg[0] != '-' || arg[1] != '-') {
+    // Every argument that starts with "-" but "-" alone is an option, so
+    // that a mistyped one is never taken for a formula; after "--" every
+    // argument is a formula.
+    if (options_ended || arg.size() < 2 || arg[0] != '-') {
       options.formulas.push_back(arg);
       continue;
     }
@@ -364,11 +376,13 @@ int Run(int argc, char** argv, Output& out) {
     };
     if (arg == "--") {
       options_ended = true;
-    } else if (arg == "--help") {
+    } else if (arg == "--help" || arg == "-h") {
       out.Add(std::string(kUsage) + "\n" + kHelp);
       return 0;
     } else if (arg == "--table") {
-      if (!value(options.table)) return UsageError("--table needs a file name");
+      // An empty name would quietly mean the default table.
+      if (!value(options.table) || options.table.empty())
+        return UsageError("--table needs a file name");
     } else if (arg == "--value") {
       options.value = true;
     } else if (arg == "--tokens") {
@@ -413,22 +427,49 @@ int Run(int argc, char** argv, Output& out) {
   }
   Calculator calculator(options, table, out);
   if (options.formulas.empty()) {
-    if (!RunStandardInput(calculator, out)) return 2;
+    if (!RunStandardInput(calculator, out, line)) return 2;
   } else {
-    for (const std::string& formula : options.formulas) calculator.Run(formula);
+    for (const std::string& formula : options.formulas) {
+      ++line;
+      calculator.Run(formula);
+      out.MarkComplete();
+    }
   }
   if (!loaded) return 2;
   return calculator.AnyError() ? 1 : 0;
 }
 
+void ReportOutputFailure(const OutputFailure& failure) {
+  Report(std::string("standard output: ") + std::strerror(failure.error));
+}
+
 int Main(int argc, char** argv) {
   Output out;
+  std::size_t line = 0;
   try {
-    const int status = Run(argc, argv, out);
+    const int status = Run(argc, argv, out, line);
     out.Finish();
     return status;
   } catch (const OutputFailure& failure) {
-    Report(std::string("standard output: ") + std::strerror(failure.error));
+    ReportOutputFailure(failure);
+    return 2;
+  } catch (const std::bad_alloc&) {
+    // The memory the failed formula held is free again by now. What the
+    // formulas before it gave is written, none of the failed one's, and the
+    // message is written without taking any memory.
+    try {
+      out.DropIncomplete();
+      out.Finish();
+    } catch (const OutputFailure& failure) {
+      ReportOutputFailure(failure);
+      return 2;
+    }
+    if (line > 0) {
+      std::fprintf(stderr, "pondera-calc: out of memory at line %llu\n",
+                   static_cast<unsigned long long>(line));
+    } else {
+      std::fputs("pondera-calc: out of memory\n", stderr);
+    }
     return 2;
   }
 }
@@ -437,6 +478,9 @@ int Main(int argc, char** argv) {
 }  // namespace pondera
 
 int main(int argc, char** argv) {
+  // A closed standard output still fails as closed, and the table, opened
+  // later, never takes its number.
+  pondera::OpenClosedStandardDescriptors();
 #ifdef _WIN32
   // The same bytes in and out as on other systems: no CR added before each
   // line feed, and a Ctrl-Z on standard input is no end of the input.

@@ -26,6 +26,13 @@ class Output {
   }
   void Add(char c) { buffer_ += c; }
 
+  // Marks the output so far as complete: one formula's lines are, once it
+  // has given them all. DropIncomplete takes back what was added after the
+  // mark and is not written yet, so that a formula that could not be
+  // finished (memory ran out) leaves no part of its result behind.
+  void MarkComplete() { complete_ = buffer_.size(); }
+  void DropIncomplete() { buffer_.resize(complete_); }
+
   // Writes what is buffered; done before anything goes to standard error,
   // so that the two keep their order on a terminal.
   void Flush() {
@@ -34,6 +41,7 @@ class Output {
     const std::size_t written = std::fwrite(buffer_.data(), 1, buffer_.size(), stdout);
     if (written != buffer_.size()) Fail();
     buffer_.clear();
+    complete_ = 0;
     if (std::fflush(stdout) != 0) Fail();
   }
   // Writes the rest and makes sure it reached the system.
@@ -45,11 +53,13 @@ class Output {
  private:
   [[noreturn]] void Fail() {
     buffer_.clear();
+    complete_ = 0;
     // stdio may leave errno unset for an error it met earlier.
     throw OutputFailure{errno != 0 ? errno : EIO};
   }
 
   std::string buffer_;
+  std::size_t complete_ = 0;
 };
 
 }  // namespace pondera

@@ -19,4 +19,10 @@ cmake --build --preset asan -j "$jobs"
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
-ctest --preset asan -j "$jobs"
+# The tests that need root (label root) run only as root.
+if [ "$(id -u)" = 0 ]; then
+  ctest --preset asan -j "$jobs"
+else
+  ctest --preset asan -j "$jobs" --label-exclude '^root$'
+  echo "not run: needs root"
+fi

@@ -9,6 +9,11 @@
 #   bash scripts/test.sh --full   all of CTest (the install tests too), then
 #                                 each stage below in turn; what CI runs
 #
+# The quick check passes for an ordinary user. The few tests that need root
+# (CTest label root: a device node of their own, a mount) run in a step of
+# their own after the others, when the script runs as root; otherwise that
+# step says "not run: needs root". CI runs as root, so it runs them all.
+#
 #   CMAKE_BUILD_PARALLEL_LEVEL  build and test jobs (default: all processors
 #                               for the quick check, 2 for the full run's stages)
 set -euo pipefail
@@ -63,12 +68,21 @@ build_and_test() {
   cmake --preset dev >/dev/null
   cmake --build --preset dev -j "$jobs"
   if [ "$full" = 1 ]; then
-    ctest --preset dev -j "$jobs"
+    ctest --preset dev -j "$jobs" --label-exclude '^root$'
   else
-    ctest --preset dev -j "$jobs" --label-exclude install
+    ctest --preset dev -j "$jobs" --label-exclude '^(install|root)$'
   fi
 }
 timed suite build_and_test
+
+as_root() {
+  if [ "$(id -u)" = 0 ]; then
+    ctest --preset dev -j "$jobs" --label-regex '^root$'
+  else
+    echo "not run: needs root"
+  fi
+}
+timed root as_root
 
 if [ "$full" = 1 ]; then
   for stage in "${full_stages[@]}"; do

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QLayout>
 #include <QMainWindow>
 #include <QMenu>
@@ -198,6 +199,47 @@ Qt::WindowFlags WithoutMaximizeBox() {
          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
 }
 
+namespace {
+
+// How far apart two rectangles are, squared; 0 when they touch or overlap.
+long long SquaredGap(const QRect& a, const QRect& b) {
+  const long long dx = std::max({0, b.left() - a.right(), a.left() - b.right()});
+  const long long dy = std::max({0, b.top() - a.bottom(), a.top() - b.bottom()});
+  return dx * dx + dy * dy;
+}
+
+// The start of a span of `length` moved onto [first, first + room): the
+// least move that makes it whole there, or `first` when it is longer.
+int Within(int start, int length, int first, int room) {
+  if (length >= room) return first;
+  return std::clamp(start, first, first + room - length);
+}
+
+}  // namespace
+
+QRect PlaceInReach(const QRect& frame, const std::vector<QRect>& areas) {
+  const QRect* nearest = nullptr;
+  long long most_overlap = 0;
+  long long least_gap = 0;
+  for (const QRect& area : areas) {
+    if (area.isEmpty()) continue;
+    if (area.contains(frame)) return frame;
+    const QRect common = area.intersected(frame);
+    const long long overlap = common.isEmpty() ? 0 : 1LL * common.width() * common.height();
+    const long long gap = SquaredGap(frame, area);
+    if (nearest == nullptr || overlap > most_overlap ||
+        (overlap == most_overlap && gap < least_gap)) {
+      nearest = &area;
+      most_overlap = overlap;
+      least_gap = gap;
+    }
+  }
+  if (nearest == nullptr) return frame;
+  return QRect(Within(frame.left(), frame.width(), nearest->left(), nearest->width()),
+               Within(frame.top(), frame.height(), nearest->top(), nearest->height()),
+               frame.width(), frame.height());
+}
+
 WindowFrame::WindowFrame(QMainWindow& window, FrameStyle style) : window_(window), style_(style) {
   window_.setFont(WindowFont());
   // Activation comes from Show and Activate alone.
@@ -265,6 +307,7 @@ bool WindowFrame::IsShown() const { return window_.isVisible(); }
 
 void WindowFrame::Show() {
   if (window_.isVisible()) return;
+  KeepInReach();
   window_.show();
   RequestActivation(&window_);
 }
@@ -275,6 +318,16 @@ void WindowFrame::Activate() {
   if (!window_.isVisible()) return;
   if (!window_.isActiveWindow()) window_.raise();
   RequestActivation(&window_);
+}
+
+void WindowFrame::KeepInReach() {
+  std::vector<QRect> areas;
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    areas.push_back(screen->availableGeometry());
+  }
+  const QRect frame(Left(), Top(), OuterWidth(), OuterHeight());
+  const QRect reachable = PlaceInReach(frame, areas);
+  if (reachable.topLeft() != frame.topLeft()) window_.move(reachable.topLeft());
 }
 
 }  // namespace pondera

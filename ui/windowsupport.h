@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QFont>
+#include <QRect>
 #include <QRectF>
 #include <QString>
 
@@ -91,6 +92,15 @@ void SetFixedLines(QPlainTextEdit& text, const std::vector<std::string>& lines);
 // maximise box.
 Qt::WindowFlags WithoutMaximizeBox();
 
+// Where a window whose frame is `frame` can be reached on screens whose
+// available areas (without task bars and docks) are `areas`. A frame that
+// lies whole on one area stays where it is. Any other is moved onto the
+// nearest area, the one it overlaps most or else the one closest to it:
+// whole where it fits, and where it is wider or higher than the area, with
+// its left or top edge on the area's, so that its caption and menu can be
+// reached. Without any area the frame stays.
+QRect PlaceInReach(const QRect& frame, const std::vector<QRect>& areas);
+
 enum class FrameStyle {
   kSizeable,   // the frame adds 8 to the client width and 28 to the height
   kFixedSize,  // not resizable; the frame adds 6 and 25
@@ -128,11 +138,18 @@ class WindowFrame {
 
   bool IsShown() const;
   // Showing a window also makes it the active one; showing a window that is
-  // already shown changes nothing. Hiding never moves it.
+  // already shown changes nothing. A window is shown where it can be
+  // reached (KeepInReach). Hiding never moves it.
   void Show();
   void Hide();
   // Makes the window the active one (nothing when it is not shown).
   void Activate();
+  // Moves the window where it can be reached on the screens there are now
+  // (PlaceInReach, by its outer size). A place from Prefs.ini that a smaller
+  // screen, another screen layout or a larger scale puts out of sight
+  // changes only here, when the window is shown, so what is saved is the
+  // place the window really took.
+  void KeepInReach();
 
  private:
   int FrameWidth() const;

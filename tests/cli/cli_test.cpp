@@ -261,27 +261,29 @@ TEST_F(CalcTest, GramsAndMolesThroughTheQuantityFields) {
             "H2O\t18.02\t500.00E-3\t9.0100\n"
             "NaCl\t58.44\t154.18E-3\t29.220\n"
             "Xx\tERROR!\t\t\n");
-  // Too large to store: each formula says so.
-  r = Calc(Table() + "--grams 1e4000 --moles 1E38 H2O NaCl");
-  EXPECT_EQ(r.out, "H2O\t18.02\t\t\nNaCl\t58.44\t\t\n");
+  // A result too large to store: each formula says so.
+  r = Calc(Table() + "--grams 9.01 --moles 1E38 H2O NaCl");
+  EXPECT_EQ(r.out, "H2O\t18.02\t500.00E-3\t\nNaCl\t58.44\t154.18E-3\t\n");
   EXPECT_EQ(r.err,
-            "pondera-calc: formula \"H2O\", --grams 1e4000: Floating point overflow.\n"
             "pondera-calc: formula \"H2O\", --moles 1E38: Floating point overflow.\n"
-            "pondera-calc: formula \"NaCl\", --grams 1e4000: Floating point overflow.\n"
             "pondera-calc: formula \"NaCl\", --moles 1E38: Floating point overflow.\n");
   EXPECT_EQ(r.status, 1);
 }
 
 TEST_F(CalcTest, AmountsTheFieldsWouldNotTakeAreUsageErrors) {
   for (const char* option : {"--grams", "--moles"}) {
-    for (const char* amount : {"nan", "inf", "0x10", "1,5", "-1", "0", "", "1e-5000", "1e-39"}) {
-      SCOPED_TRACE(std::string(option) + " " + amount);
-      const Outcome r = Calc(Table() + option + " " + Quote(amount) + " H2O");
-      EXPECT_EQ(r.err.substr(0, r.err.find('\n')), "pondera-calc: " + std::string(option) +
-                                                       " needs a number above 0, not \"" + amount +
-                                                       "\"");
-      EXPECT_EQ(r.out, "");
-      EXPECT_EQ(r.status, 2);
+    for (const char* amount :
+         {"nan", "inf", "0x10", "1,5", "-1", "0", "", "1e-5000", "1e-39", "1e39", "1e99999"}) {
+      // With a formula, and with none (an empty standard input).
+      for (const char* formula : {" H2O", ""}) {
+        SCOPED_TRACE(std::string(option) + " " + amount + formula);
+        const Outcome r = Calc(Table() + option + " " + Quote(amount) + formula);
+        EXPECT_EQ(r.err.substr(0, r.err.find('\n')), "pondera-calc: " + std::string(option) +
+                                                         " needs a number above 0, not \"" +
+                                                         amount + "\"");
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.status, 2);
+      }
     }
   }
 }
@@ -306,6 +308,50 @@ TEST_F(CalcTest, OutputThatCannotBeWrittenIsAnError) {
   const Outcome r = Shell("$CALC " + Table() + "<many.txt >/dev/full");
   EXPECT_EQ(r.err, "pondera-calc: standard output: No space left on device\n");
   EXPECT_EQ(r.status, 2);
+}
+#ifdef PONDERA_TEST_MEMORY_LIMIT
+// Memory running out on a long line, within the 16 MiB a line may have,
+// under a limit of 20 MB of address space: the program itself needs less
+// than a third of it, the line alone is more than the rest. The results of
+// the lines before it are written, nothing of the line it ran out on, and
+// the message names that line.
+TEST_F(CalcTest, RunningOutOfMemoryEndsWithTheLineItRanOutOn) {
+  const std::string nested = std::string(8 << 20, '(') + std::string(8 << 20, ')');
+  folder_.Write("long.txt", "H2O\nNaCl\n" + nested + "\nCuSO4\n");
+  for (const char* options : {"", "--json ", "--checklist --composition "}) {
+    SCOPED_TRACE(options);
+    const Outcome r = Shell("ulimit -v 20000 && $CALC " + Table() + options + "<long.txt");
+    const Outcome small = Calc(Table() + options + "H2O NaCl");
+    EXPECT_EQ(r.out, small.out);
+    EXPECT_EQ(r.err, "pondera-calc: out of memory at line 3\n");
+    EXPECT_EQ(r.status, 2);
+  }
+}
+#endif
+
+// Started with a standard stream closed, as a cron job may start it: the
+// other two work as ever, and the closed one fails as closed.
+TEST_F(CalcTest, AClosedStandardStream) {
+  struct Case {
+    const char* command;
+    const char* out;
+    const char* err;
+    int status;
+  } cases[] = {
+      {"($CALC H2O Xx 2>&-)", "H2O\t18.02\nXx\tERROR!\n", "", 1},
+      {"$CALC H2O <&-", "H2O\t18.02\n", "", 0},
+      {"$CALC <&-", "", "pondera-calc: standard input: Bad file descriptor\n", 2},
+      {"$CALC H2O >&-", "", "pondera-calc: standard output: Bad file descriptor\n", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    std::string command = c.command;
+    command.insert(command.find("$CALC") + 5, " " + Table());
+    const Outcome r = Shell(command);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.status, c.status);
+  }
 }
 #endif
 
@@ -440,17 +486,44 @@ TEST_F(CalcTest, JsonIsValidForAnyBytes) {
 
 TEST_F(CalcTest, UsageErrorsAndHelp) {
   struct Case {
-    const char* args;
-    int status;
+    std::string args;
+    const char* first_line;  // of standard error; none for the help
   } cases[] = {
-      {"--frobnicate H2O", 2}, {"--table", 2}, {"--grams", 2}, {"--list H2O", 2}, {"--help", 0}};
+      {"--frobnicate H2O", "unknown option --frobnicate"},
+      {"-x H2O", "unknown option -x"},
+      {"H2O -h2o", "unknown option -h2o"},
+      {"--table", "--table needs a file name"},
+      // An empty name is no file name, not the default table.
+      {"--table " + Quote("") + " H2O", "--table needs a file name"},
+      {"--grams", "--grams needs a number"},
+      {"--list H2O", "--list takes no formulas and no other options but --table"},
+      {"--help", nullptr},
+      {"-h", nullptr},
+      {"H2O -h", nullptr},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
     const Outcome r = Calc(c.args);
-    EXPECT_EQ(r.status, c.status);
-    const std::string& usage = c.status == 0 ? r.out : r.err;
-    EXPECT_NE(usage.find("usage: pondera-calc"), std::string::npos);
+    if (c.first_line == nullptr) {
+      EXPECT_EQ(r.status, 0);
+      EXPECT_EQ(r.out.rfind("usage: pondera-calc", 0), 0u);
+      EXPECT_NE(r.out.find("  -h, --help     print this text\n"), std::string::npos);
+      EXPECT_EQ(r.err, "");
+    } else {
+      EXPECT_EQ(r.status, 2);
+      EXPECT_EQ(r.err.substr(0, r.err.find('\n')), "pondera-calc: " + std::string(c.first_line));
+      EXPECT_NE(r.err.find("usage: pondera-calc"), std::string::npos);
+      EXPECT_EQ(r.out, "");
+    }
   }
+}
+
+// "-" alone, and anything after "--", is a formula.
+TEST_F(CalcTest, DashArgumentsThatAreFormulas) {
+  const Outcome r = Calc(Table() + "- H2O -- -h -x --json");
+  EXPECT_EQ(r.out, "-\tERROR!\nH2O\t18.02\n-h\tERROR!\n-x\tERROR!\n--json\tERROR!\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 1);
 }
 
 }  // namespace

@@ -22,31 +22,39 @@ for tool in Xvfb openbox xdotool xprop; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/packages/e2e.txt)"
 done
 
+# The program's working folder, and a home of its own elsewhere: what the
+# desktop libraries keep in a home (a .dbus folder) never lands in the
+# folder a case checks, nor in the home of whoever runs the tests.
+# The logs are kept apart too, so that a case can write-protect the working
+# folder.
 work=$(mktemp -d /tmp/pondera-e2e-XXXXXX)
+home=$(mktemp -d /tmp/pondera-e2e-home-XXXXXX)
+logs=$(mktemp -d /tmp/pondera-e2e-logs-XXXXXX)
 chmod 755 "$work"
 pids=()
 cleanup() {
   local p
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
   wait 2>/dev/null || true
-  rm -rf "$work"
+  chmod -R u+w "$work" 2>/dev/null || true
+  rm -rf "$work" "$home" "$logs"
 }
 trap cleanup EXIT
 
 # The display number is chosen by Xvfb itself, so parallel runs never clash.
 # Access control is off because one case runs the program as another user.
-Xvfb -displayfd 9 -ac -nolisten tcp -screen 0 1280x1024x24 9>"$work/display" >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 9 -ac -nolisten tcp -screen 0 1280x1024x24 9>"$logs/display" >"$logs/xvfb.log" 2>&1 &
 pids+=($!)
 display=""
 for _ in $(seq 100); do
-  display=$(tr -dc 0-9 <"$work/display")
+  display=$(tr -dc 0-9 <"$logs/display")
   [ -n "$display" ] && break
   sleep 0.1
 done
-[ -n "$display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+[ -n "$display" ] || fail "Xvfb did not start: $(cat "$logs/xvfb.log")"
 export DISPLAY=":$display"
 
-openbox >"$work/openbox.log" 2>&1 &
+openbox >"$logs/openbox.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 100); do
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
@@ -59,14 +67,20 @@ cp "$table" "$work/periodic.txt"
 app_pid=""
 # Starts pondera in the working folder, as the given user when there is one.
 start_pondera() {
-  local as_user=${1:-}
+  local as_user=${1:-} as=()
   if [ -n "$as_user" ]; then
-    (cd "$work" && exec setpriv --reuid="$as_user" --regid="$as_user" --clear-groups \
-      env HOME="$work" QT_QPA_PLATFORM=xcb "$pondera") >"$work/app.log" 2>&1 &
-  else
-    (cd "$work" && exec env QT_QPA_PLATFORM=xcb "$pondera") >"$work/app.log" 2>&1 &
+    as=(setpriv --reuid="$as_user" --regid="$as_user" --clear-groups)
+    chown "$as_user:$as_user" "$home"
   fi
+  (cd "$work" && exec ${as[@]+"${as[@]}"} env HOME="$home" QT_QPA_PLATFORM=xcb "$pondera") \
+    >"$logs/app.log" 2>&1 &
   app_pid=$!
+}
+
+# The user a case that needs file modes to count runs the program as: root
+# ignores them, so root runs it as nobody.
+mode_bound_user() {
+  if [ "$(id -u)" = 0 ]; then echo 65534; fi
 }
 
 # Prints the id of the visible window with this exact title, waiting up to
@@ -81,7 +95,7 @@ wait_window() {
     fi
     sleep 0.1
   done
-  fail "no window titled '$title' came up; program output: $(cat "$work/app.log")"
+  fail "no window titled '$title' came up; program output: $(cat "$logs/app.log")"
 }
 
 visible() {
@@ -98,7 +112,7 @@ wait_exit() {
   done
   if kill -0 "$app_pid" 2>/dev/null; then
     kill "$app_pid"
-    fail "the program did not end; output: $(cat "$work/app.log")"
+    fail "the program did not end; output: $(cat "$logs/app.log")"
   fi
   exit_code=0
   wait "$app_pid" || exit_code=$?
@@ -130,12 +144,13 @@ press_until_gone() {
       sleep 0.1
     done
   done
-  fail "the window stayed after pressing $* three times; output: $(cat "$work/app.log")"
+  fail "the window stayed after pressing $* three times; output: $(cat "$logs/app.log")"
 }
 
-# Starts pondera as the given user and closes its main window, whose save
-# must fail with "File access denied" naming `file`; the Application Error
-# box is accepted and the exit code must be 1.
+# Starts pondera as the given user (empty: the one running the tests) and
+# closes its main window, whose save must fail with "File access denied"
+# naming `file`; the Application Error box is accepted and the exit code
+# must be 1.
 close_denied_save_as() {
   local user=$1 file=$2
   start_pondera "$user"
@@ -145,14 +160,14 @@ close_denied_save_as() {
   press_until_gone "$box" Return
   wait_exit
   expect_code "$exit_code" 1
-  grep -q "File access denied\." "$work/app.log" || fail "no 'File access denied.' in the report"
-  grep -qx "pondera: $file" "$work/app.log" || fail "the report does not name $file"
+  grep -q "File access denied\." "$logs/app.log" || fail "no 'File access denied.' in the report"
+  grep -qx "pondera: $file" "$logs/app.log" || fail "the report does not name $file"
 }
 
 prefs() { printf '%s\r\n' "$@" >"$work/Prefs.ini"; }
 
 expect_code() {
-  [ "$1" = "$2" ] || fail "exit code $1, expected $2; output: $(cat "$work/app.log")"
+  [ "$1" = "$2" ] || fail "exit code $1, expected $2; output: $(cat "$logs/app.log")"
 }
 
 expect_prefs() {
@@ -260,37 +275,80 @@ case $case_name in
     start_pondera
     box=$(wait_window "Application Error")
     visible "$main_title" && fail "the main window came up"
-    text=$(cat "$work/app.log")
+    text=$(cat "$logs/app.log")
     press_until_gone "$box" Return
     wait_exit
     expect_code "$exit_code" 1
-    grep -q "Invalid numeric input\." "$work/app.log" ||
+    grep -q "Invalid numeric input\." "$logs/app.log" ||
       fail "the report does not end with the message: $text"
-    grep -qx "pondera: $work/Prefs.ini, line 1" "$work/app.log" ||
+    grep -qx "pondera: $work/Prefs.ini, line 1" "$logs/app.log" ||
       fail "the report does not name the file and line: $text"
     cmp -s "$work/Prefs.ini" "$work/before.ini" || fail "Prefs.ini was changed"
     ;;
 
   unwritable_prefs)
-    # Root ignores file modes, so the program runs as nobody here.
-    nobody=65534
+    # A write-protected Prefs.ini in a write-protected folder.
+    user=$(mode_bound_user)
     prefs "338 106" "101" "142 106 193 125" "606 106 193 117" "315 210 287 179"
     cp "$work/Prefs.ini" "$work/before.ini"
-    chown -R "$nobody:$nobody" "$work"
+    [ -n "$user" ] && chown -R "$user:$user" "$work"
     chmod 444 "$work/Prefs.ini"
     chmod 555 "$work"
-    if setpriv --reuid=$nobody --regid=$nobody --clear-groups sh -c "test -w '$work/Prefs.ini' || test -w '$work'"; then
+    if ${user:+setpriv --reuid=$user --regid=$user --clear-groups} \
+      sh -c "test -w '$work/Prefs.ini' || test -w '$work'"; then
       fail "cannot make Prefs.ini unwritable for the test user"
     fi
-    close_denied_save_as $nobody "$work/Prefs.ini"
+    close_denied_save_as "$user" "$work/Prefs.ini"
     chmod 755 "$work"
     cmp -s "$work/Prefs.ini" "$work/before.ini" || fail "the old Prefs.ini was not kept whole"
+    ;;
+
+  prefs_link_to_special_file)
+    # Prefs.ini leads to a FIFO, then to a folder: start-up takes the
+    # defaults without waiting on the FIFO, and the close leaves what the
+    # link leads to as it was.
+    ln -s special "$work/Prefs.ini"
+    for kind in fifo folder; do
+      rm -rf "$work/special"
+      if [ "$kind" = fifo ]; then mkfifo "$work/special"; else mkdir "$work/special"; fi
+      close_denied_save_as "" "$work/special"
+      if [ "$kind" = fifo ]; then
+        [ -p "$work/special" ] || fail "the FIFO was replaced: $(ls -l "$work")"
+      else
+        [ -d "$work/special" ] && [ -z "$(ls -A "$work/special")" ] ||
+          fail "the folder was replaced or written into: $(ls -lR "$work")"
+      fi
+      [ -L "$work/Prefs.ini" ] || fail "the link was replaced"
+      leftover=$(ls -A "$work" | grep -v -x -e special -e Prefs.ini -e periodic.txt || true)
+      [ -z "$leftover" ] || fail "left in the working folder: $leftover"
+    done
+    ;;
+
+  stderr_closed)
+    # Started with standard error closed and no XDG_RUNTIME_DIR, as some
+    # launchers and cron jobs start programs, with a save that fails at the
+    # close: the window comes up all the same, and the failure is reported
+    # in the box.
+    mkfifo "$work/special"
+    ln -s special "$work/Prefs.ini"
+    (cd "$work" && exec env -u XDG_RUNTIME_DIR HOME="$home" QT_QPA_PLATFORM=xcb "$pondera") \
+      >"$logs/app.log" 2>&- &
+    app_pid=$!
+    main=$(wait_window "$main_title")
+    press_until_gone "$main" alt+F4
+    box=$(wait_window "Application Error")
+    press_until_gone "$box" Return
+    wait_exit
+    expect_code "$exit_code" 1
+    [ -p "$work/special" ] || fail "the FIFO was replaced"
     ;;
 
   prefs_link_to_device)
     # Prefs.ini leads to a device node like /dev/null's, which the user the
     # program runs as may write but not read: start-up takes the defaults,
-    # and the close must leave the device as it was.
+    # and the close must leave the device as it was. Making a device node
+    # needs root.
+    [ "$(id -u)" = 0 ] || fail "needs root, to make a device node"
     nobody=65534
     mknod "$work/device" c 1 3 || fail "cannot make a device node"
     chmod 222 "$work/device"
@@ -303,8 +361,7 @@ case $case_name in
     [ -c "$work/device" ] && [ "$(stat -c %t,%T "$work/device")" = "1,3" ] ||
       fail "the device node was replaced: $(ls -l "$work")"
     [ -L "$work/Prefs.ini" ] || fail "the link was replaced"
-    leftover=$(ls -A "$work" | grep -v -x -e device -e Prefs.ini -e periodic.txt -e app.log \
-      -e display -e xvfb.log -e openbox.log || true)
+    leftover=$(ls -A "$work" | grep -v -x -e device -e Prefs.ini -e periodic.txt || true)
     [ -z "$leftover" ] || fail "left in the working folder: $leftover"
     ;;
 
