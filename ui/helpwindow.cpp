@@ -156,6 +156,7 @@ HelpWindow::HelpWindow() : QMainWindow(nullptr, Qt::Window), frame_(*this, Frame
   setWindowTitle("Help");
   auto* client = new QWidget(this);
   setCentralWidget(client);
+  CloseOnEscape(*this);
   // The calculating and the about page start visible, the about page on
   // top; every Help command leaves one.
   pages_ = {NewPage(client, kFindMolarWeightPage, false), NewPage(client, kCalculatePage, true),

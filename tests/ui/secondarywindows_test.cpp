@@ -105,14 +105,14 @@ class TestSecondaryWindows : public QObject {
     QTest::addColumn<QString>("item");
     QTest::addColumn<HelpPage>("page");
     QTest::addColumn<QString>("title");
-    QTest::newRow("find") << "Find molar weight" << HelpPage::kFindMolarWeight
+    QTest::newRow("find") << "&Find molar weight" << HelpPage::kFindMolarWeight
                           << "How to calculate the molar weight:";
-    QTest::newRow("calc") << "Calculate mol or gram" << HelpPage::kCalculateMolOrGram
+    QTest::newRow("calc") << "&Calculate mol or gram" << HelpPage::kCalculateMolOrGram
                           << "How to calculate mol or gram:";
-    QTest::newRow("options") << "Options" << HelpPage::kOptions << "Options:";
+    QTest::newRow("options") << "&Options" << HelpPage::kOptions << "Options:";
     QTest::newRow("abbreviations")
-        << "Abbrieviations" << HelpPage::kAbbreviations << "Abbrieviations:";
-    QTest::newRow("about") << "About..." << HelpPage::kAbout << "About Pondera v4.4";
+        << "A&bbrieviations" << HelpPage::kAbbreviations << "Abbrieviations:";
+    QTest::newRow("about") << "&About..." << HelpPage::kAbout << "About Pondera v4.4";
   }
   void HelpCommands() {
     QFETCH(QString, item);
@@ -128,18 +128,18 @@ class TestSecondaryWindows : public QObject {
   }
 
   void HelpWindowStaysWhereItWas() {
-    QVERIFY(ChooseMenu(program_->window(), "&Help", "Calculate mol or gram"));
+    QVERIFY(ChooseMenu(program_->window(), "&Help", "&Calculate mol or gram"));
     QTRY_VERIFY(help_->isVisible());
     help_->frame().SetLeft(40);
     help_->frame().SetTop(50);
-    QVERIFY(ChooseMenu(program_->window(), "&Help", "About..."));
+    QVERIFY(ChooseMenu(program_->window(), "&Help", "&About..."));
     QVERIFY(help_->page(HelpPage::kAbout)->isVisible() &&
             !help_->page(HelpPage::kCalculateMolOrGram)->isVisible());
     QCOMPARE(Place(help_->frame()), QRect(40, 50, 287, 179));
 
     CloseBox(help_);
     QVERIFY(!help_->isVisible());
-    QVERIFY(ChooseMenu(program_->window(), "&Help", "Find molar weight"));
+    QVERIFY(ChooseMenu(program_->window(), "&Help", "&Find molar weight"));
     QTRY_VERIFY(help_->isVisible());
     QVERIFY(help_->page(HelpPage::kFindMolarWeight)->isVisible());
     QCOMPARE(Place(help_->frame()), QRect(40, 50, 287, 179));
