@@ -90,11 +90,12 @@ constexpr QuantityDescription kGramsDescription = {"Mass (g)", "A mass in grams"
 constexpr QuantityDescription kMolesDescription = {"Amount (mol)",
                                                    "An amount of substance in moles"};
 
-void Describe(FieldEdit* field, QLabel* label, const QuantityDescription& description) {
+void Describe(FieldEdit* field, FittingLabel* label, const QuantityDescription& description) {
   field->setAccessibleName(QString::fromLatin1(description.name));
   field->setAccessibleDescription(QString::fromLatin1(description.description));
   field->SetFitsText(true);
   label->setBuddy(field);
+  label->SitOnTextLineOf(field);
 }
 
 // Where and why a formula gave no molar mass, said in the user's terms.

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPalette>
 #include <QScrollBar>
 #include <QStyle>
@@ -24,6 +25,8 @@
 #include <QTextLayout>
 #include <QtMath>
 
+#include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace pondera {
@@ -71,6 +74,58 @@ PageLayout LaidOut(QPlainTextEdit* page) {
   return laid_out;
 }
 
+// The first and the last row of `area` (device pixels) with ink: a pixel at
+// least halfway from `background` to `ink`.
+std::pair<int, int> InkRows(const QImage& image, const QRect& area, QColor background, QColor ink) {
+  const int back = qGray(background.rgb());
+  const int full = qGray(ink.rgb());
+  int first = -1;
+  int last = -1;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) {
+      if (std::abs(qGray(image.pixel(x, y)) - back) * 2 >= std::abs(full - back)) {
+        if (first < 0) first = y;
+        last = y;
+        break;
+      }
+    }
+  }
+  return {first, last};
+}
+
+// Where `text` drawn in `font` has its first and last rows of ink, in
+// device pixels from its baseline.
+std::pair<int, int> InkAroundBaseline(const QFont& font, const QString& text, qreal ratio) {
+  constexpr int kBaseline = 40;
+  QImage image(QSize(qCeil(120 * ratio), qCeil(60 * ratio)), QImage::Format_RGB32);
+  image.setDevicePixelRatio(ratio);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.setFont(font);
+  painter.setPen(Qt::black);
+  painter.drawText(QPointF(4, kBaseline), text);
+  painter.end();
+  const auto [first, last] = InkRows(image, image.rect(), Qt::white, Qt::black);
+  const int baseline = qRound(kBaseline * ratio);
+  return {first - baseline, last - baseline};
+}
+
+// The device row of the baseline `text` is drawn on inside `area` of the
+// window's picture, found from its ink.
+int BaselineSeen(const QImage& shown, const QRect& area, const QFont& font, const QString& text,
+                 QColor background, QColor ink) {
+  const qreal ratio = shown.devicePixelRatio();
+  const QRect device(
+      QPoint(qFloor(area.left() * ratio), qFloor(area.top() * ratio)),
+      QPoint(qCeil((area.right() + 1) * ratio) - 1, qCeil((area.bottom() + 1) * ratio) - 1));
+  const auto [first, last] = InkRows(shown, device & shown.rect(), background, ink);
+  const auto [above, below] = InkAroundBaseline(font, text, ratio);
+  // Both ends of the ink agree on one baseline, or the text was drawn
+  // otherwise than `font` draws it.
+  if (first - above != last - below) return -1000 - (first - above) + (last - below);
+  return first - above;
+}
+
 }  // namespace
 
 class TestDesktop : public QObject {
@@ -102,6 +157,51 @@ class TestDesktop : public QObject {
     // "mol" stands partly outside the client area; the part in sight
     // holds it.
     QCOMPARE(window_->moles_label()->TextRoom().width(), 18.0);
+  }
+
+  // Each unit sits on its field's text line, as "18.02 g/mol" is read.
+  void UnitLabelsSitOnTheFieldsTextLine_data() {
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("style");
+    QTest::newRow("molar mass") << "249.69"
+                                << "Fusion";
+    QTest::newRow("error, Windows style") << "ERROR!"
+                                          << "Windows";
+    // A long value in a smaller size of the font.
+    QTest::newRow("longest scaled") << "-123.46E-12"
+                                    << "Fusion";
+  }
+  void UnitLabelsSitOnTheFieldsTextLine() {
+    QFETCH(QString, value);
+    QFETCH(QString, style);
+    QApplication::setStyle(QStyleFactory::create(style));
+    const struct {
+      FieldEdit* field;
+      FittingLabel* label;
+    } units[] = {
+        {window_->molar_mass_edit(), window_->molar_mass_label()},
+        {window_->grams_edit(), window_->grams_label()},
+        {window_->moles_edit(), window_->moles_label()},
+    };
+    for (const auto& unit : units) unit.field->setText(value);
+    QWidget* client = window_->centralWidget();
+    const QImage shown = client->grab().toImage();
+    for (const auto& unit : units) {
+      const QPalette& field = unit.field->palette();
+      const QPalette& label = unit.label->palette();
+      const int field_line =
+          BaselineSeen(shown, unit.field->geometry().adjusted(3, 3, -3, -3), unit.field->font(),
+                       value, field.color(QPalette::Base), field.color(QPalette::Text));
+      const int label_line =
+          BaselineSeen(shown, unit.label->geometry(), unit.label->font(), unit.label->text(),
+                       label.color(QPalette::Window), label.color(QPalette::WindowText));
+      QVERIFY2(field_line >= 0, qPrintable(value));
+      QVERIFY2(label_line == field_line, qPrintable(QString("%1 at %2, %3 at %4")
+                                                        .arg(unit.label->text())
+                                                        .arg(label_line)
+                                                        .arg(value)
+                                                        .arg(field_line)));
+    }
   }
 
   void FieldsShowWhatTheProgramWrites_data() {
