@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The windows on a desktop, run at scale 1 and again at scale 2: every text
-// fits the box it is shown in, the help pages read the same in other styles,
-// a dark palette and a stylesheet that frames every box, a screen reader is
-// told what each control holds, and the strip is drawn at the screen's
-// resolution.
+// fits the box it is shown in, the units sit on their fields' text line, a
+// list too long for its window shows its scroll bar, the help pages read the
+// same in other styles, a dark palette and a stylesheet that frames every
+// box, inside the style's margins and under a title that fits, a screen
+// reader is told what each control holds, and the strip is drawn at the
+// screen's resolution.
 #include "tests/support/uitesting.h"
 
 #include "ui/formulastrip.h"
@@ -11,8 +13,10 @@
 #include "ui/windowsupport.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QApplication>
+#include <QFontDatabase>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -20,6 +24,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QStyleOptionTitleBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -124,6 +129,29 @@ int BaselineSeen(const QImage& shown, const QRect& area, const QFont& font, cons
   // otherwise than `font` draws it.
   if (first - above != last - below) return -1000 - (first - above) + (last - below);
   return first - above;
+}
+
+// A list shows all of its lines, or a scroll bar that says there are more.
+bool ShowsItAllOrAScrollBar(QAbstractScrollArea* list) {
+  QScrollBar* bar = list->verticalScrollBar();
+  if (bar->maximum() == 0) return true;
+  const QRect in_window(bar->mapTo(list->window(), QPoint(0, 0)), bar->size());
+  return bar->isVisible() && bar->width() > 0 && bar->height() > 0 &&
+         list->window()->rect().contains(in_window) &&
+         !list->style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, bar);
+}
+
+// Whether `area` (device pixels) holds ink: a pixel clearly darker or
+// lighter than `background`, not the faint edge of a smoothed glyph.
+bool InkIn(const QImage& image, const QRect& area, QColor background) {
+  constexpr int kClearly = 48;
+  const int back = qGray(background.rgb());
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) {
+      if (std::abs(qGray(image.pixel(x, y)) - back) > kClearly) return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -257,6 +285,25 @@ class TestDesktop : public QObject {
     }
   }
 
+  // At the default sizes, a list that cannot show all its lines shows its
+  // scroll bar.
+  void ListsShowTheyScroll() {
+    window_->abbreviations_window().frame().Show();
+    QPlainTextEdit* abbreviations = window_->abbreviations_window().abbreviation_list();
+    QTRY_VERIFY(abbreviations->isVisible());
+    QVERIFY(ShowsItAllOrAScrollBar(abbreviations));
+
+    // Nine elements and the total: more lines than the checklist shows.
+    Click(window_->formula_strip());
+    Type("HLiBeBCNOFNa");
+    Press(Qt::Key_Return);
+    QListWidget* checklist = window_->checklist_window().line_list();
+    QTRY_VERIFY(checklist->isVisible());
+    QVERIFY(checklist->count() > 9);
+    QVERIFY(ShowsItAllOrAScrollBar(checklist));
+    QVERIFY(checklist->verticalScrollBar()->maximum() > 0);
+  }
+
   void AbbreviationsFit() {
     QPlainTextEdit* list = window_->abbreviations_window().abbreviation_list();
     window_->abbreviations_window().frame().Show();
@@ -305,12 +352,51 @@ class TestDesktop : public QObject {
       QVERIFY2(laid_out.inside, qPrintable(laid_out.lines.join('|')));
       QCOMPARE(page->verticalScrollBar()->maximum(), 0);
       QVERIFY(page->palette().color(QPalette::Text) != page->palette().color(QPalette::Base));
+      // The text keeps the style's margin from the page's edges.
+      const int margin = page->style()->pixelMetric(QStyle::PM_LayoutLeftMargin, nullptr, page);
+      const QImage shown = page->viewport()->grab().toImage();
+      const qreal ratio = shown.devicePixelRatio();
+      const int band = qFloor(margin * ratio);
+      const QColor base = page->palette().color(QPalette::Base);
+      QVERIFY(margin > 0);
+      QVERIFY(InkIn(shown, shown.rect(), base));
+      QVERIFY(!InkIn(shown, QRect(0, 0, band, shown.height()), base));
+      QVERIFY(!InkIn(shown, QRect(0, 0, shown.width(), band), base));
+      QVERIFY(!InkIn(shown, QRect(shown.width() - band, 0, band, shown.height()), base));
     }
     // The unit labels are fitted again in the new style.
     for (FittingLabel* label :
          {window_->molar_mass_label(), window_->grams_label(), window_->moles_label()}) {
       QVERIFY2(FitsWidth(label->font(), label->text(), label->TextRoom().width()),
                qPrintable(label->text()));
+    }
+  }
+
+  // Each help title fits a title bar as wide as the window, in a bold title
+  // font, as Qt's own title bars measure it, so that no window manager has
+  // to cut it; every word of it after "Help:" is a word of the page's
+  // heading.
+  void HelpTitlesFitTheirTitleBar() {
+    HelpWindow& help = window_->help_window();
+    QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    font.setBold(true);
+    for (int i = 0; i < 5; ++i) {
+      help.ShowPage(HelpPage(i));
+      const QString title = help.windowTitle();
+      QVERIFY2(title.startsWith("Help: "), qPrintable(title));
+      const QString heading = help.page(HelpPage(i))->toPlainText().section('\n', 0, 0);
+      for (const QString& word : title.mid(6).split(' ')) {
+        QVERIFY2(heading.contains(word, Qt::CaseInsensitive), qPrintable(title));
+      }
+      QStyleOptionTitleBar bar;
+      bar.initFrom(&help);
+      bar.rect = QRect(0, 0, help.frame().OuterWidth(),
+                       help.style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, &help));
+      bar.titleBarFlags = help.windowFlags();
+      bar.titleBarState = Qt::WindowActive;
+      const QRect room =
+          help.style()->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarLabel, &help);
+      QVERIFY2(FitsWidth(font, title, room.width()), qPrintable(title));
     }
   }
 

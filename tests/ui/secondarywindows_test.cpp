@@ -105,19 +105,26 @@ class TestSecondaryWindows : public QObject {
     QTest::addColumn<QString>("item");
     QTest::addColumn<HelpPage>("page");
     QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("window_title");
     QTest::newRow("find") << "&Find molar weight" << HelpPage::kFindMolarWeight
-                          << "How to calculate the molar weight:";
+                          << "How to calculate the molar weight:"
+                          << "Help: Molar weight";
     QTest::newRow("calc") << "&Calculate mol or gram" << HelpPage::kCalculateMolOrGram
-                          << "How to calculate mol or gram:";
-    QTest::newRow("options") << "&Options" << HelpPage::kOptions << "Options:";
+                          << "How to calculate mol or gram:"
+                          << "Help: Mol or gram";
+    QTest::newRow("options") << "&Options" << HelpPage::kOptions << "Options:"
+                             << "Help: Options";
     QTest::newRow("abbreviations")
-        << "A&bbrieviations" << HelpPage::kAbbreviations << "Abbrieviations:";
-    QTest::newRow("about") << "&About..." << HelpPage::kAbout << "About Pondera v4.4";
+        << "A&bbrieviations" << HelpPage::kAbbreviations << "Abbrieviations:"
+        << "Help: Abbrieviations";
+    QTest::newRow("about") << "&About..." << HelpPage::kAbout << "About Pondera v4.4"
+                           << "Help: About Pondera";
   }
   void HelpCommands() {
     QFETCH(QString, item);
     QFETCH(HelpPage, page);
     QFETCH(QString, title);
+    QFETCH(QString, window_title);
     QVERIFY(ChooseMenu(program_->window(), "&Help", item));
     QTRY_VERIFY(help_->isActiveWindow());
     for (const HelpPage each : kAllPages) QCOMPARE(help_->page(each)->isVisible(), each == page);
@@ -125,6 +132,7 @@ class TestSecondaryWindows : public QObject {
     QCOMPARE(QString::fromStdString(Lines(text).front()), title);
     // Without scroll bars every line must be in sight.
     QCOMPARE(text->verticalScrollBar()->maximum(), 0);
+    QCOMPARE(help_->windowTitle(), window_title);
   }
 
   void HelpWindowStaysWhereItWas() {
