@@ -59,8 +59,9 @@ class TestKeyboard : public QObject {
     QFETCH(QString, where);
     QFETCH(HelpPage, page);
     HelpWindow& help = window_->help_window();
-    // Another page is open already: F1 turns it to the right one.
-    help.ShowPage(page == HelpPage::kAbout ? HelpPage::kOptions : HelpPage::kAbout);
+    // Another page is open already, behind the main window once that is
+    // active again: F1 turns it to the right page and brings it forward.
+    help.ShowPage(HelpPage::kAbout);
     QTRY_VERIFY(help.isActiveWindow());
     const QRect place = Place(help.frame());
 
@@ -68,15 +69,18 @@ class TestKeyboard : public QObject {
     QTRY_VERIFY(window_->isActiveWindow());
     const struct {
       const char* where;
-      QWidget* target;
+      QWidget* clicked;
+      QWidget* focused;
     } fields[] = {
-        {"strip", window_->formula_strip()},
-        {"g/mol", window_->molar_mass_edit()},
-        {"g", window_->grams_edit()},
-        {"mol", window_->moles_edit()},
+        {"strip", window_->formula_strip(), window_->formula_edit()},
+        {"g/mol", window_->molar_mass_edit(), window_->molar_mass_edit()},
+        {"g", window_->grams_edit(), window_->grams_edit()},
+        {"mol", window_->moles_edit(), window_->moles_edit()},
     };
     for (const auto& field : fields) {
-      if (where == field.where) Click(field.target);
+      if (where != field.where) continue;
+      Click(field.clicked);
+      QCOMPARE(QApplication::focusWidget(), field.focused);
     }
     if (where == "formula") window_->FocusField(window_->formula_edit());
     if (where == "checklist") {
