@@ -53,18 +53,18 @@ void FittingLabel::paintEvent(QPaintEvent* event) {
   painter.drawText(QPointF(contentsRect().left() + margin(), Baseline()), text());
 }
 
+// The label watches its field alone. What it watched is not compared with
+// the field: the field may be on its way out, no longer a FieldEdit.
 bool FittingLabel::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == field_) {
-    switch (event->type()) {
-      case QEvent::Move:
-      case QEvent::Resize:
-      case QEvent::FontChange:
-      case QEvent::StyleChange:
-        update();
-        break;
-      default:
-        break;
-    }
+  switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::FontChange:
+    case QEvent::StyleChange:
+      update();
+      break;
+    default:
+      break;
   }
   return QLabel::eventFilter(watched, event);
 }
