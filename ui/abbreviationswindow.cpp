@@ -40,6 +40,7 @@ AbbreviationsWindow::AbbreviationsWindow()
   abbreviation_list_->setAccessibleDescription(
       "The group abbreviations a formula may use, each with the group it stands for");
   setCentralWidget(abbreviation_list_);
+  CloseOnEscape(*this);
   move(606, 107);
   frame_.SetClientSize(185, 89);
 }

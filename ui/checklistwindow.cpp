@@ -37,6 +37,7 @@ ChecklistWindow::ChecklistWindow()
   line_list_->setAccessibleDescription(
       "The atoms and groups of the last formula, with their counts");
   setCentralWidget(line_list_);
+  CloseOnEscape(*this);
   move(142, 108);
   frame_.SetClientSize(185, 97);
 }

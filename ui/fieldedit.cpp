@@ -4,6 +4,7 @@
 #include "ui/windowsupport.h"
 
 #include <QFocusEvent>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyle>
@@ -36,6 +37,18 @@ QRectF FieldEdit::TextRoom() const {
   room = room.marginsRemoved(textMargins());
   room.adjust(kTextSideMargin, 0, -kTextSideMargin - kCursorWidth, 0);
   return QRectF(room);
+}
+
+qreal FieldEdit::TextBaseline() const {
+  QStyleOptionFrame option;
+  initStyleOption(&option);
+  const QRect room = style()
+                         ->subElementRect(QStyle::SE_LineEditContents, &option, this)
+                         .marginsRemoved(textMargins());
+  // A line edit centres a line as high as its font in that room, an odd
+  // pixel left below, and draws the text from the top of that line.
+  const int line_top = room.top() + (room.height() - fontMetrics().height() + 1) / 2;
+  return line_top + QFontMetricsF(font()).ascent();
 }
 
 void FieldEdit::Fit() {

@@ -22,6 +22,8 @@ class FieldEdit : public QLineEdit {
   void SetFitsText(bool fits);
   // The room the text has inside the frame and the field's own margins.
   QRectF TextRoom() const;
+  // Where the field draws its text's baseline, in its own coordinates.
+  qreal TextBaseline() const;
 
  signals:
   // Every key going down, Shift, arrows and Enter included.

@@ -4,6 +4,7 @@
 #include "ui/version.h"
 
 #include <QEvent>
+#include <QStyle>
 #include <QTextDocument>
 
 #include <string>
@@ -90,12 +91,12 @@ std::vector<std::string> Paragraphs(const HelpText& text) {
   return paragraphs;
 }
 
-// A page that shows all of its lines: where the window's font would need
-// more lines than the page has room for (a style's frame takes a pixel or
-// two of its width), it takes the same face at a smaller pixel size.
+// A page that shows all of its lines inside the margins the style gives
+// a box's contents: where the window's font would need more lines than the
+// page has room for, it takes the same face at a smaller pixel size.
 class HelpPageText : public QPlainTextEdit {
  public:
-  explicit HelpPageText(QWidget* parent) : QPlainTextEdit(parent) {}
+  explicit HelpPageText(QWidget* parent) : QPlainTextEdit(parent) { KeepStyleMargins(); }
 
  protected:
   void showEvent(QShowEvent* event) override {
@@ -108,10 +109,19 @@ class HelpPageText : public QPlainTextEdit {
   }
   void changeEvent(QEvent* event) override {
     QPlainTextEdit::changeEvent(event);
-    if (event->type() == QEvent::StyleChange) Fit();
+    if (event->type() == QEvent::StyleChange) {
+      KeepStyleMargins();
+      Fit();
+    }
   }
 
  private:
+  // The text keeps the style's margin from every edge of the page, as a
+  // dialog's contents do.
+  void KeepStyleMargins() {
+    document()->setDocumentMargin(style()->pixelMetric(QStyle::PM_LayoutLeftMargin, nullptr, this));
+  }
+
   // How high the page's text is in `font` at the page's width.
   qreal TextHeight(const QFont& font) const {
     QTextDocument measured;
@@ -145,7 +155,6 @@ QPlainTextEdit* NewPage(QWidget* parent, const HelpText& text, bool visible) {
   // No frame of its own, and no scroll bars: the page shows all of its
   // lines.
   page->setFrameStyle(QFrame::NoFrame);
-  page->document()->setDocumentMargin(0);
   page->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   page->setGeometry(0, 0, 281, 153);
   page->setVisible(visible);
@@ -158,11 +167,28 @@ HelpWindow::HelpWindow() : QMainWindow(nullptr, Qt::Window), frame_(*this, Frame
   setWindowTitle("Help");
   auto* client = new QWidget(this);
   setCentralWidget(client);
+  CloseOnEscape(*this);
+  // Each title names its page in words of the page's heading, short enough
+  // for the title bar at the window's default width: a window manager cuts
+  // a longer one, in the middle of a word as likely as not.
+  const struct {
+    const HelpText* text;
+    const char* title;
+  } pages[] = {
+      {&kFindMolarWeightPage, "Help: Molar weight"},
+      {&kCalculatePage, "Help: Mol or gram"},
+      {&kOptionsPage, "Help: Options"},
+      {&kAbbreviationsPage, "Help: Abbrieviations"},
+      {&kAboutPage, "Help: About Pondera"},
+  };
   // The calculating and the about page start visible, the about page on
   // top; every Help command leaves one.
-  pages_ = {NewPage(client, kFindMolarWeightPage, false), NewPage(client, kCalculatePage, true),
-            NewPage(client, kOptionsPage, false), NewPage(client, kAbbreviationsPage, false),
-            NewPage(client, kAboutPage, true)};
+  for (std::size_t i = 0; i < pages_.size(); ++i) {
+    const bool visible = i == static_cast<std::size_t>(HelpPage::kCalculateMolOrGram) ||
+                         i == static_cast<std::size_t>(HelpPage::kAbout);
+    pages_[i] = NewPage(client, *pages[i].text, visible);
+    titles_[i] = QString::fromLatin1(pages[i].title);
+  }
   move(315, 210);
   frame_.SetClientSize(281, 154);
 }
@@ -172,6 +198,7 @@ void HelpWindow::ShowPage(HelpPage shown) {
   for (int i = 0; i < static_cast<int>(pages_.size()); ++i) {
     pages_[i]->setVisible(i == static_cast<int>(shown));
   }
+  setWindowTitle(titles_[static_cast<int>(shown)]);
 }
 
 }  // namespace pondera

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QShortcut>
 
 #include <string>
 #include <string_view>
@@ -90,11 +91,12 @@ constexpr QuantityDescription kGramsDescription = {"Mass (g)", "A mass in grams"
 constexpr QuantityDescription kMolesDescription = {"Amount (mol)",
                                                    "An amount of substance in moles"};
 
-void Describe(FieldEdit* field, QLabel* label, const QuantityDescription& description) {
+void Describe(FieldEdit* field, FittingLabel* label, const QuantityDescription& description) {
   field->setAccessibleName(QString::fromLatin1(description.name));
   field->setAccessibleDescription(QString::fromLatin1(description.description));
   field->SetFitsText(true);
   label->setBuddy(field);
+  label->SitOnTextLineOf(field);
 }
 
 // Where and why a formula gave no molar mass, said in the user's terms.
@@ -215,6 +217,7 @@ MainWindow::MainWindow()
   checklist_window_ = std::make_unique<ChecklistWindow>();
   abbreviations_window_ = std::make_unique<AbbreviationsWindow>();
   help_window_ = std::make_unique<HelpWindow>();
+  BindHelpKeys();
 }
 
 MainWindow::~MainWindow() = default;
@@ -228,7 +231,7 @@ void MainWindow::BuildMenu() {
   checklist_action_ = AddMenuCommand(options_menu_, "&Checklist", [this] { ToggleChecklist(); });
   show_abbreviations_action_ =
       AddMenuCommand(options_menu_, "Show &abbrieviations", [this] { ToggleShowAbbreviations(); });
-  save_prefs_action_ = AddMenuCommand(options_menu_, "Save prefs at close", [this] {
+  save_prefs_action_ = AddMenuCommand(options_menu_, "&Save prefs at close", [this] {
     save_prefs_action_->setChecked(!save_prefs_action_->isChecked());
   });
   AddMenuCommand(options_menu_, "&Reset prefs", [this] {
@@ -245,17 +248,40 @@ void MainWindow::BuildMenu() {
     const char* caption;
     HelpPage page;
   } help_commands[] = {
-      {"Find molar weight", HelpPage::kFindMolarWeight},
-      {"Calculate mol or gram", HelpPage::kCalculateMolOrGram},
-      {"Options", HelpPage::kOptions},
-      {"Abbrieviations", HelpPage::kAbbreviations},
+      {"&Find molar weight", HelpPage::kFindMolarWeight},
+      {"&Calculate mol or gram", HelpPage::kCalculateMolOrGram},
+      {"&Options", HelpPage::kOptions},
+      {"A&bbrieviations", HelpPage::kAbbreviations},
   };
   for (const auto& command : help_commands) {
     AddMenuCommand(help_menu_, command.caption,
                    [this, page = command.page] { help_window_->ShowPage(page); });
   }
   help_menu_->addSeparator();
-  AddMenuCommand(help_menu_, "About...", [this] { help_window_->ShowPage(HelpPage::kAbout); });
+  AddMenuCommand(help_menu_, "&About...", [this] { help_window_->ShowPage(HelpPage::kAbout); });
+}
+
+void MainWindow::BindHelpKeys() {
+  // Unlike the Help menu, F1 also brings a help window that is open behind
+  // the others to the front: the user asked to read it now.
+  const auto show_help = [this](HelpPage page) {
+    help_window_->ShowPage(page);
+    help_window_->frame().Activate();
+  };
+  // F1 opens the page about what the keyboard is in: the formula (the
+  // strip hands its clicks to the formula field) or the three quantities.
+  new QShortcut(QKeySequence(Qt::Key_F1), this, this, [this, show_help] {
+    const QWidget* focus = focusWidget();
+    const bool in_quantity =
+        focus == molar_mass_edit_ || focus == grams_edit_ || focus == moles_edit_;
+    show_help(in_quantity ? HelpPage::kCalculateMolOrGram : HelpPage::kFindMolarWeight);
+  });
+  // The checklist lists what the formula page explains; the abbreviations
+  // have a page of their own.
+  new QShortcut(QKeySequence(Qt::Key_F1), checklist_window_.get(), this,
+                [show_help] { show_help(HelpPage::kFindMolarWeight); });
+  new QShortcut(QKeySequence(Qt::Key_F1), abbreviations_window_.get(), this,
+                [show_help] { show_help(HelpPage::kAbbreviations); });
 }
 
 void MainWindow::ExplainMolarMassField() {

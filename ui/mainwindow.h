@@ -3,7 +3,9 @@
 // unit labels, the formula field below the visible client area that takes
 // what the user types, and the main menu whose three check marks are the
 // program's options. It owns the checklist, abbreviations and help windows,
-// and binds the fields to the field commands of the core.
+// binds the fields to the field commands of the core, and binds F1 in its
+// own window, the checklist and the abbreviations window to the help page
+// about where the keyboard is.
 #pragma once
 
 #include "core/commands.h"
@@ -77,6 +79,7 @@ class MainWindow : public QMainWindow {
   class CommandFields;
 
   void BuildMenu();
+  void BindHelpKeys();
   void FocusFormula();
   void KeepAbbreviationsShown();
   void ToggleChecklist();

@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
+#include <QShortcut>
 #include <QTimer>
 
 #include <algorithm>
@@ -181,6 +182,10 @@ QAction* AddMenuCommand(QMenu* menu, const char* caption, std::function<void()> 
                      RunHandler(handler);
                    });
   return action;
+}
+
+void CloseOnEscape(QWidget& window) {
+  new QShortcut(QKeySequence(Qt::Key_Escape), &window, &window, &QWidget::close);
 }
 
 void SetFixedLines(QPlainTextEdit& text, const std::vector<std::string>& lines) {

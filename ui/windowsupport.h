@@ -84,6 +84,9 @@ qreal TextWidth(const QFont& font, const QString& text);
 // it unchanged.
 QAction* AddMenuCommand(QMenu* menu, const char* caption, std::function<void()> handler);
 
+// Esc in `window` does what its close box does.
+void CloseOnEscape(QWidget& window);
+
 // Makes `text` a read-only text of fixed lines, wrapped at words, without a
 // horizontal scroll bar.
 void SetFixedLines(QPlainTextEdit& text, const std::vector<std::string>& lines);

@@ -74,6 +74,45 @@ class TestProgram : public QObject {
     }
   }
 
+  // Esc in a secondary window saves the same Prefs.ini as its close box:
+  // the window keeps its place and size, and the options their marks.
+  void EscapeSavesWhatTheCloseBoxSaves() {
+    MainWindow& main = program_->window();
+    WindowsForPrefs windows(main);
+    const struct {
+      QMainWindow* window;
+      WindowFrame* frame;
+    } secondary[] = {
+        {&main.checklist_window(), &main.checklist_window().frame()},
+        {&main.abbreviations_window(), &main.abbreviations_window().frame()},
+        {&main.help_window(), &main.help_window().frame()},
+    };
+    // The abbreviations window's option on, as showing it from the menu
+    // leaves it; closing the window never turns it off.
+    main.show_abbreviations_action()->setChecked(true);
+    const auto saved = [&windows](const char* name) {
+      SavePrefs(windows, name);
+      QFile file(name);
+      return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("unreadable");
+    };
+    for (const auto& each : secondary) {
+      each.frame->SetLeft(each.frame->Left() + 11);
+      each.frame->Show();
+      QTRY_VERIFY(each.window->isActiveWindow());
+      const QByteArray shown = saved("shown.ini");
+      QTest::keyClick(each.window->windowHandle(), Qt::Key_Escape);
+      QTRY_VERIFY(!each.window->isVisible());
+      const QByteArray after_escape = saved("escape.ini");
+
+      each.frame->Show();
+      QTRY_VERIFY(each.window->isActiveWindow());
+      CloseBox(each.window);
+      QTRY_VERIFY(!each.window->isVisible());
+      QCOMPARE(after_escape, saved("closebox.ini"));
+      QCOMPARE(after_escape, shown);
+    }
+  }
+
   // "%1" in the expected text stands for the working folder.
   void TheErrorBoxNamesWhereTheErrorWasFound_data() {
     QTest::addColumn<QString>("path");

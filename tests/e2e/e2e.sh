@@ -217,6 +217,25 @@ case $case_name in
     [ "$(tr -d '\r' <"$work/Prefs.ini" | sed -n 2p)" = "111" ] || fail "the option line changed"
     ;;
 
+  help_and_escape)
+    # F1 opens the help on the formula's page; Esc closes the help and the
+    # abbreviations window as their close boxes do: the option stays on,
+    # both windows keep their places, and the close saves exactly that.
+    prefs "338 106" "111" "142 106 193 125" "606 106 193 117" "320 200 287 179"
+    start_pondera
+    main=$(wait_window "Pondera v4.4")
+    abbreviations=$(wait_window "Abbrieviations")
+    keys "$main" F1
+    help=$(wait_window "Help: Molar weight")
+    press_until_gone "$help" Escape
+    press_until_gone "$abbreviations" Escape
+    visible "Pondera v4.4" || fail "Esc closed the main window"
+    press_until_gone "$main" alt+F4
+    wait_exit
+    expect_code "$exit_code" 0
+    expect_prefs "338 106" "111" "142 106 193 125" "606 106 193 117" "320 200 287 179"
+    ;;
+
   exit_menu)
     # File > Exit ends at once and writes nothing, whatever the mark says.
     prefs "338 106 7" "101" "142 106 193 125" "606 106 193 117" "315 210 287 179"

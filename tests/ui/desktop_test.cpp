@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The windows on a desktop, run at scale 1 and again at scale 2: every text
-// fits the box it is shown in, the help pages read the same in other styles,
-// a dark palette and a stylesheet that frames every box, a screen reader is
-// told what each control holds, and the strip is drawn at the screen's
-// resolution.
+// fits the box it is shown in, the units sit on their fields' text line, a
+// list too long for its window shows its scroll bar, the help pages read the
+// same in other styles, a dark palette and a stylesheet that frames every
+// box, inside the style's margins and under a title that fits, a screen
+// reader is told what each control holds, and the strip is drawn at the
+// screen's resolution.
 #include "tests/support/uitesting.h"
 
 #include "ui/formulastrip.h"
@@ -11,19 +13,25 @@
 #include "ui/windowsupport.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QApplication>
+#include <QFontDatabase>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPalette>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QStyleOptionTitleBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QtMath>
 
+#include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace pondera {
@@ -71,6 +79,81 @@ PageLayout LaidOut(QPlainTextEdit* page) {
   return laid_out;
 }
 
+// The first and the last row of `area` (device pixels) with ink: a pixel at
+// least halfway from `background` to `ink`.
+std::pair<int, int> InkRows(const QImage& image, const QRect& area, QColor background, QColor ink) {
+  const int back = qGray(background.rgb());
+  const int full = qGray(ink.rgb());
+  int first = -1;
+  int last = -1;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) {
+      if (std::abs(qGray(image.pixel(x, y)) - back) * 2 >= std::abs(full - back)) {
+        if (first < 0) first = y;
+        last = y;
+        break;
+      }
+    }
+  }
+  return {first, last};
+}
+
+// Where `text` drawn in `font` has its first and last rows of ink, in
+// device pixels from its baseline.
+std::pair<int, int> InkAroundBaseline(const QFont& font, const QString& text, qreal ratio) {
+  constexpr int kBaseline = 40;
+  QImage image(QSize(qCeil(120 * ratio), qCeil(60 * ratio)), QImage::Format_RGB32);
+  image.setDevicePixelRatio(ratio);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.setFont(font);
+  painter.setPen(Qt::black);
+  painter.drawText(QPointF(4, kBaseline), text);
+  painter.end();
+  const auto [first, last] = InkRows(image, image.rect(), Qt::white, Qt::black);
+  const int baseline = qRound(kBaseline * ratio);
+  return {first - baseline, last - baseline};
+}
+
+// The device row of the baseline `text` is drawn on inside `area` of the
+// window's picture, found from its ink.
+int BaselineSeen(const QImage& shown, const QRect& area, const QFont& font, const QString& text,
+                 QColor background, QColor ink) {
+  const qreal ratio = shown.devicePixelRatio();
+  const QRect device(
+      QPoint(qFloor(area.left() * ratio), qFloor(area.top() * ratio)),
+      QPoint(qCeil((area.right() + 1) * ratio) - 1, qCeil((area.bottom() + 1) * ratio) - 1));
+  const auto [first, last] = InkRows(shown, device & shown.rect(), background, ink);
+  const auto [above, below] = InkAroundBaseline(font, text, ratio);
+  // Both ends of the ink agree on one baseline, or the text was drawn
+  // otherwise than `font` draws it.
+  if (first - above != last - below) return -1000 - (first - above) + (last - below);
+  return first - above;
+}
+
+// A list shows all of its lines, or a scroll bar that says there are more.
+bool ShowsItAllOrAScrollBar(QAbstractScrollArea* list) {
+  QScrollBar* bar = list->verticalScrollBar();
+  if (bar->maximum() == 0) return true;
+  const QRect in_window(bar->mapTo(list->window(), QPoint(0, 0)), bar->size());
+  return bar->isVisible() && bar->width() > 0 && bar->height() > 0 &&
+         list->window()->rect().contains(in_window) &&
+         !list->style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, bar);
+}
+
+// Whether `area` (device pixels) holds ink: a pixel clearly darker or
+// lighter than `background`, not the faint edge of a smoothed glyph.
+bool InkIn(const QImage& image, const QRect& area, QColor background) {
+  constexpr int kClearly = 48;
+  const int back = qGray(background.rgb());
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) {
+      if (std::abs(qGray(image.pixel(x, y)) - back) > kClearly) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 class TestDesktop : public QObject {
@@ -102,6 +185,51 @@ class TestDesktop : public QObject {
     // "mol" stands partly outside the client area; the part in sight
     // holds it.
     QCOMPARE(window_->moles_label()->TextRoom().width(), 18.0);
+  }
+
+  // Each unit sits on its field's text line, as "18.02 g/mol" is read.
+  void UnitLabelsSitOnTheFieldsTextLine_data() {
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("style");
+    QTest::newRow("molar mass") << "249.69"
+                                << "Fusion";
+    QTest::newRow("error, Windows style") << "ERROR!"
+                                          << "Windows";
+    // A long value in a smaller size of the font.
+    QTest::newRow("longest scaled") << "-123.46E-12"
+                                    << "Fusion";
+  }
+  void UnitLabelsSitOnTheFieldsTextLine() {
+    QFETCH(QString, value);
+    QFETCH(QString, style);
+    QApplication::setStyle(QStyleFactory::create(style));
+    const struct {
+      FieldEdit* field;
+      FittingLabel* label;
+    } units[] = {
+        {window_->molar_mass_edit(), window_->molar_mass_label()},
+        {window_->grams_edit(), window_->grams_label()},
+        {window_->moles_edit(), window_->moles_label()},
+    };
+    for (const auto& unit : units) unit.field->setText(value);
+    QWidget* client = window_->centralWidget();
+    const QImage shown = client->grab().toImage();
+    for (const auto& unit : units) {
+      const QPalette& field = unit.field->palette();
+      const QPalette& label = unit.label->palette();
+      const int field_line =
+          BaselineSeen(shown, unit.field->geometry().adjusted(3, 3, -3, -3), unit.field->font(),
+                       value, field.color(QPalette::Base), field.color(QPalette::Text));
+      const int label_line =
+          BaselineSeen(shown, unit.label->geometry(), unit.label->font(), unit.label->text(),
+                       label.color(QPalette::Window), label.color(QPalette::WindowText));
+      QVERIFY2(field_line >= 0, qPrintable(value));
+      QVERIFY2(label_line == field_line, qPrintable(QString("%1 at %2, %3 at %4")
+                                                        .arg(unit.label->text())
+                                                        .arg(label_line)
+                                                        .arg(value)
+                                                        .arg(field_line)));
+    }
   }
 
   void FieldsShowWhatTheProgramWrites_data() {
@@ -157,6 +285,25 @@ class TestDesktop : public QObject {
     }
   }
 
+  // At the default sizes, a list that cannot show all its lines shows its
+  // scroll bar.
+  void ListsShowTheyScroll() {
+    window_->abbreviations_window().frame().Show();
+    QPlainTextEdit* abbreviations = window_->abbreviations_window().abbreviation_list();
+    QTRY_VERIFY(abbreviations->isVisible());
+    QVERIFY(ShowsItAllOrAScrollBar(abbreviations));
+
+    // Nine elements and the total: more lines than the checklist shows.
+    Click(window_->formula_strip());
+    Type("HLiBeBCNOFNa");
+    Press(Qt::Key_Return);
+    QListWidget* checklist = window_->checklist_window().line_list();
+    QTRY_VERIFY(checklist->isVisible());
+    QVERIFY(checklist->count() > 9);
+    QVERIFY(ShowsItAllOrAScrollBar(checklist));
+    QVERIFY(checklist->verticalScrollBar()->maximum() > 0);
+  }
+
   void AbbreviationsFit() {
     QPlainTextEdit* list = window_->abbreviations_window().abbreviation_list();
     window_->abbreviations_window().frame().Show();
@@ -205,12 +352,51 @@ class TestDesktop : public QObject {
       QVERIFY2(laid_out.inside, qPrintable(laid_out.lines.join('|')));
       QCOMPARE(page->verticalScrollBar()->maximum(), 0);
       QVERIFY(page->palette().color(QPalette::Text) != page->palette().color(QPalette::Base));
+      // The text keeps the style's margin from the page's edges.
+      const int margin = page->style()->pixelMetric(QStyle::PM_LayoutLeftMargin, nullptr, page);
+      const QImage shown = page->viewport()->grab().toImage();
+      const qreal ratio = shown.devicePixelRatio();
+      const int band = qFloor(margin * ratio);
+      const QColor base = page->palette().color(QPalette::Base);
+      QVERIFY(margin > 0);
+      QVERIFY(InkIn(shown, shown.rect(), base));
+      QVERIFY(!InkIn(shown, QRect(0, 0, band, shown.height()), base));
+      QVERIFY(!InkIn(shown, QRect(0, 0, shown.width(), band), base));
+      QVERIFY(!InkIn(shown, QRect(shown.width() - band, 0, band, shown.height()), base));
     }
     // The unit labels are fitted again in the new style.
     for (FittingLabel* label :
          {window_->molar_mass_label(), window_->grams_label(), window_->moles_label()}) {
       QVERIFY2(FitsWidth(label->font(), label->text(), label->TextRoom().width()),
                qPrintable(label->text()));
+    }
+  }
+
+  // Each help title fits a title bar as wide as the window, in a bold title
+  // font, as Qt's own title bars measure it, so that no window manager has
+  // to cut it; every word of it after "Help:" is a word of the page's
+  // heading.
+  void HelpTitlesFitTheirTitleBar() {
+    HelpWindow& help = window_->help_window();
+    QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    font.setBold(true);
+    for (int i = 0; i < 5; ++i) {
+      help.ShowPage(HelpPage(i));
+      const QString title = help.windowTitle();
+      QVERIFY2(title.startsWith("Help: "), qPrintable(title));
+      const QString heading = help.page(HelpPage(i))->toPlainText().section('\n', 0, 0);
+      for (const QString& word : title.mid(6).split(' ')) {
+        QVERIFY2(heading.contains(word, Qt::CaseInsensitive), qPrintable(title));
+      }
+      QStyleOptionTitleBar bar;
+      bar.initFrom(&help);
+      bar.rect = QRect(0, 0, help.frame().OuterWidth(),
+                       help.style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, &help));
+      bar.titleBarFlags = help.windowFlags();
+      bar.titleBarState = Qt::WindowActive;
+      const QRect room =
+          help.style()->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarLabel, &help);
+      QVERIFY2(FitsWidth(font, title, room.width()), qPrintable(title));
     }
   }
 

@@ -81,15 +81,15 @@ class TestMainWindow : public QObject {
         "&Options",
         "  &Checklist",
         "  Show &abbrieviations",
-        "  Save prefs at close",
+        "  &Save prefs at close",
         "  &Reset prefs",
         "&Help",
-        "  Find molar weight",
-        "  Calculate mol or gram",
-        "  Options",
-        "  Abbrieviations",
+        "  &Find molar weight",
+        "  &Calculate mol or gram",
+        "  &Options",
+        "  A&bbrieviations",
         "  -",
-        "  About...",
+        "  &About...",
     };
     QCOMPARE(tree, expected);
   }
@@ -325,9 +325,9 @@ class TestMainWindow : public QObject {
   }
 
   void SaveResetAndExitCommands() {
-    QVERIFY(ChooseMenu(*window_, "&Options", "Save prefs at close"));
+    QVERIFY(ChooseMenu(*window_, "&Options", "&Save prefs at close"));
     QVERIFY(!window_->save_prefs_action()->isChecked());
-    QVERIFY(ChooseMenu(*window_, "&Options", "Save prefs at close"));
+    QVERIFY(ChooseMenu(*window_, "&Options", "&Save prefs at close"));
     QVERIFY(window_->save_prefs_action()->isChecked());
 
     QVERIFY(ChooseMenu(*window_, "&Options", "&Reset prefs"));

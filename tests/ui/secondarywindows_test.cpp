@@ -105,19 +105,26 @@ class TestSecondaryWindows : public QObject {
     QTest::addColumn<QString>("item");
     QTest::addColumn<HelpPage>("page");
     QTest::addColumn<QString>("title");
-    QTest::newRow("find") << "Find molar weight" << HelpPage::kFindMolarWeight
-                          << "How to calculate the molar weight:";
-    QTest::newRow("calc") << "Calculate mol or gram" << HelpPage::kCalculateMolOrGram
-                          << "How to calculate mol or gram:";
-    QTest::newRow("options") << "Options" << HelpPage::kOptions << "Options:";
+    QTest::addColumn<QString>("window_title");
+    QTest::newRow("find") << "&Find molar weight" << HelpPage::kFindMolarWeight
+                          << "How to calculate the molar weight:"
+                          << "Help: Molar weight";
+    QTest::newRow("calc") << "&Calculate mol or gram" << HelpPage::kCalculateMolOrGram
+                          << "How to calculate mol or gram:"
+                          << "Help: Mol or gram";
+    QTest::newRow("options") << "&Options" << HelpPage::kOptions << "Options:"
+                             << "Help: Options";
     QTest::newRow("abbreviations")
-        << "Abbrieviations" << HelpPage::kAbbreviations << "Abbrieviations:";
-    QTest::newRow("about") << "About..." << HelpPage::kAbout << "About Pondera v4.4";
+        << "A&bbrieviations" << HelpPage::kAbbreviations << "Abbrieviations:"
+        << "Help: Abbrieviations";
+    QTest::newRow("about") << "&About..." << HelpPage::kAbout << "About Pondera v4.4"
+                           << "Help: About Pondera";
   }
   void HelpCommands() {
     QFETCH(QString, item);
     QFETCH(HelpPage, page);
     QFETCH(QString, title);
+    QFETCH(QString, window_title);
     QVERIFY(ChooseMenu(program_->window(), "&Help", item));
     QTRY_VERIFY(help_->isActiveWindow());
     for (const HelpPage each : kAllPages) QCOMPARE(help_->page(each)->isVisible(), each == page);
@@ -125,21 +132,22 @@ class TestSecondaryWindows : public QObject {
     QCOMPARE(QString::fromStdString(Lines(text).front()), title);
     // Without scroll bars every line must be in sight.
     QCOMPARE(text->verticalScrollBar()->maximum(), 0);
+    QCOMPARE(help_->windowTitle(), window_title);
   }
 
   void HelpWindowStaysWhereItWas() {
-    QVERIFY(ChooseMenu(program_->window(), "&Help", "Calculate mol or gram"));
+    QVERIFY(ChooseMenu(program_->window(), "&Help", "&Calculate mol or gram"));
     QTRY_VERIFY(help_->isVisible());
     help_->frame().SetLeft(40);
     help_->frame().SetTop(50);
-    QVERIFY(ChooseMenu(program_->window(), "&Help", "About..."));
+    QVERIFY(ChooseMenu(program_->window(), "&Help", "&About..."));
     QVERIFY(help_->page(HelpPage::kAbout)->isVisible() &&
             !help_->page(HelpPage::kCalculateMolOrGram)->isVisible());
     QCOMPARE(Place(help_->frame()), QRect(40, 50, 287, 179));
 
     CloseBox(help_);
     QVERIFY(!help_->isVisible());
-    QVERIFY(ChooseMenu(program_->window(), "&Help", "Find molar weight"));
+    QVERIFY(ChooseMenu(program_->window(), "&Help", "&Find molar weight"));
     QTRY_VERIFY(help_->isVisible());
     QVERIFY(help_->page(HelpPage::kFindMolarWeight)->isVisible());
     QCOMPARE(Place(help_->frame()), QRect(40, 50, 287, 179));
