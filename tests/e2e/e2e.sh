@@ -223,13 +223,13 @@ case $case_name in
     # both windows keep their places, and the close saves exactly that.
     prefs "338 106" "111" "142 106 193 125" "606 106 193 117" "320 200 287 179"
     start_pondera
-    main=$(wait_window "Pondera v4.4")
+    main=$(wait_window "$main_title")
     abbreviations=$(wait_window "Abbrieviations")
     keys "$main" F1
     help=$(wait_window "Help: Molar weight")
     press_until_gone "$help" Escape
     press_until_gone "$abbreviations" Escape
-    visible "Pondera v4.4" || fail "Esc closed the main window"
+    visible "$main_title" || fail "Esc closed the main window"
     press_until_gone "$main" alt+F4
     wait_exit
     expect_code "$exit_code" 0

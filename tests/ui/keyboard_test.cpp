@@ -131,7 +131,7 @@ class TestKeyboard : public QObject {
       frame = &window_->help_window().frame();
     }
     QTRY_VERIFY(shown->isVisible());
-    frame->SetLeft(frame->Left() + 7);
+    frame->SetLeft(frame->Left() - 7);  // a place of the user's own, whole on the screen
     frame->Activate();
     QTRY_VERIFY(shown->isActiveWindow());
     const QRect place = Place(*frame);
