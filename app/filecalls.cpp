@@ -186,9 +186,16 @@ FileKind KindOf(const std::string& path) {
                                                                  : FileKind::kRegular;
 }
 
+// The read-only attribute refuses writing to everyone on Windows; it is
+// asked for first, because wine run by root would write through it.
 void CheckWritable(const std::string& path) {
-  const Handle file(CreateFileW(Wide(path).c_str(), GENERIC_WRITE, kShareAll, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  const std::wstring wide = Wide(path);
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    throw IoError(kIoAccessDenied);
+  }
+  const Handle file(CreateFileW(wide.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.Valid()) RaiseLastError();
 }
 

@@ -178,21 +178,24 @@ TEST(PrefsSaveTest, AReadOnlyFileStopsTheSaveAndStaysAsItWas) {
 }
 #endif
 
-// Saves to the path in PONDERA_SAVE_FOR_EVER until the process is killed,
-// two texts in turn.
+// Saves to `path` until the process is killed, two texts in turn.
 [[noreturn]] void SaveForEver(const std::string& path) {
   for (unsigned round = 0;; ++round) {
     (void)SaveOutcome(round % 2 == 0 ? ResetWindows() : OtherWindows(), path);
   }
 }
 
+#ifdef _WIN32
 constexpr const char* kSaveForEverVariable = "PONDERA_SAVE_FOR_EVER";
 
-// The saving copy of this program that the kill test starts; it does nothing
-// when run without that test.
-TEST(PrefsSaveChild, DISABLED_SavesUntilKilled) {
+// Windows has no fork: the kill test starts this program again with the
+// path in PONDERA_SAVE_FOR_EVER, and that copy saves from its start, before
+// any test runs.
+[[maybe_unused]] const bool kIsTheSaver = [] {
   if (const char* path = std::getenv(kSaveForEverVariable); path != nullptr) SaveForEver(path);
-}
+  return false;
+}();
+#endif
 
 // A process that saves to `path` until it is killed, as the system kills a
 // program: TerminateProcess on Windows, SIGKILL on POSIX.
@@ -202,9 +205,7 @@ class Saver {
   explicit Saver(const std::string& path) {
     std::wstring program(32768, L'\0');
     program.resize(GetModuleFileNameW(nullptr, program.data(), static_cast<DWORD>(program.size())));
-    std::wstring command = L"\"" + program +
-                           L"\" --gtest_filter=PrefsSaveChild.DISABLED_SavesUntilKilled"
-                           L" --gtest_also_run_disabled_tests";
+    std::wstring command = L"\"" + program + L"\"";
     SetEnvironmentVariableA(kSaveForEverVariable, path.c_str());
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
