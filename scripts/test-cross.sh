@@ -59,7 +59,10 @@ calc_command() {
     cross-aarch64) echo "qemu-aarch64 -L /usr/aarch64-linux-gnu $root/build/cross-aarch64/cli/pondera-calc" ;;
     cross-armhf) echo "qemu-arm -L /usr/arm-linux-gnueabihf $root/build/cross-armhf/cli/pondera-calc" ;;
     cross-s390x) echo "qemu-s390x -L /usr/s390x-linux-gnu $root/build/cross-s390x/cli/pondera-calc" ;;
-    cross-i686) echo "qemu-i386 -L /usr/i686-linux-gnu $root/build/cross-i686/cli/pondera-calc" ;;
+    cross-i686)
+      echo "/usr/i686-linux-gnu/lib/ld-linux.so.2 --library-path /usr/i686-linux-gnu/lib" \
+        "$root/build/cross-i686/cli/pondera-calc"
+      ;;
     cross-mingw64) echo "$root/cmake/wine-run.sh $root/build/cross-mingw64/cli/pondera-calc.exe" ;;
     *) fail "unknown target $1" ;;
   esac
@@ -86,7 +89,7 @@ check_toolchain() {
         /usr/src/googletest/CMakeLists.txt googletest
       ;;
     cross-i686)
-      need i686-linux-gnu-g++ g++-i686-linux-gnu qemu-i386 qemu-user \
+      need i686-linux-gnu-g++ g++-i686-linux-gnu /usr/i686-linux-gnu/lib/ld-linux.so.2 libc6-i386-cross \
         /usr/i686-linux-gnu/lib/libstdc++.so.6 libstdc++6-i386-cross \
         /usr/src/googletest/CMakeLists.txt googletest
       ;;
@@ -167,6 +170,9 @@ make_corpus() {
       # Quantity texts for --grams and --moles.
       for (i = 0; i < 12; i++) print number() > (dir "/quantities.txt")
     }'
+  # A folder whose name is outside ASCII and outside any one code page.
+  mkdir "$corpus/化学"
+  cp data/periodic.txt "$corpus/化学/periodic.txt"
   printf 'H  1 Hydrogen\r\nO  1,6 Oxygen\r\nC  12 Carbon\r\n' >"$corpus/bad.txt"
   printf 'Bg 1E38 Big\r\nH  1 Hydrogen\r\nSm 1E-38 Small\r\n' >"$corpus/big.txt"
   head -c 2000 "$corpus/formulas.txt" >"$corpus/short.txt"
@@ -218,6 +224,9 @@ run_corpus() {
   one bad-table /dev/null --table bad.txt H2 H2O C
   one missing-table /dev/null --table missing.txt H2O
   one which-table /dev/null --table periodic.txt --which-table
+  one utf8-folder /dev/null --table 化学/periodic.txt --tokens H2O CuSO4.5H2O
+  one utf8-which-table /dev/null --table 化学/periodic.txt --which-table
+  one utf8-missing /dev/null --table 化学/missing.txt H2O
   one unknown-option /dev/null --frobnicate H2O
   one help /dev/null --help
   cd "$root"
