@@ -145,12 +145,13 @@ void RemoveIfRegular(const std::string& path) {
 
 }  // namespace
 
+// The system follows the links when it opens the file, and names the file
+// it reached. That name is taken only when it differs from the full path of
+// `path` itself, so that an error names the file as the user gave it
+// wherever no link is involved. (Wine shows this system's symbolic links as
+// plain files, and is followed the same way.)
 std::string FollowLinks(const std::string& path) {
   const std::wstring wide = Wide(path);
-  const DWORD attributes = GetFileAttributesW(wide.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
-    return path;
-  }
   const Handle file(OpenToInspect(wide));
   if (!file.Valid()) return path;
   std::wstring final_path(MAX_PATH, L'\0');
@@ -169,6 +170,13 @@ std::string FollowLinks(const std::string& path) {
     final_path = L"\\\\" + final_path.substr(8);
   } else if (final_path.rfind(L"\\\\?\\", 0) == 0) {
     final_path = final_path.substr(4);
+  }
+  std::wstring full_path(32768, L'\0');
+  full_path.resize(GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full_path.size()),
+                                    full_path.data(), nullptr));
+  if (CompareStringOrdinal(full_path.data(), static_cast<int>(full_path.size()), final_path.data(),
+                           static_cast<int>(final_path.size()), TRUE) == CSTR_EQUAL) {
+    return path;
   }
   return Utf8(final_path);
 }
