@@ -14,8 +14,8 @@
 # --moles, --list over the shipped and over generated tables, and the error
 # cases.
 #
-#   PONDERA_CROSS_TARGETS       presets to run (default "plain-multiply libcxx cross-aarch64
-#                               cross-armhf cross-s390x cross-mingw64"; cross-i686 may be named too)
+#   PONDERA_CROSS_TARGETS       presets to run (default "plain-multiply cross-aarch64 cross-armhf
+#                               cross-s390x cross-mingw64 libcxx"; cross-i686 may be named too)
 #   CMAKE_BUILD_PARALLEL_LEVEL  build and test jobs (default 2: the build machines are shared)
 #
 # A target whose compiler, emulator or GoogleTest source is missing fails the
@@ -28,7 +28,7 @@ mapfile -t packages < <(pondera_packages build cross)
 pondera_install "${packages[@]}" || echo "test-cross: installing the packages failed" >&2
 
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-2}
-targets=${PONDERA_CROSS_TARGETS:-plain-multiply libcxx cross-aarch64 cross-armhf cross-s390x cross-mingw64}
+targets=${PONDERA_CROSS_TARGETS:-plain-multiply cross-aarch64 cross-armhf cross-s390x cross-mingw64 libcxx}
 corpus=$root/build/cross-corpus
 
 fail() {
