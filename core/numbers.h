@@ -488,7 +488,10 @@ ParsedNumber ParseNumber(std::string_view text);
 std::string FormatFixed(Extended value, int decimals);
 
 // The shortest decimal text that ParseNumber reads back to the same stored
-// value, laid out as C's "%g" does ("1e+38", "0.0001", "15.999").
+// value: the value rounded (ties to even) to the fewest significant digits
+// that still read back, laid out as C's "%.<digits>g" lays it out ("1e+38",
+// "0.0001", "15.999"). Found directly from the bounds of the stored value,
+// without parsing candidates back.
 std::string FormatShortest(StoredReal value);
 
 }  // namespace pondera
