@@ -26,6 +26,13 @@ class Output {
   }
   void Add(char c) { buffer_ += c; }
 
+  // The buffer itself, for a writer that appends to it in place; Added()
+  // afterwards writes it out once it is full.
+  std::string& Buffer() { return buffer_; }
+  void Added() {
+    if (buffer_.size() >= kFlushSize) Flush();
+  }
+
   // Writes what is buffered; done before anything goes to standard error,
   // so that the two keep their order on a terminal.
   void Flush() {
