@@ -2,7 +2,7 @@
 #include "app/prefsfile.h"
 
 #include "core/fileerror.h"
-#include "core/numbers.h"
+#include "core/errors.h"
 
 #include <cerrno>
 #include <charconv>

@@ -13,7 +13,7 @@
 #include <unistd.h>
 #endif
 
-#include "core/numbers.h"
+#include "core/errors.h"
 
 namespace pondera {
 namespace {

@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -236,6 +238,24 @@ TEST(FormatFixedTest, RoundsHalfAwayFromZeroOnTheExactValue) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(FormatFixed(c.value, c.decimals), c.text);
+  }
+}
+
+// Every two-decimal text from 0.00 to 9999.99 reads, stores and writes
+// back to itself: a molar mass the g/mol field shows must serve unchanged
+// as the operand of the next computation.
+TEST(FormatFixedTest, EveryTwoDecimalTextBelow10000WritesBackToItself) {
+  int failures = 0;
+  for (int hundredths = 0; hundredths < 1000000 && failures < 10; ++hundredths) {
+    char text[16];
+    const int length =
+        std::snprintf(text, sizeof text, "%d.%02d", hundredths / 100, hundredths % 100);
+    const std::string_view expected(text, static_cast<std::size_t>(length));
+    const std::string back = FormatFixed(StoredReal(ParseNumber(expected).value), 2);
+    if (back != expected) {
+      ADD_FAILURE() << expected << " writes back as " << back;
+      ++failures;
+    }
   }
 }
 
