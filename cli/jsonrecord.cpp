@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 
 namespace pondera {
@@ -62,12 +63,24 @@ constexpr std::array<char, 128> kEscapes = [] {
   return escapes;
 }();
 
+// The writers below write at `at` and return the end: the line's room is
+// reserved once, from the bound of what its parts can take.
+
+// A string takes at most 6 bytes for each of its bytes (a control
+// character's \u00XX) and its quotes.
+std::size_t StringBound(std::string_view text) { return 6 * text.size() + 2; }
+
+char* Put(std::string_view text, char* at) {
+  std::memcpy(at, text.data(), text.size());
+  return at + text.size();
+}
+
 // text as a JSON string. Each byte that does not belong to well-formed
 // UTF-8 (a stray continuation byte, a lead byte without its followers)
 // becomes one U+FFFD; the byte that cut a sequence short is then read
 // again on its own.
-void AppendString(std::string_view text, std::string& out) {
-  out += '"';
+char* PutString(std::string_view text, char* at) {
+  *at++ = '"';
   std::size_t plain = 0;  // start of the bytes not yet copied
   for (std::size_t i = 0; i < text.size();) {
     const auto c = static_cast<unsigned char>(text[i]);
@@ -77,14 +90,14 @@ void AppendString(std::string_view text, std::string& out) {
         ++i;
         continue;
       }
-      out.append(text.data() + plain, i - plain);
-      out += '\\';
-      out += escape;
+      at = Put(text.substr(plain, i - plain), at);
+      *at++ = '\\';
+      *at++ = escape;
       if (escape == 'u') {
         constexpr std::string_view kHex = "0123456789abcdef";
-        out += "00";
-        out += kHex[c >> 4];
-        out += kHex[c & 15];
+        at = Put("00", at);
+        *at++ = kHex[c >> 4];
+        *at++ = kHex[c & 15];
       }
       plain = ++i;
       continue;
@@ -95,22 +108,25 @@ void AppendString(std::string_view text, std::string& out) {
       i += length;
       continue;
     }
-    out.append(text.data() + plain, i - plain);
-    out += kReplacement;
+    at = Put(text.substr(plain, i - plain), at);
+    at = Put(kReplacement, at);
     plain = i += bad_at;
   }
-  out.append(text.data() + plain, text.size() - plain);
-  out += '"';
+  at = Put(text.substr(plain), at);
+  *at++ = '"';
+  return at;
 }
 
-void AppendInteger(std::uint64_t value, std::string& out) {
+constexpr std::size_t kIntegerBound = 21;  // "-" and 20 digits
+
+char* PutInteger(std::uint64_t value, char* at) {
   char digits[20];
   char* start = digits + sizeof digits;
   do {
     *--start = static_cast<char>('0' + value % 10);
     value /= 10;
   } while (value != 0);
-  out.append(start, digits + sizeof digits);
+  return Put(std::string_view(start, static_cast<std::size_t>(digits + sizeof digits - start)), at);
 }
 
 // A FormatFixed text ("-12.50", "0.00") written as JSON numbers have always
@@ -119,7 +135,10 @@ void AppendInteger(std::uint64_t value, std::string& out) {
 // below 10^-4. Scripts that compare the lines as text depend on that form;
 // for texts of more than 15 significant digits the digits are now the
 // text's own.
-void AppendFixedNumber(std::string_view text, std::string& out) {
+constexpr int kMostFixedDigits = 48;  // a stored value's text has at most 42
+constexpr std::size_t kFixedNumberBound = kMostFixedDigits + 24;
+
+char* PutFixedNumber(std::string_view text, char* at) {
   // Most texts are their own JSON form, or that less a trailing zero:
   // those with at most 15 digits before the point.
   constexpr std::size_t kLargestPlainText = 18;  // 15 digits "." 2 digits
@@ -127,142 +146,144 @@ void AppendFixedNumber(std::string_view text, std::string& out) {
   const std::size_t sign = !text.empty() && text[0] == '-' ? 1 : 0;
   if (size >= sign + 4 && size - sign <= kLargestPlainText && text[size - 3] == '.') {
     // "12.3" from "12.30", "100.0" from "100.00"
-    out.append(text.data(), text[size - 1] == '0' ? size - 1 : size);
-    return;
+    return Put(text.substr(0, text[size - 1] == '0' ? size - 1 : size), at);
   }
   // The significant digits, and where the point stands among them, counted
-  // from the first (-2: two zeros stand between the point and them). A
-  // stored value's text has at most 42 characters.
-  constexpr int kMostDigits = 48;
-  char digits[kMostDigits];
+  // from the first (-2: two zeros stand between the point and them).
+  char digits[kMostFixedDigits];
   int count = 0;
   int point_at = 0;
   bool fraction = false;
-  const bool negative = !text.empty() && text[0] == '-';
-  for (const char c : text.substr(negative ? 1 : 0)) {
+  for (const char c : text.substr(sign)) {
     if (c == '.') {
       fraction = true;
     } else if (count == 0 && c == '0') {
       point_at -= fraction ? 1 : 0;
-    } else if (count < kMostDigits) {
+    } else if (count < kMostFixedDigits) {
       digits[count++] = c;
       point_at += fraction ? 0 : 1;
     }
   }
   while (count > 0 && digits[count - 1] == '0') --count;
-  char number[kMostDigits + 24];
-  char* end = number;
-  if (negative) *end++ = '-';
+  if (sign != 0) *at++ = '-';
   constexpr int kLargestPlain = 15;
   constexpr int kSmallestPlain = -4;
-  if (count == 0) {
-    end = std::copy_n("0.0", 3, end);
-  } else if (count <= point_at && point_at <= kLargestPlain) {
-    end = std::copy_n(digits, count, end);
-    end = std::fill_n(end, point_at - count, '0');
-    end = std::copy_n(".0", 2, end);
-  } else if (0 < point_at && point_at <= kLargestPlain) {
-    end = std::copy_n(digits, point_at, end);
-    *end++ = '.';
-    end = std::copy_n(digits + point_at, count - point_at, end);
-  } else if (kSmallestPlain < point_at && point_at <= 0) {
-    end = std::copy_n("0.", 2, end);
-    end = std::fill_n(end, -point_at, '0');
-    end = std::copy_n(digits, count, end);
-  } else {
-    *end++ = digits[0];
-    if (count > 1) {
-      *end++ = '.';
-      end = std::copy_n(digits + 1, count - 1, end);
-    }
-    const int exponent = point_at - 1;
-    const int magnitude = exponent < 0 ? -exponent : exponent;
-    *end++ = 'e';
-    *end++ = exponent < 0 ? '-' : '+';
-    if (magnitude >= 100) *end++ = static_cast<char>('0' + magnitude / 100);
-    *end++ = static_cast<char>('0' + magnitude / 10 % 10);
-    *end++ = static_cast<char>('0' + magnitude % 10);
+  if (count == 0) return Put("0.0", at);
+  if (count <= point_at && point_at <= kLargestPlain) {
+    at = std::copy_n(digits, count, at);
+    at = std::fill_n(at, point_at - count, '0');
+    return Put(".0", at);
   }
-  out.append(number, end);
+  if (0 < point_at && point_at <= kLargestPlain) {
+    at = std::copy_n(digits, point_at, at);
+    *at++ = '.';
+    return std::copy_n(digits + point_at, count - point_at, at);
+  }
+  if (kSmallestPlain < point_at && point_at <= 0) {
+    at = Put("0.", at);
+    at = std::fill_n(at, -point_at, '0');
+    return std::copy_n(digits, count, at);
+  }
+  *at++ = digits[0];
+  if (count > 1) {
+    *at++ = '.';
+    at = std::copy_n(digits + 1, count - 1, at);
+  }
+  const int exponent = point_at - 1;
+  *at++ = 'e';
+  *at++ = exponent < 0 ? '-' : '+';
+  const int magnitude = exponent < 0 ? -exponent : exponent;
+  if (magnitude < 10) *at++ = '0';
+  return PutInteger(static_cast<std::uint64_t>(magnitude), at);
 }
 
-void AppendTextOrNull(const std::optional<std::string>& text, std::string& out) {
-  if (!text || text->empty()) {
-    out += "null";
-  } else {
-    AppendString(*text, out);
+char* PutTextOrNull(const std::optional<std::string>& text, char* at) {
+  if (!text || text->empty()) return Put("null", at);
+  return PutString(*text, at);
+}
+
+// Room for every part of the line, whatever its bytes.
+std::size_t LineBound(const FormulaRecord& record) {
+  constexpr std::size_t kFixedPart = 256;  // the names, brackets and nulls
+  constexpr std::size_t kRowPart = 96;
+  std::size_t bound = kFixedPart + StringBound(record.formula) + StringBound(record.shown) +
+                      (record.value ? record.value->size() : 0) + 2 * kIntegerBound +
+                      (record.reason ? StringBound(*record.reason) : 0) +
+                      // each token quoted with a comma, in place of its blank
+                      StringBound(record.tokens) + 3 * (record.tokens.size() + 1);
+  for (const CompositionRow& row : record.composition) {
+    bound += kRowPart + StringBound(row.symbol) + StringBound(row.name) + kIntegerBound +
+             2 * kFixedNumberBound;
   }
+  if (record.moles_for_grams) bound += StringBound(*record.moles_for_grams);
+  if (record.grams_for_moles) bound += StringBound(*record.grams_for_moles);
+  return bound;
+}
+
+char* PutRecord(const FormulaRecord& record, char* at) {
+  at = Put("{\"formula\":", at);
+  at = PutString(record.formula, at);
+  at = Put(",\"shown\":", at);
+  at = PutString(record.shown, at);
+  // The --value text itself: a JSON number that reads back to the same
+  // digits in a reader that keeps decimals.
+  at = Put(",\"value\":", at);
+  at = Put(record.value ? std::string_view(*record.value) : std::string_view("null"), at);
+  at = Put(",\"failed_token\":", at);
+  if (record.failed_token) {
+    const std::int64_t token = *record.failed_token;
+    if (token < 0) *at++ = '-';
+    at = PutInteger(
+        token < 0 ? 0 - static_cast<std::uint64_t>(token) : static_cast<std::uint64_t>(token), at);
+  } else {
+    at = Put("null", at);
+  }
+  at = Put(",\"reason\":", at);
+  at = record.reason ? PutString(*record.reason, at) : Put("null", at);
+  at = Put(",\"tokens\":[", at);
+  for (std::size_t start = 0; start < record.tokens.size();) {
+    std::size_t end = record.tokens.find(' ', start);
+    if (end == std::string::npos) end = record.tokens.size();
+    if (start != 0) *at++ = ',';
+    at = PutString(std::string_view(record.tokens).substr(start, end - start), at);
+    start = end + 1;
+  }
+  at = Put("],\"total\":", at);
+  at = record.value ? PutInteger(record.total, at) : Put("null", at);
+  at = Put(",\"composition\":[", at);
+  for (std::size_t k = 0; k < record.composition.size(); ++k) {
+    const CompositionRow& row = record.composition[k];
+    at = Put(k == 0 ? "{\"symbol\":" : ",{\"symbol\":", at);
+    at = PutString(row.symbol, at);
+    at = Put(",\"name\":", at);
+    at = PutString(row.name, at);
+    at = Put(",\"count\":", at);
+    at = PutInteger(row.count, at);
+    at = Put(",\"grams_per_mole\":", at);
+    at = PutFixedNumber(row.grams_per_mole, at);
+    at = Put(",\"percent\":", at);
+    at = PutFixedNumber(row.percent, at);
+    *at++ = '}';
+  }
+  *at++ = ']';
+  if (record.moles_for_grams) {
+    at = Put(",\"moles_for_grams\":", at);
+    at = PutTextOrNull(record.moles_for_grams, at);
+  }
+  if (record.grams_for_moles) {
+    at = Put(",\"grams_for_moles\":", at);
+    at = PutTextOrNull(record.grams_for_moles, at);
+  }
+  return Put("}\n", at);
 }
 
 }  // namespace
 
 void AppendJsonLine(const FormulaRecord& record, std::string& out) {
-  out += "{\"formula\":";
-  AppendString(record.formula, out);
-  out += ",\"shown\":";
-  AppendString(record.shown, out);
-  // The --value text itself: a JSON number that reads back to the same
-  // digits in a reader that keeps decimals.
-  out += ",\"value\":";
-  out += record.value ? std::string_view(*record.value) : std::string_view("null");
-  out += ",\"failed_token\":";
-  if (record.failed_token) {
-    if (*record.failed_token < 0) out += '-';
-    const std::int64_t token = *record.failed_token;
-    AppendInteger(
-        token < 0 ? 0 - static_cast<std::uint64_t>(token) : static_cast<std::uint64_t>(token), out);
-  } else {
-    out += "null";
-  }
-  out += ",\"reason\":";
-  if (record.reason) {
-    AppendString(*record.reason, out);
-  } else {
-    out += "null";
-  }
-  out += ",\"tokens\":";
-  out += '[';
-  for (std::size_t start = 0; start < record.tokens.size();) {
-    std::size_t end = record.tokens.find(' ', start);
-    if (end == std::string::npos) end = record.tokens.size();
-    if (start != 0) out += ',';
-    AppendString(std::string_view(record.tokens).substr(start, end - start), out);
-    start = end + 1;
-  }
-  out += ']';
-  out += ",\"total\":";
-  if (record.value) {
-    AppendInteger(record.total, out);
-  } else {
-    out += "null";
-  }
-  out += ",\"composition\":";
-  out += '[';
-  for (std::size_t k = 0; k < record.composition.size(); ++k) {
-    const CompositionRow& row = record.composition[k];
-    if (k != 0) out += ',';
-    out += "{\"symbol\":";
-    AppendString(row.symbol, out);
-    out += ",\"name\":";
-    AppendString(row.name, out);
-    out += ",\"count\":";
-    AppendInteger(row.count, out);
-    out += ",\"grams_per_mole\":";
-    AppendFixedNumber(row.grams_per_mole, out);
-    out += ",\"percent\":";
-    AppendFixedNumber(row.percent, out);
-    out += '}';
-  }
-  out += ']';
-  if (record.moles_for_grams) {
-    out += ",\"moles_for_grams\":";
-    AppendTextOrNull(record.moles_for_grams, out);
-  }
-  if (record.grams_for_moles) {
-    out += ",\"grams_for_moles\":";
-    AppendTextOrNull(record.grams_for_moles, out);
-  }
-  out += "}\n";
+  const std::size_t start = out.size();
+  out.resize(start + LineBound(record));
+  char* const end = PutRecord(record, out.data() + start);
+  out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
 std::string JsonLine(const FormulaRecord& record) {
