@@ -6,7 +6,8 @@
 #     typical and extreme formulas, the number helpers, the table reader,
 #     and one redraw of the formula strip (Qt's offscreen platform);
 #   - pondera-calc as a whole process, start-up and I/O included, on 100,000
-#     formulas from standard input, without options and with --json;
+#     formulas from standard input, without options, with --value and with
+#     --json;
 #   - pondera from process start until its main window is mapped on a
 #     virtual display (Xvfb, no window manager), with its peak memory then.
 #
@@ -65,6 +66,7 @@ calc_bench() {
   }'
 }
 calc_bench "" " (target: 1000000 or more)"
+calc_bench " --value" "" --value
 calc_bench " --json" "" --json
 
 # Start-up: each run in a fresh folder with our table and no Prefs.ini, on a
