@@ -276,8 +276,8 @@ std::string FormatShortest(StoredReal value) {
 
   // For each precision in turn, the value rounded to it (ties to even on the
   // exact digits) as a scaled integer; the first that lies within the bounds
-  // gives the text. The loop always ends early: see kScaledDigits.
-  // The integers within the bounds.
+  // gives the text. The loop always ends early: see kScaledDigits. The
+  // bounds as the least and the most integer that read back:
   const std::uint64_t least = scaled.lower.whole + (scaled.lower.exact ? 0 : 1);
   const std::uint64_t most = scaled.upper.whole - (scaled.upper.exact ? 1 : 0);
   std::uint64_t prefix = 0;
