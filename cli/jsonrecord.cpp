@@ -138,23 +138,13 @@ char* PutInteger(std::uint64_t value, char* at) {
 constexpr int kMostFixedDigits = 48;  // a stored value's text has at most 42
 constexpr std::size_t kFixedNumberBound = kMostFixedDigits + 24;
 
-char* PutFixedNumber(std::string_view text, char* at) {
-  // Most texts are their own JSON form, or that less a trailing zero:
-  // those with at most 15 digits before the point.
-  constexpr std::size_t kLargestPlainText = 18;  // 15 digits "." 2 digits
-  const std::size_t size = text.size();
-  const std::size_t sign = !text.empty() && text[0] == '-' ? 1 : 0;
-  if (size >= sign + 4 && size - sign <= kLargestPlainText && text[size - 3] == '.') {
-    // "12.3" from "12.30", "100.0" from "100.00"
-    return Put(text.substr(0, text[size - 1] == '0' ? size - 1 : size), at);
-  }
-  // The significant digits, and where the point stands among them, counted
-  // from the first (-2: two zeros stand between the point and them).
-  char digits[kMostFixedDigits];
+// The significant digits of an unsigned FormatFixed text, without trailing
+// zeros, and where the point stands among them counted from the first (-2:
+// two zeros stand between the point and them). Returns how many.
+int SignificantDigits(std::string_view text, char* digits, int& point_at) {
   int count = 0;
-  int point_at = 0;
   bool fraction = false;
-  for (const char c : text.substr(sign)) {
+  for (const char c : text) {
     if (c == '.') {
       fraction = true;
     } else if (count == 0 && c == '0') {
@@ -165,7 +155,11 @@ char* PutFixedNumber(std::string_view text, char* at) {
     }
   }
   while (count > 0 && digits[count - 1] == '0') --count;
-  if (sign != 0) *at++ = '-';
+  return count;
+}
+
+// The digits laid out as a double prints in JSON.
+char* PutDigitsAsDouble(const char* digits, int count, int point_at, char* at) {
   constexpr int kLargestPlain = 15;
   constexpr int kSmallestPlain = -4;
   if (count == 0) return Put("0.0", at);
@@ -195,6 +189,24 @@ char* PutFixedNumber(std::string_view text, char* at) {
   const int magnitude = exponent < 0 ? -exponent : exponent;
   if (magnitude < 10) *at++ = '0';
   return PutInteger(static_cast<std::uint64_t>(magnitude), at);
+}
+
+char* PutFixedNumber(std::string_view text, char* at) {
+  // Most texts are their own JSON form, or that less a trailing zero:
+  // those with at most 15 digits before the point.
+  constexpr std::size_t kLargestPlainText = 18;  // 15 digits "." 2 digits
+  const std::size_t size = text.size();
+  const std::size_t sign = !text.empty() && text[0] == '-' ? 1 : 0;
+  if (size >= sign + 4 && size - sign <= kLargestPlainText && text[size - 3] == '.') {
+    // "12.3" from "12.30", "100.0" from "100.00"
+    return Put(text.substr(0, text[size - 1] == '0' ? size - 1 : size), at);
+  }
+  // The significant digits, and where the point stands among them.
+  char digits[kMostFixedDigits];
+  int point_at = 0;
+  const int count = SignificantDigits(text.substr(sign), digits, point_at);
+  if (sign != 0) *at++ = '-';
+  return PutDigitsAsDouble(digits, count, point_at, at);
 }
 
 char* PutTextOrNull(const std::optional<std::string>& text, char* at) {
