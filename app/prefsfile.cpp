@@ -3,7 +3,7 @@
 
 #include "app/filecalls.h"
 #include "core/fileerror.h"
-#include "core/numbers.h"
+#include "core/errors.h"
 
 #include <initializer_list>
 #include <limits>

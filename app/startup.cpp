@@ -3,7 +3,7 @@
 
 #include "app/prefsfile.h"
 #include "app/prefswindows.h"
-#include "core/numbers.h"
+#include "core/errors.h"
 #include "ui/mainwindow.h"
 #include "ui/windowsupport.h"
 

@@ -2,7 +2,8 @@
 // The exact arithmetic on the engine's own work, with Google Benchmark:
 // a weight times a count plus the sum, rounded to the stored format, as the
 // evaluator does per symbol; ParseNumber on table and field texts;
-// FormatFixed on a molar mass. For comparison the same work with two other
+// FormatFixed on a molar mass; FormatShortest on a weight and over the
+// stored range. For comparison the same work with two other
 // 64-bit-significand types: Boost.Multiprecision's cpp_bin_float, and (on
 // x86-64) the hardware's long double.
 #include <benchmark/benchmark.h>
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -67,6 +69,23 @@ void BM_FormatShortest(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(FormatShortest(stored));
 }
 BENCHMARK(BM_FormatShortest);
+
+// Over the whole stored range: 1,024 values with random bits, from 2^-128
+// to 2^126, half of them negative.
+void BM_FormatShortestRange(benchmark::State& state) {
+  std::vector<StoredReal> values;
+  std::mt19937_64 random(1);
+  for (int k = 0; k < 1024; ++k) {
+    const int exponent = static_cast<int>(random() % 255) - 128;
+    values.emplace_back(
+        Extended::FromParts((random() & 1) != 0, exponent, random() | (1ull << 63)));
+  }
+  for (auto _ : state) {
+    for (const StoredReal& value : values) benchmark::DoNotOptimize(FormatShortest(value));
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(values.size()));
+}
+BENCHMARK(BM_FormatShortestRange);
 
 // cpp_bin_float with the x87 format's significand and exponent range, and
 // no expression templates, so every operation rounds as the hardware does.

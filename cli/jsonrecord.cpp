@@ -1,62 +1,306 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/jsonrecord.h"
 
-#include <charconv>
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstring>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 namespace pondera {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+constexpr std::string_view kReplacement = "\xef\xbf\xbd";  // U+FFFD
 
-// A decimal text our writers made as a JSON number. The texts have at most
-// 13 significant digits, so the nearest double is written back with the
-// same digits.
-Json Number(std::string_view text) {
-  double value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return Json(std::string(text));
-  return Json(value);
+// The length of the well-formed UTF-8 sequence at the start of text, or 0
+// where none starts there; *bad_at is then how many bytes of it were
+// acceptable before the one that is not (a reader resumes at that byte).
+// Overlong forms, surrogates and code points above U+10FFFF are not UTF-8.
+std::size_t SequenceLength(std::string_view text, std::size_t* bad_at) {
+  const auto lead = static_cast<unsigned char>(text[0]);
+  std::size_t length = 0;
+  unsigned char second_low = 0x80;
+  unsigned char second_high = 0xbf;
+  if (lead >= 0xc2 && lead <= 0xdf) {
+    length = 2;
+  } else if (lead >= 0xe0 && lead <= 0xef) {
+    length = 3;
+    if (lead == 0xe0) second_low = 0xa0;   // overlong below U+0800
+    if (lead == 0xed) second_high = 0x9f;  // surrogates
+  } else if (lead >= 0xf0 && lead <= 0xf4) {
+    length = 4;
+    if (lead == 0xf0) second_low = 0x90;   // overlong below U+10000
+    if (lead == 0xf4) second_high = 0x8f;  // above U+10FFFF
+  } else {
+    *bad_at = 1;  // no lead byte: the byte itself is replaced
+    return 0;
+  }
+  for (std::size_t k = 1; k < length; ++k) {
+    const unsigned char low = k == 1 ? second_low : 0x80;
+    const unsigned char high = k == 1 ? second_high : 0xbf;
+    if (k >= text.size() || static_cast<unsigned char>(text[k]) < low ||
+        static_cast<unsigned char>(text[k]) > high) {
+      *bad_at = k;
+      return 0;
+    }
+  }
+  return length;
 }
 
-Json TextOrNull(const std::optional<std::string>& text) {
-  if (!text || text->empty()) return nullptr;
-  return *text;
+// How each ASCII byte is written inside a JSON string: 0 as itself, 'u' as
+// \u00XX, any other as a backslash and that letter.
+constexpr std::array<char, 128> kEscapes = [] {
+  std::array<char, 128> escapes{};
+  for (std::size_t c = 0; c < 0x20; ++c) escapes[c] = 'u';
+  escapes['\b'] = 'b';
+  escapes['\t'] = 't';
+  escapes['\n'] = 'n';
+  escapes['\f'] = 'f';
+  escapes['\r'] = 'r';
+  escapes['"'] = '"';
+  escapes['\\'] = '\\';
+  return escapes;
+}();
+
+// The writers below write at `at` and return the end: the line's room is
+// reserved once, from the bound of what its parts can take.
+
+// A string takes at most 6 bytes for each of its bytes (a control
+// character's \u00XX) and its quotes.
+std::size_t StringBound(std::string_view text) { return 6 * text.size() + 2; }
+
+char* Put(std::string_view text, char* at) {
+  std::memcpy(at, text.data(), text.size());
+  return at + text.size();
+}
+
+// text as a JSON string. Each byte that does not belong to well-formed
+// UTF-8 (a stray continuation byte, a lead byte without its followers)
+// becomes one U+FFFD; the byte that cut a sequence short is then read
+// again on its own.
+char* PutString(std::string_view text, char* at) {
+  *at++ = '"';
+  std::size_t plain = 0;  // start of the bytes not yet copied
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      const char escape = kEscapes[c];
+      if (escape == 0) {
+        ++i;
+        continue;
+      }
+      at = Put(text.substr(plain, i - plain), at);
+      *at++ = '\\';
+      *at++ = escape;
+      if (escape == 'u') {
+        constexpr std::string_view kHex = "0123456789abcdef";
+        at = Put("00", at);
+        *at++ = kHex[c >> 4];
+        *at++ = kHex[c & 15];
+      }
+      plain = ++i;
+      continue;
+    }
+    std::size_t bad_at = 0;
+    const std::size_t length = SequenceLength(text.substr(i), &bad_at);
+    if (length != 0) {
+      i += length;
+      continue;
+    }
+    at = Put(text.substr(plain, i - plain), at);
+    at = Put(kReplacement, at);
+    plain = i += bad_at;
+  }
+  at = Put(text.substr(plain), at);
+  *at++ = '"';
+  return at;
+}
+
+constexpr std::size_t kIntegerBound = 21;  // "-" and 20 digits
+
+char* PutInteger(std::uint64_t value, char* at) {
+  char digits[20];
+  char* start = digits + sizeof digits;
+  do {
+    *--start = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  return Put(std::string_view(start, static_cast<std::size_t>(digits + sizeof digits - start)), at);
+}
+
+// A FormatFixed text ("-12.50", "0.00") written as JSON numbers have always
+// been written here, as the nearest double prints: no trailing zeros, at
+// least one digit behind the point, the exponent form from 10^15 up and
+// below 10^-4. Scripts that compare the lines as text depend on that form;
+// for texts of more than 15 significant digits the digits are now the
+// text's own.
+constexpr int kMostFixedDigits = 48;  // a stored value's text has at most 42
+constexpr std::size_t kFixedNumberBound = kMostFixedDigits + 24;
+
+// The significant digits of an unsigned FormatFixed text, without trailing
+// zeros, and where the point stands among them counted from the first (-2:
+// two zeros stand between the point and them). Returns how many.
+int SignificantDigits(std::string_view text, char* digits, int& point_at) {
+  int count = 0;
+  bool fraction = false;
+  for (const char c : text) {
+    if (c == '.') {
+      fraction = true;
+    } else if (count == 0 && c == '0') {
+      point_at -= fraction ? 1 : 0;
+    } else if (count < kMostFixedDigits) {
+      digits[count++] = c;
+      point_at += fraction ? 0 : 1;
+    }
+  }
+  while (count > 0 && digits[count - 1] == '0') --count;
+  return count;
+}
+
+// The digits laid out as a double prints in JSON.
+char* PutDigitsAsDouble(const char* digits, int count, int point_at, char* at) {
+  constexpr int kLargestPlain = 15;
+  constexpr int kSmallestPlain = -4;
+  if (count == 0) return Put("0.0", at);
+  if (count <= point_at && point_at <= kLargestPlain) {
+    at = std::copy_n(digits, count, at);
+    at = std::fill_n(at, point_at - count, '0');
+    return Put(".0", at);
+  }
+  if (0 < point_at && point_at <= kLargestPlain) {
+    at = std::copy_n(digits, point_at, at);
+    *at++ = '.';
+    return std::copy_n(digits + point_at, count - point_at, at);
+  }
+  if (kSmallestPlain < point_at && point_at <= 0) {
+    at = Put("0.", at);
+    at = std::fill_n(at, -point_at, '0');
+    return std::copy_n(digits, count, at);
+  }
+  *at++ = digits[0];
+  if (count > 1) {
+    *at++ = '.';
+    at = std::copy_n(digits + 1, count - 1, at);
+  }
+  const int exponent = point_at - 1;
+  *at++ = 'e';
+  *at++ = exponent < 0 ? '-' : '+';
+  const int magnitude = exponent < 0 ? -exponent : exponent;
+  if (magnitude < 10) *at++ = '0';
+  return PutInteger(static_cast<std::uint64_t>(magnitude), at);
+}
+
+char* PutFixedNumber(std::string_view text, char* at) {
+  // Most texts are their own JSON form, or that less a trailing zero:
+  // those with at most 15 digits before the point.
+  constexpr std::size_t kLargestPlainText = 18;  // 15 digits "." 2 digits
+  const std::size_t size = text.size();
+  const std::size_t sign = !text.empty() && text[0] == '-' ? 1 : 0;
+  if (size >= sign + 4 && size - sign <= kLargestPlainText && text[size - 3] == '.') {
+    // "12.3" from "12.30", "100.0" from "100.00"
+    return Put(text.substr(0, text[size - 1] == '0' ? size - 1 : size), at);
+  }
+  // The significant digits, and where the point stands among them.
+  char digits[kMostFixedDigits];
+  int point_at = 0;
+  const int count = SignificantDigits(text.substr(sign), digits, point_at);
+  if (sign != 0) *at++ = '-';
+  return PutDigitsAsDouble(digits, count, point_at, at);
+}
+
+char* PutTextOrNull(const std::optional<std::string>& text, char* at) {
+  if (!text || text->empty()) return Put("null", at);
+  return PutString(*text, at);
+}
+
+// Room for every part of the line, whatever its bytes.
+std::size_t LineBound(const FormulaRecord& record) {
+  constexpr std::size_t kFixedPart = 256;  // the names, brackets and nulls
+  constexpr std::size_t kRowPart = 96;
+  std::size_t bound = kFixedPart + StringBound(record.formula) + StringBound(record.shown) +
+                      (record.value ? record.value->size() : 0) + 2 * kIntegerBound +
+                      (record.reason ? StringBound(*record.reason) : 0) +
+                      // each token quoted with a comma, in place of its blank
+                      StringBound(record.tokens) + 3 * (record.tokens.size() + 1);
+  for (const CompositionRow& row : record.composition) {
+    bound += kRowPart + StringBound(row.symbol) + StringBound(row.name) + kIntegerBound +
+             2 * kFixedNumberBound;
+  }
+  if (record.moles_for_grams) bound += StringBound(*record.moles_for_grams);
+  if (record.grams_for_moles) bound += StringBound(*record.grams_for_moles);
+  return bound;
+}
+
+char* PutRecord(const FormulaRecord& record, char* at) {
+  at = Put("{\"formula\":", at);
+  at = PutString(record.formula, at);
+  at = Put(",\"shown\":", at);
+  at = PutString(record.shown, at);
+  // The --value text itself: a JSON number that reads back to the same
+  // digits in a reader that keeps decimals.
+  at = Put(",\"value\":", at);
+  at = Put(record.value ? std::string_view(*record.value) : std::string_view("null"), at);
+  at = Put(",\"failed_token\":", at);
+  if (record.failed_token) {
+    const std::int64_t token = *record.failed_token;
+    if (token < 0) *at++ = '-';
+    at = PutInteger(
+        token < 0 ? 0 - static_cast<std::uint64_t>(token) : static_cast<std::uint64_t>(token), at);
+  } else {
+    at = Put("null", at);
+  }
+  at = Put(",\"reason\":", at);
+  at = record.reason ? PutString(*record.reason, at) : Put("null", at);
+  at = Put(",\"tokens\":[", at);
+  for (std::size_t start = 0; start < record.tokens.size();) {
+    std::size_t end = record.tokens.find(' ', start);
+    if (end == std::string::npos) end = record.tokens.size();
+    if (start != 0) *at++ = ',';
+    at = PutString(std::string_view(record.tokens).substr(start, end - start), at);
+    start = end + 1;
+  }
+  at = Put("],\"total\":", at);
+  at = record.value ? PutInteger(record.total, at) : Put("null", at);
+  at = Put(",\"composition\":[", at);
+  for (std::size_t k = 0; k < record.composition.size(); ++k) {
+    const CompositionRow& row = record.composition[k];
+    at = Put(k == 0 ? "{\"symbol\":" : ",{\"symbol\":", at);
+    at = PutString(row.symbol, at);
+    at = Put(",\"name\":", at);
+    at = PutString(row.name, at);
+    at = Put(",\"count\":", at);
+    at = PutInteger(row.count, at);
+    at = Put(",\"grams_per_mole\":", at);
+    at = PutFixedNumber(row.grams_per_mole, at);
+    at = Put(",\"percent\":", at);
+    at = PutFixedNumber(row.percent, at);
+    *at++ = '}';
+  }
+  *at++ = ']';
+  if (record.moles_for_grams) {
+    at = Put(",\"moles_for_grams\":", at);
+    at = PutTextOrNull(record.moles_for_grams, at);
+  }
+  if (record.grams_for_moles) {
+    at = Put(",\"grams_for_moles\":", at);
+    at = PutTextOrNull(record.grams_for_moles, at);
+  }
+  return Put("}\n", at);
 }
 
 }  // namespace
 
+void AppendJsonLine(const FormulaRecord& record, std::string& out) {
+  const std::size_t start = out.size();
+  out.resize(start + LineBound(record));
+  char* const end = PutRecord(record, out.data() + start);
+  out.resize(static_cast<std::size_t>(end - out.data()));
+}
+
 std::string JsonLine(const FormulaRecord& record) {
-  Json object;
-  object["formula"] = record.formula;
-  object["shown"] = record.shown;
-  object["value"] = record.value ? Number(*record.value) : Json(nullptr);
-  object["failed_token"] = record.failed_token ? Json(*record.failed_token) : Json(nullptr);
-  Json tokens = Json::array();
-  for (std::size_t start = 0; start < record.tokens.size();) {
-    std::size_t end = record.tokens.find(' ', start);
-    if (end == std::string::npos) end = record.tokens.size();
-    tokens.push_back(record.tokens.substr(start, end - start));
-    start = end + 1;
-  }
-  object["tokens"] = std::move(tokens);
-  object["total"] = record.value ? Json(record.total) : Json(nullptr);
-  Json composition = Json::array();
-  for (const CompositionRow& row : record.composition) {
-    composition.push_back({{"symbol", row.symbol},
-                           {"name", row.name},
-                           {"count", row.count},
-                           {"grams_per_mole", Number(row.grams_per_mole)},
-                           {"percent", Number(row.percent)}});
-  }
-  object["composition"] = std::move(composition);
-  if (record.moles_for_grams) object["moles_for_grams"] = TextOrNull(record.moles_for_grams);
-  if (record.grams_for_moles) object["grams_for_moles"] = TextOrNull(record.grams_for_moles);
-  std::string line = object.dump(-1, ' ', false, Json::error_handler_t::replace);
-  line += '\n';
+  std::string line;
+  AppendJsonLine(record, line);
   return line;
 }
 

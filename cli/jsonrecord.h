@@ -29,16 +29,23 @@ struct FormulaRecord {
   std::string shown;                         // what the g/mol field shows: "18.02", "ERROR!" or ""
   std::optional<std::string> value;          // the stored molar mass, shortest ("18.01528")
   std::optional<std::int64_t> failed_token;  // the 1-based token where evaluation failed
-  std::string tokens;                        // the token list, tokens joined by one blank
-  AtomCount total = 0;                       // the atoms and groups counted
+  // Why the formula gave no molar mass, in words for the user; none when
+  // it gave one or was empty.
+  std::optional<std::string> reason;
+  std::string tokens;   // the token list, tokens joined by one blank
+  AtomCount total = 0;  // the atoms and groups counted
   std::vector<CompositionRow> composition;
   std::optional<std::string> moles_for_grams;  // with --grams: the mol field's text
   std::optional<std::string> grams_for_moles;  // with --moles: the g field's text
 };
 
-// The object on one line, with its line feed: value, the masses and the
-// shares as JSON numbers, the quantity texts as the fields show them (null
-// when a field stays empty).
+// Appends the object on one line, with its line feed: value as the
+// --value text itself, a JSON number with exactly those digits; the masses
+// and the shares as JSON numbers; the quantity texts as the fields show
+// them (null when a field stays empty). No number passes through a double.
+void AppendJsonLine(const FormulaRecord& record, std::string& out);
+
+// The same line as a string of its own.
 std::string JsonLine(const FormulaRecord& record);
 
 }  // namespace pondera

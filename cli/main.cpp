@@ -168,7 +168,8 @@ class Calculator {
       record.failed_token = evaluation.bad_token;
     }
     if (options_.json) {
-      out_.Add(JsonLine(record));
+      AppendJsonLine(record, out_.Buffer());
+      out_.Added();
     } else {
       WriteText(record, has_mass ? &evaluation.checklist : nullptr);
     }

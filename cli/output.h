@@ -33,6 +33,13 @@ class Output {
   void MarkComplete() { complete_ = buffer_.size(); }
   void DropIncomplete() { buffer_.resize(complete_); }
 
+  // The buffer itself, for a writer that appends to it in place; Added()
+  // afterwards writes it out once it is full.
+  std::string& Buffer() { return buffer_; }
+  void Added() {
+    if (buffer_.size() >= kFlushSize) Flush();
+  }
+
   // Writes what is buffered; done before anything goes to standard error,
   // so that the two keep their order on a terminal.
   void Flush() {

@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "core/numbers.h"
+#include "core/errors.h"
 
 namespace pondera {
 

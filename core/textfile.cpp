@@ -20,7 +20,7 @@
 #include <unistd.h>
 #endif
 
-#include "core/numbers.h"
+#include "core/errors.h"
 
 namespace pondera {
 namespace {

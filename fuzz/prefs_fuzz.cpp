@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/prefsfile.h"
-#include "core/numbers.h"
+#include "core/errors.h"
 #include "fuzz/support.h"
 
 namespace pondera {

@@ -6,7 +6,8 @@
 #     typical and extreme formulas, the number helpers, the table reader,
 #     and one redraw of the formula strip (Qt's offscreen platform);
 #   - pondera-calc as a whole process, start-up and I/O included, on 100,000
-#     formulas from standard input, without options and with --json;
+#     formulas from standard input, without options, with --value and with
+#     --json;
 #   - pondera-calc's peak memory on one line of 16 MiB, the longest it takes
 #     (bench/calc_memory.sh);
 #   - pondera from process start until its main window is mapped on a
@@ -67,6 +68,7 @@ calc_bench() {
   }'
 }
 calc_bench "" " (target: 1000000 or more)"
+calc_bench " --value" "" --value
 calc_bench " --json" "" --json
 echo "== pondera-calc's peak memory on one 16 MiB line (target: 16 bytes or less per input byte)"
 bash bench/calc_memory.sh build/release/cli/pondera-calc data/periodic.txt

@@ -2,7 +2,7 @@
 #include "ui/windowsupport.h"
 
 #include "core/fileerror.h"
-#include "core/numbers.h"
+#include "core/errors.h"
 
 #include <QAction>
 #include <QApplication>

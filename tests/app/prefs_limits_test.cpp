@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "app/prefsfile.h"
-#include "core/numbers.h"
+#include "core/errors.h"
 #include "tests/support/tempfolder.h"
 
 namespace pondera {

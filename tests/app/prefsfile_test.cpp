@@ -30,7 +30,7 @@
 #include <gtest/gtest.h>
 
 #include "core/fileerror.h"
-#include "core/numbers.h"
+#include "core/errors.h"
 #include "core/textfile.h"
 #include "tests/support/tempfolder.h"
 

@@ -6,7 +6,7 @@
 #include "app/prefswindows.h"
 #include "app/startup.h"
 #include "core/fileerror.h"
-#include "core/numbers.h"
+#include "core/errors.h"
 #include "tests/support/uitesting.h"
 #include "ui/mainwindow.h"
 #include "ui/windowsupport.h"

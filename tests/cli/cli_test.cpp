@@ -440,7 +440,7 @@ TEST_F(CalcTest, JsonLinesForEveryFormula) {
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0], nlohmann::json::parse(R"js({
     "formula": "CuSO4.5H2O", "shown": "249.69", "value": 249.685, "failed_token": null,
-    "tokens": ["Cu", "S", "4O", "(", "2H", "O", ")", "5"], "total": 21,
+    "reason": null, "tokens": ["Cu", "S", "4O", "(", "2H", "O", ")", "5"], "total": 21,
     "composition": [
       {"symbol": "H", "name": "Hydrogen", "count": 10, "grams_per_mole": 10.08, "percent": 4.04},
       {"symbol": "O", "name": "Oxygen", "count": 9, "grams_per_mole": 143.99, "percent": 57.67},
@@ -448,7 +448,7 @@ TEST_F(CalcTest, JsonLinesForEveryFormula) {
       {"symbol": "Cu", "name": "Copper", "count": 1, "grams_per_mole": 63.55, "percent": 25.45}],
     "moles_for_grams": "36.085E-3"})js"));
   EXPECT_EQ(lines[1], nlohmann::json::parse(R"js({
-    "formula": "(H2O", "shown": "ERROR!", "value": null, "failed_token": 4,
+    "formula": "(H2O", "shown": "ERROR!", "value": null, "failed_token": 4, "reason": null,
     "tokens": ["(", "2H", "O"], "total": null, "composition": [], "moles_for_grams": null})js"));
   EXPECT_EQ(lines[2]["shown"], "");
   EXPECT_EQ(lines[2]["tokens"], nlohmann::json::array());

@@ -3,8 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <random>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -238,6 +241,24 @@ TEST(FormatFixedTest, RoundsHalfAwayFromZeroOnTheExactValue) {
   }
 }
 
+// Every two-decimal text from 0.00 to 9999.99 reads, stores and writes
+// back to itself: a molar mass the g/mol field shows must serve unchanged
+// as the operand of the next computation.
+TEST(FormatFixedTest, EveryTwoDecimalTextBelow10000WritesBackToItself) {
+  int failures = 0;
+  for (int hundredths = 0; hundredths < 1000000 && failures < 10; ++hundredths) {
+    char text[16];
+    const int length =
+        std::snprintf(text, sizeof text, "%d.%02d", hundredths / 100, hundredths % 100);
+    const std::string_view expected(text, static_cast<std::size_t>(length));
+    const std::string back = FormatFixed(StoredReal(ParseNumber(expected).value), 2);
+    if (back != expected) {
+      ADD_FAILURE() << expected << " writes back as " << back;
+      ++failures;
+    }
+  }
+}
+
 TEST(FormatShortestTest, ShortestTextThatReadsBack) {
   struct Case {
     const char* in;
@@ -265,6 +286,109 @@ TEST(FormatShortestTest, ShortestTextThatReadsBack) {
     const std::string text = FormatShortest(stored);
     EXPECT_EQ(text, c.out);
     EXPECT_EQ(StoredReal(ParseNumber(text).value), stored);
+  }
+}
+
+// The rule FormatShortest keeps, the slow way: for each precision in turn,
+// the exact digits rounded to it (ties to even) and laid out as "%g" lays
+// them out, until a text reads back through ParseNumber and the store to
+// the same value.
+bool ReadsBackTo(const std::string& text, StoredReal value) {
+  const ParsedNumber back = ParseNumber(text);
+  if (!back.accepted) return false;
+  try {
+    return StoredReal(back.value) == value;
+  } catch (const FloatOverflowError&) {
+    return false;
+  }
+}
+
+std::string SlowShortest(StoredReal value) {
+  const Extended stored = value.Value();
+  if (stored.IsZero()) return "0";
+  const bool negative = stored.IsNegative();
+  // A binary fraction of b bits has b decimal digits: these decimals are
+  // every digit there is.
+  const int decimals = std::max(0, 63 - stored.Exponent());
+  const std::string fixed = FormatFixed(negative ? -stored : stored, decimals);
+  std::string all = fixed;
+  all.erase(std::remove(all.begin(), all.end(), '.'), all.end());
+  const std::size_t first = all.find_first_not_of('0');
+  const int integer_digits =
+      static_cast<int>(fixed.find('.') == std::string::npos ? fixed.size() : fixed.find('.'));
+  const int leading = static_cast<int>(first) - integer_digits;  // digits before the first
+  std::string digits = all.substr(first);
+  const int exponent10 = -leading - 1;
+  for (int precision = 1;; ++precision) {
+    std::string kept = digits.substr(0, static_cast<std::size_t>(precision));
+    int exponent = exponent10;
+    if (digits.size() > kept.size()) {
+      const char next = digits[kept.size()];
+      const bool beyond = digits.find_first_not_of('0', kept.size() + 1) != std::string::npos;
+      if (next > '5' || (next == '5' && (beyond || (kept.back() - '0') % 2 == 1))) {
+        std::size_t k = kept.size();
+        while (k > 0 && kept[k - 1] == '9') kept[--k] = '0';
+        if (k == 0) {
+          kept.insert(kept.begin(), '1');
+          kept.pop_back();
+          ++exponent;
+        } else {
+          ++kept[k - 1];
+        }
+      }
+    }
+    while (kept.size() > 1 && kept.back() == '0') kept.pop_back();
+    std::string text = negative ? "-" : "";
+    if (exponent < -4 || exponent >= precision) {
+      text += kept.substr(0, 1);
+      if (kept.size() > 1) text += "." + kept.substr(1);
+      const int size = std::abs(exponent);
+      text +=
+          (exponent < 0 ? "e-" : "e+") + std::string(size < 10 ? "0" : "") + std::to_string(size);
+    } else if (exponent >= 0) {
+      const std::size_t whole = static_cast<std::size_t>(exponent) + 1;
+      if (kept.size() <= whole) {
+        text += kept + std::string(whole - kept.size(), '0');
+      } else {
+        text += kept.substr(0, whole) + "." + kept.substr(whole);
+      }
+    } else {
+      text += "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + kept;
+    }
+    if (ReadsBackTo(text, value)) return text;
+  }
+}
+
+StoredReal StoredFromParts(bool negative, int exponent, std::uint64_t forty_bits) {
+  return StoredReal(Extended::FromParts(negative, exponent, forty_bits << 24));
+}
+
+// Against the slow rule: the ends of every binade (where the neighbour
+// below is half as far), the ends of the stored range, values exact in few
+// decimals (where a tie decides the last digit), and random bits over the
+// whole range.
+TEST(FormatShortestTest, SameTextAsTryingEveryPrecision) {
+  std::vector<StoredReal> values;
+  constexpr std::uint64_t kSmallest = std::uint64_t{1} << 39;
+  constexpr std::uint64_t kLargest = (std::uint64_t{1} << 40) - 1;
+  for (int exponent = -128; exponent <= 126; ++exponent) {
+    for (std::uint64_t m : {kSmallest, kSmallest + 1, kSmallest + 2, kLargest, kLargest - 1})
+      values.push_back(StoredFromParts(false, exponent, m));
+  }
+  for (std::uint64_t k = 1; k < 4000; ++k) {
+    values.emplace_back(Extended(k) / 4);        // quarters: x.25 and x.75 tie at one digit
+    values.emplace_back(Extended(k) * 1000003);  // integers with their own digits
+    values.push_back(StoredFromParts(false, 37, kSmallest + k));  // 137438953472.25 + ...
+  }
+  std::mt19937_64 random(20261225);
+  for (int k = 0; k < 40000; ++k) {
+    const int exponent = static_cast<int>(random() % 255) - 128;
+    values.push_back(
+        StoredFromParts((random() & 1) != 0, exponent, kSmallest | (random() % kSmallest)));
+  }
+  for (const StoredReal& value : values) {
+    const std::string expected = SlowShortest(value);
+    ASSERT_EQ(FormatShortest(value), expected) << expected;
   }
 }
 

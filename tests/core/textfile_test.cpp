@@ -15,7 +15,7 @@
 #include <unistd.h>
 #endif
 
-#include "core/numbers.h"
+#include "core/errors.h"
 #include "tests/support/tempfolder.h"
 
 namespace pondera {

@@ -4,7 +4,7 @@
 // menus, and the error box for an error raised in a handler.
 #include "tests/support/uitesting.h"
 
-#include "core/numbers.h"
+#include "core/errors.h"
 #include "ui/mainwindow.h"
 
 #include <QAccessible>

@@ -1,0 +1,102 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The JSON writer held against a strict JSON library: the same bytes for
+// any string, and the numbers in the form the lines have always had.
+#include "cli/jsonrecord.h"
+
+#include <cstdlib>
+#include <random>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "core/numbers.h"
+
+namespace pondera {
+namespace {
+
+// The formula member of a line, as written.
+std::string FormulaMember(const std::string& formula) {
+  FormulaRecord record;
+  record.formula = formula;
+  const std::string line = JsonLine(record);
+  const std::size_t start = line.find(':') + 1;
+  return line.substr(start, line.find(",\"shown\":") - start);
+}
+
+// Short random byte strings, biased towards the bytes that make UTF-8
+// (leads, continuations, the ends of the valid ranges) and the ones that
+// need escapes.
+TEST(JsonRecordTest, StringsAsAStrictLibraryWritesThem) {
+  const unsigned char pool[] = {0x00, 0x01, 0x08, 0x09, 0x0a, 0x0c, 0x0d, 0x1f, '"',  '\\', 'A',
+                                0x7f, 0x80, 0x8f, 0x90, 0x9f, 0xa0, 0xbf, 0xc0, 0xc1, 0xc2, 0xdf,
+                                0xe0, 0xe1, 0xed, 0xee, 0xef, 0xf0, 0xf1, 0xf4, 0xf5, 0xff};
+  std::mt19937 random(7);
+  for (int k = 0; k < 200000; ++k) {
+    std::string text;
+    const int size = static_cast<int>(random() % 7);
+    for (int i = 0; i < size; ++i) text += static_cast<char>(pool[random() % sizeof pool]);
+    const std::string expected =
+        nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    ASSERT_EQ(FormulaMember(text), expected) << testing::PrintToString(text);
+  }
+}
+
+// A FormatFixed text as the nearest double prints in JSON: what the lines
+// held before the writer was our own, for every text of up to 15 digits.
+TEST(JsonRecordTest, FixedNumbersInTheirDoubleForm) {
+  std::vector<std::string> texts = {"0.00",
+                                    "-0.00",
+                                    "100.00",
+                                    "0.50",
+                                    "0.05",
+                                    "12.30",
+                                    "999999999999999.00",
+                                    "1000000000000000.00",
+                                    "1234567890123.45",
+                                    "-7.00"};
+  std::mt19937_64 random(11);
+  for (int k = 0; k < 100000; ++k) {
+    const int digits = 1 + static_cast<int>(random() % 15);
+    std::uint64_t limit = 1;
+    for (int i = 0; i < digits; ++i) limit *= 10;
+    const Extended hundredths(random() % limit);
+    texts.push_back(FormatFixed(StoredReal(hundredths / 100), 2));
+  }
+  for (const std::string& text : texts) {
+    FormulaRecord record;
+    record.value = "1";
+    record.composition.push_back({"H", "Hydrogen", 1, text, text});
+    const std::string line = JsonLine(record);
+    const std::string expected = nlohmann::json(std::strtod(text.c_str(), nullptr)).dump();
+    const std::string member = "\"grams_per_mole\":" + expected + ",\"percent\":" + expected + "}";
+    ASSERT_NE(line.find(member), std::string::npos) << text << "\n" << line;
+  }
+}
+
+TEST(JsonRecordTest, ValueIsTheShortestTextItself) {
+  FormulaRecord record;
+  record.formula = "X";
+  record.shown = "860.84";
+  record.value = "860.838855916";
+  record.failed_token = std::nullopt;
+  record.total = 1;
+  EXPECT_EQ(JsonLine(record),
+            "{\"formula\":\"X\",\"shown\":\"860.84\",\"value\":860.838855916,"
+            "\"failed_token\":null,\"reason\":null,\"tokens\":[],\"total\":1,"
+            "\"composition\":[]}\n");
+  record = FormulaRecord{};
+  record.formula = "(H";
+  record.shown = "ERROR!";
+  record.failed_token = 2;
+  record.reason = "a \"(\" is never closed";
+  record.tokens = "( H";
+  record.grams_for_moles = "";
+  EXPECT_EQ(JsonLine(record),
+            "{\"formula\":\"(H\",\"shown\":\"ERROR!\",\"value\":null,\"failed_token\":2,"
+            "\"reason\":\"a \\\"(\\\" is never closed\",\"tokens\":[\"(\",\"H\"],"
+            "\"total\":null,\"composition\":[],\"grams_for_moles\":null}\n");
+}
+
+}  // namespace
+}  // namespace pondera
