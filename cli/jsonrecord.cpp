@@ -35,6 +35,7 @@ std::string JsonLine(const FormulaRecord& record) {
   object["shown"] = record.shown;
   object["value"] = record.value ? Number(*record.value) : Json(nullptr);
   object["failed_token"] = record.failed_token ? Json(*record.failed_token) : Json(nullptr);
+  object["reason"] = record.reason ? Json(*record.reason) : Json(nullptr);
   Json tokens = Json::array();
   for (std::size_t start = 0; start < record.tokens.size();) {
     std::size_t end = record.tokens.find(' ', start);

@@ -9,18 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "core/composition.h"
 #include "core/formula.h"
 
 namespace pondera {
-
-// One checklist row with its share of the molar mass.
-struct CompositionRow {
-  std::string symbol;  // without the blank a one-letter symbol carries
-  std::string name;    // without its leading blank
-  AtomCount count = 0;
-  std::string grams_per_mole;  // two decimals
-  std::string percent;         // two decimals
-};
 
 // One formula's result as pondera-calc reports it. Without a molar mass
 // there is no value, and total and composition mean nothing.
@@ -29,6 +21,7 @@ struct FormulaRecord {
   std::string shown;                         // what the g/mol field shows: "18.02", "ERROR!" or ""
   std::optional<std::string> value;          // the stored molar mass, shortest ("18.01528")
   std::optional<std::int64_t> failed_token;  // the 1-based token where evaluation failed
+  std::optional<std::string> reason;         // why there is no molar mass
   std::string tokens;                        // the token list, tokens joined by one blank
   AtomCount total = 0;                       // the atoms and groups counted
   std::vector<CompositionRow> composition;

@@ -47,14 +47,14 @@ void ShowError(FieldView& view) {
 
 }  // namespace
 
-void EnterInFormulaField(FieldView& view, const ElementTable& table, FieldState& state) {
+FormulaResult EnterInFormulaField(FieldView& view, const ElementTable& table, FieldState& state) {
   const std::string formula = view.Text(Field::kFormula);
-  if (formula.empty()) return;
-  const FormulaResult result = Evaluate(formula, table);
-  // Nothing that makes a token: the checklist and the other fields stay.
+  if (formula.empty()) return {};
+  FormulaResult result = Evaluate(formula, table);
+  // Nothing but blanks: the checklist and the other fields stay.
   if (result.status == FormulaStatus::kNoTokens) {
     ShowError(view);
-    return;
+    return result;
   }
   state.molar_mass = result.molar_mass;
   view.ClearChecklist();
@@ -66,18 +66,19 @@ void EnterInFormulaField(FieldView& view, const ElementTable& table, FieldState&
     view.Clear(Field::kGrams);
   if (!result.HasMolarMass()) {
     ShowError(view);
-    return;
+    return result;
   }
 
   if (view.ChecklistEnabled()) {
     view.ShowChecklist();
     for (const std::string& line : result.checklist) view.AddChecklistLine(line);
   }
-  const std::string text = FormatFixed(Extended(result.molar_mass), 2);
+  const std::string text = MolarMassText(result);
   view.ActivateMainWindow();
   view.SetText(Field::kMolarMass, text);
   view.SetFocus(Field::kFormula);
   view.SelectAll(Field::kFormula);
+  return result;
 }
 
 void EnterInMolarMassField(FieldView& view, FieldState& state) {
