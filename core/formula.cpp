@@ -224,12 +224,12 @@ class Evaluator {
     const char capital = static_cast<char>(symbol[0] - 'a' + 'A');
     std::string options;
     if (known(capital, symbol.size() == 2 ? symbol[1] : ' ')) {
-      options = std::string(1, capital) + symbol.substr(1);
+      options.assign(1, capital).append(symbol, 1);
     }
     if (symbol.size() == 2) {
       const char second = static_cast<char>(symbol[1] - 'a' + 'A');
       if (known(capital, ' ') && known(second, ' '))
-        options += (options.empty() ? "" : " or ") + std::string{capital, second};
+        options.append(options.empty() ? "" : " or ").append({capital, second});
     }
     if (options.empty()) return {};
     return ": symbols begin with a capital letter, as in " + options;

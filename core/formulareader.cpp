@@ -145,10 +145,13 @@ std::string Name(std::string_view text, std::size_t offset) {
   int n = 0;
   for (int shift = c.code > 0xffff ? 20 : 12; shift >= 0; shift -= 4)
     code[n++] = kHex[(c.code >> shift) & 15];
-  const std::string plus = "U+" + std::string(code, static_cast<std::size_t>(n));
+  std::string plus("U+");
+  plus.append(code, static_cast<std::size_t>(n));
   if (c.code < 0x20 || c.code == 0x7f || (c.code >= 0x80 && c.code < 0xa0)) return plus;
-  const std::string quoted = "\"" + std::string(text.substr(offset, c.bytes)) + "\"";
-  return c.code < 0x80 ? quoted : quoted + " (" + plus + ")";
+  std::string quoted(1, '"');
+  quoted.append(text.substr(offset, c.bytes)).append(1, '"');
+  if (c.code >= 0x80) quoted.append(" (").append(plus).append(1, ')');
+  return quoted;
 }
 
 // The subscript digits ₀ to ₉ are three bytes each: E2 82 80 to E2 82 89.
@@ -393,8 +396,9 @@ class Reader {
       ++letters;
     if (letters > 2) {
       const std::size_t shown = std::min<std::size_t>(letters, 12);
-      return Fail(start, "\"" + std::string(text_.substr(start, shown)) +
-                             (shown < letters ? "..." : "") + "\"" + At(start) +
+      std::string reason(1, '"');
+      reason.append(text_.substr(start, shown)).append(shown < letters ? "...\"" : "\"");
+      return Fail(start, reason + At(start) +
                              " is no element symbol: a symbol is a capital letter, alone or "
                              "with one small letter");
     }
