@@ -65,7 +65,10 @@ class Evaluator {
 
   // Sets the status, the molar mass, the counts of rows 1 to 143 and the
   // charge.
-  void Run() {
+  void Run(std::size_t depth) {
+    // Deep nesting keeps a weight per level; room for all of them at once
+    // spares the copies of a growing list.
+    if (depth > 64) saved_weights_.reserve(depth + 1);
     const std::vector<FormulaToken>& tokens = result_.tokens;
     const FormulaToken* part = nullptr;
     for (std::size_t i = 0; i < tokens.size(); ++i) {
@@ -100,9 +103,22 @@ class Evaluator {
   }
 
  private:
+  // A stored weight in two words, so a pasted formula nested a million
+  // times over needs no more than its tokens do.
   struct SavedWeight {
-    std::size_t depth;
-    StoredReal weight;
+    SavedWeight(std::size_t depth, StoredReal weight)
+        : significand(Extended(weight).Significand()),
+          depth(static_cast<std::uint32_t>(depth)),
+          exponent(static_cast<std::int16_t>(Extended(weight).Exponent())),
+          negative(Extended(weight).IsNegative()) {}
+    StoredReal Weight() const {
+      return StoredReal(Extended::FromParts(negative, exponent, significand));
+    }
+
+    std::uint64_t significand;
+    std::uint32_t depth;
+    std::int16_t exponent;
+    bool negative;
   };
   struct SavedFactor {
     std::size_t depth;
@@ -115,7 +131,7 @@ class Evaluator {
     // the product overflowed from a factor that fitted.
     if (multiplier == 0 || (inside == kHuge && factor_ != kHuge))
       saved_factors_.push_back({depth_, factor_});
-    if (!IsPositiveZero(weight_)) saved_weights_.push_back({depth_, weight_});
+    if (!IsPositiveZero(weight_)) saved_weights_.emplace_back(depth_, weight_);
     ++depth_;
     factor_ = inside;
     weight_ = StoredReal();
@@ -126,7 +142,7 @@ class Evaluator {
     --depth_;
     weight_ = StoredReal();
     if (!saved_weights_.empty() && saved_weights_.back().depth == depth_) {
-      weight_ = saved_weights_.back().weight;
+      weight_ = saved_weights_.back().Weight();
       saved_weights_.pop_back();
     }
     if (!saved_factors_.empty() && saved_factors_.back().depth == depth_) {
@@ -323,7 +339,7 @@ FormulaResult Evaluate(std::string_view formula, const ElementTable& table) {
     return result;
   }
   Evaluator evaluator(formula, table, result);
-  evaluator.Run();
+  evaluator.Run(reading.depth + 1);
   if (result.status == FormulaStatus::kCountOverflow) result.reason = "Too many atoms to count";
   if (result.status != FormulaStatus::kMolarMass) return result;
 

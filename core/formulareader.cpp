@@ -341,6 +341,7 @@ class Reader {
         if (!ReadSymbol(after)) return false;
       } else if (IsOpening(c.code) && !(c.code == '{' && IsBraceCharge())) {
         open_.push_back(static_cast<std::uint32_t>(out_.tokens.size()));
+        out_.depth = std::max(out_.depth, open_.size());
         Push(TokenKind::kOpen, at_, 1, 0, 1);
         ++at_;
         after = After::kOpen;

@@ -108,6 +108,8 @@ struct FormulaReading {
   // The 1-based number in the token list of a group left open, when that
   // is the error (one beyond the last token, where its ")" is missing).
   std::int64_t missing_token = 0;
+  // The most brackets open at once.
+  std::size_t depth = 0;
 
   bool Read() const { return error.empty(); }
 };
