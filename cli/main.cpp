@@ -86,7 +86,11 @@ void ReportError(const std::string& where, const PonderaError& error) {
   Report(where + ": " + WithFullStop(error.what()));
 }
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string Quoted(std::string_view text) {
+  std::string quoted(1, '"');
+  quoted.append(text).append(1, '"');
+  return quoted;
+}
 
 struct Options {
   std::string table;

@@ -22,7 +22,8 @@
 //   charges      last in a part, right after a symbol, a count or a
 //                closing bracket: ^2- ^+ {2-} ²⁻ ⁺; a plain sign right after
 //                a symbol, a subscript count or a closing bracket without
-//                multiplier: Na+ OH- [Fe(CN)6]- Fe+++
+//                multiplier: Na+ OH- [Fe(CN)6]- Fe+++; a charge belongs to its
+//                part, so the coefficient counts it too: 2Na+ is 2+
 //   blanks       at the ends, around a dot, after a coefficient and before
 //                a symbol or a bracket; never before a number or a charge
 // Everything else is an error: a sign right after digits (Fe3+ could be a
