@@ -6,6 +6,7 @@
 // no molar mass, and a role for every character. Evaluating the same text twice must give the same
 // result. An input with a NUL byte brings its own table: the bytes before it are the periodic.txt
 // for that run (odd symbols, the same symbol twice, short tables), the bytes after it the formula.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -225,7 +226,7 @@ class ModelReader {
       int value = 0;
       int digits = 0;
       for (; SuperscriptDigit(At()) >= 0; ++i_, ++digits)
-        value = value * 10 + SuperscriptDigit(At());
+        value = std::min(value * 10 + SuperscriptDigit(At()), 1000);
       sign = SuperscriptSign(At());
       if (sign == 0 || digits > 2 || (digits > 0 && value == 0)) return false;
       if (digits > 0) size = value;
