@@ -477,7 +477,6 @@ class Reader {
       ++at_;
       Digits digits;
       if (!ReadDigits(digits)) return false;
-      if (digits.subscript) digits = {};
       sign = SignOf(Peek().code);
       if (sign == 0 || digits.subscript)
         return Fail(start, Named(start) + " needs a charge behind it" + example);

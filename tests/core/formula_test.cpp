@@ -177,6 +177,7 @@ const ReadCase kErrors[] = {
     {"Na +", "Na", 4, "\"+\" at character 4 follows a blank"},
     {"SO4^2", "S 4O", 4, "\"^\" at character 4 needs a charge behind it, such as ^2- or ^+"},
     {"SO4{2-", "S 4O", 4, "begins a charge that needs its \"}\""},
+    {"SO4^₂-", "S 4O", 4, "\"^\" at character 4 needs a charge behind it"},
     {"Fe+++++", "Fe", 3, "repeats the sign 5 times: write ^5+"},
     {"CuSO4..5H2O", "Cu S 4O", 7, "Nothing stands between the dots at character 6 and character 7"},
     {"NaCl,KCl", "Na Cl", 5, "\",\" at character 5 is no part of a formula"},
