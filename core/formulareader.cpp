@@ -351,13 +351,16 @@ class Reader {
         Digits digits;
         if (!ReadDigits(digits)) return false;
         const std::string number = "The number " + DigitsText(start, digits.bytes) + At(start);
-        if (blank || after == After::kStart)
+        // Blanks behind a coefficient were passed before the body began.
+        if (blank || (start > 0 && text_[start - 1] == ' '))
           return Fail(start, number +
                                  " follows a blank, so it could count what stands before it or "
                                  "what follows: write it right behind what it counts");
-        return Fail(start, number +
-                               " has nothing before it to count (isotope labels such as [13C] "
-                               "are not read)");
+        if (after == After::kOpen)
+          return Fail(start, number +
+                                 " has nothing before it to count (isotope labels such as [13C] "
+                                 "are not read)");
+        return Fail(start, number + " has nothing before it to count");
       } else if (SignOf(c.code) != 0 || c.code == '^' || c.code == '{' ||
                  SuperscriptSignOf(c.code) != 0 || SuperscriptDigitOf(c.code) >= 0) {
         if (blank)

@@ -171,6 +171,7 @@ const ReadCase kErrors[] = {
     {"H2O 2", "2H O", 5, "The number 2 at character 5 follows a blank"},
     {"2 2H2O", "( ) 2", 3, "The number 2 at character 3 follows a blank"},
     {"[13C]", "[", 2, "(isotope labels such as [13C] are not read)"},
+    {"₂H", "", 1, "The number 2 at character 1 has nothing before it to count"},
     {"H₂2O", "", 3, "\"2\" at character 3 mixes ordinary and subscript digits"},
     {"H²O", "H", 2, "\"²\" (U+00B2) at character 2 is a superscript number without a sign"},
     {"Na+Cl-", "Na ^1+", 3, "\"+\" at character 3 is not at the end: a charge stands last"},
