@@ -21,8 +21,8 @@ ElementTable OurTable() {
   return table;
 }
 
-// A lipid with its charge counter ion: 60 characters, groups, a skipped "=".
-const std::string kOrganic60 = "CH3(CH2)7CH=CH(CH2)7COOCH2CH(OH)CH2OP(O)(OH)OCH2CH2N(CH3)3Cl";
+// A lipid with its charge counter ion: 59 characters, groups.
+const std::string kOrganic60 = "CH3(CH2)7CHCH(CH2)7COOCH2CH(OH)CH2OP(O)(OH)OCH2CH2N(CH3)3Cl";
 
 std::string Paste1MB() {
   const std::string unit = "C6H5CH2(CH2)3OH";

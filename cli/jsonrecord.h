@@ -9,18 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "core/composition.h"
 #include "core/formula.h"
 
 namespace pondera {
-
-// One checklist row with its share of the molar mass.
-struct CompositionRow {
-  std::string symbol;  // without the blank a one-letter symbol carries
-  std::string name;    // without its leading blank
-  AtomCount count = 0;
-  std::string grams_per_mole;  // two decimals
-  std::string percent;         // two decimals
-};
 
 // One formula's result as pondera-calc reports it. Without a molar mass
 // there is no value, and total and composition mean nothing.

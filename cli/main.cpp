@@ -20,6 +20,7 @@
 #include "cli/output.h"
 #include "cli/tablepath.h"
 #include "core/commands.h"
+#include "core/composition.h"
 #include "core/elementtable.h"
 #include "core/fileerror.h"
 #include "core/formula.h"
@@ -52,15 +53,16 @@ constexpr const char* kUsage =
 
 constexpr const char* kHelp =
     "Prints the molar mass of each formula as the g/mol field shows it: two\n"
-    "decimals, or ERROR!. Formulas come from the arguments or, when there are\n"
-    "none, from standard input, one per line (16 MiB at most a line).\n"
+    "decimals, or ERROR!, with its reason on standard error. Formulas come\n"
+    "from the arguments or, when there are none, from standard input, one per\n"
+    "line (16 MiB at most a line).\n"
     "\n"
     "  --table FILE   read the element table from FILE; without it periodic.txt\n"
     "                 in the current folder, else the one in your Pondera folder\n"
     "                 (~/.local/share/pondera), else the installed one\n"
     "  --value        add the molar mass as stored, as the shortest decimal\n"
     "                 that reads back to it (18.01528)\n"
-    "  --tokens       add the token list the formula was turned into\n"
+    "  --tokens       add the token list the formula was read into\n"
     "  --checklist    print the checklist lines after each result\n"
     "  --composition  print one line per element or group after each result:\n"
     "                 symbol, count, its mass in g/mol and its share of the\n"
@@ -68,7 +70,7 @@ constexpr const char* kHelp =
     "  --grams G      add the mol for G grams of the compound (G above 0)\n"
     "  --moles N      add the grams for N mol of the compound (N above 0)\n"
     "  --json         print one JSON object per formula instead (JSON Lines):\n"
-    "                 formula, shown, value, failed_token, tokens, total,\n"
+    "                 formula, shown, value, failed_token, reason, tokens, total,\n"
     "                 composition and, when asked for, moles_for_grams and\n"
     "                 grams_for_moles; bytes that are not UTF-8 are written\n"
     "                 as U+FFFD\n"
@@ -97,7 +99,11 @@ void ReportError(const std::string& where, const PonderaError& error) {
   Report(where + ": " + WithFullStop(error.what()));
 }
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string Quoted(std::string_view text) {
+  std::string quoted(1, '"');
+  quoted.append(text).append(1, '"');
+  return quoted;
+}
 
 struct Options {
   std::string table;
@@ -123,26 +129,30 @@ class Calculator {
     // An empty formula gives an empty result, as Enter in an empty formula
     // field leaves the g/mol field empty.
     FormulaResult evaluation;
-    if (!formula.empty()) {
-      try {
-        evaluation = Evaluate(formula, table_);
-      } catch (const FloatOverflowError& error) {
-        out_.Flush();
-        ReportError("formula " + Quoted(formula), error);
-        evaluation = FormulaResult{};
-        evaluation.tokens = TokenizeFormula(NormalizeFormula(formula));
-      }
+    bool overflow = false;
+    try {
+      evaluation = Evaluate(formula, table_);
+    } catch (const FloatOverflowError& error) {
+      out_.Flush();
+      ReportError("formula " + Quoted(formula), error);
+      overflow = true;
+      evaluation = FormulaResult{};
+      evaluation.tokens = ReadFormula(formula).tokens;
+      evaluation.reason = error.what();
     }
     const bool has_mass = evaluation.HasMolarMass();
-    const std::string result = has_mass          ? FormatFixed(Extended(evaluation.molar_mass), 2)
-                               : formula.empty() ? std::string()
-                                                 : std::string(kErrorText);
-    any_error_ = any_error_ || (!has_mass && !formula.empty());
+    const std::string result = overflow ? std::string(kErrorText) : MolarMassText(evaluation);
+    const bool failed = !has_mass && !formula.empty();
+    any_error_ = any_error_ || failed;
+    if (failed && !overflow) {
+      out_.Flush();
+      Report("formula " + Quoted(formula) + ": " + evaluation.reason);
+    }
 
     std::vector<CompositionRow> composition;
     if (has_mass && (options_.composition || options_.json)) {
       try {
-        composition = Composition(evaluation);
+        composition = Composition(evaluation, table_);
       } catch (const FloatOverflowError& error) {
         out_.Flush();
         ReportError("formula " + Quoted(formula) + ", composition", error);
@@ -159,13 +169,14 @@ class Calculator {
           QuantityFor(formula, result, "--moles", *options_.moles, Field::kMoles, Field::kGrams);
     record.formula = formula;
     record.shown = result;
-    record.tokens = std::move(evaluation.tokens);
+    if (options_.tokens || options_.json) record.tokens = TokenList(formula, evaluation.tokens);
     if (has_mass) {
       if (options_.value || options_.json) record.value = FormatShortest(evaluation.molar_mass);
       record.total = evaluation.counts[0];
       record.composition = std::move(composition);
-    } else if (evaluation.status == FormulaStatus::kBadToken) {
-      record.failed_token = evaluation.bad_token;
+    } else {
+      if (evaluation.bad_token != 0) record.failed_token = evaluation.bad_token;
+      if (failed) record.reason = evaluation.reason;
     }
     if (options_.json) {
       AppendJsonLine(record, out_.Buffer());
@@ -221,30 +232,6 @@ class Calculator {
         out_.Add(line_);
       }
     }
-  }
-
-  // The rows of the checklist in table order, each with its part of the
-  // molar mass: the weight times the count, stored as every product is, and
-  // that part over the molar mass, times 100, stored again.
-  std::vector<CompositionRow> Composition(const FormulaResult& evaluation) const {
-    std::vector<CompositionRow> rows;
-    const Extended molar_mass = Extended(evaluation.molar_mass);
-    for (int row = 1; row <= table_.RowCount(); ++row) {
-      const AtomCount count = evaluation.counts[static_cast<std::size_t>(row)];
-      if (count == 0) continue;
-      const ElementRecord& record = table_.Row(row);
-      const StoredReal mass(Extended(record.weight) * Extended(count));
-      const StoredReal percent(Extended(mass) * Extended(100) / molar_mass);
-      rows.push_back({Trimmed(record.symbol), Trimmed(record.name), count,
-                      FormatFixed(Extended(mass), 2), FormatFixed(Extended(percent), 2)});
-    }
-    return rows;
-  }
-
-  static std::string Trimmed(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
   }
 
   // The text the `target` field shows after Enter in it, when the g/mol

@@ -36,14 +36,14 @@ void ShowError(FieldView& view) {
 
 }  // namespace
 
-void EnterInFormulaField(FieldView& view, const ElementTable& table) {
+FormulaResult EnterInFormulaField(FieldView& view, const ElementTable& table) {
   const std::string formula = view.Text(Field::kFormula);
-  if (formula.empty()) return;
-  const FormulaResult result = Evaluate(formula, table);
-  // Nothing that makes a token: the checklist and the other fields stay.
+  if (formula.empty()) return {};
+  FormulaResult result = Evaluate(formula, table);
+  // Nothing but blanks: the checklist and the other fields stay.
   if (result.status == FormulaStatus::kNoTokens) {
     ShowError(view);
-    return;
+    return result;
   }
   view.ClearChecklist();
   // The quantity fields are read as they stand, before the g/mol field gets
@@ -54,18 +54,19 @@ void EnterInFormulaField(FieldView& view, const ElementTable& table) {
   if (quantities.Valid(Field::kGrams) && quantities.Valid(Field::kMoles)) view.Clear(Field::kGrams);
   if (!result.HasMolarMass()) {
     ShowError(view);
-    return;
+    return result;
   }
 
   if (view.ChecklistEnabled()) {
     view.ShowChecklist();
     for (const std::string& line : result.checklist) view.AddChecklistLine(line);
   }
-  const std::string text = FormatFixed(Extended(result.molar_mass), 2);
+  const std::string text = MolarMassText(result);
   view.ActivateMainWindow();
   view.SetText(Field::kMolarMass, text);
   view.SetFocus(Field::kFormula);
   view.SelectAll(Field::kFormula);
+  return result;
 }
 
 void EnterInMolarMassField(FieldView& view) { EnterInQuantityField(view, Field::kMolarMass); }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/elementtable.h"
+#include "core/formula.h"
 #include "core/numbers.h"
 #include "core/quantities.h"
 
@@ -33,13 +34,12 @@ class FieldView {
 // Enter in each field (the window calls these only for the Enter key), and
 // a click in a quantity field. They raise FloatOverflowError where a value
 // too large to store arises, having done what came before it.
-void EnterInFormulaField(FieldView& view, const ElementTable& table);
+// Enter in the formula field returns the formula's result, which says why
+// there is no molar mass when the g/mol field shows "ERROR!".
+FormulaResult EnterInFormulaField(FieldView& view, const ElementTable& table);
 void EnterInMolarMassField(FieldView& view);
 void EnterInGramsField(FieldView& view);
 void EnterInMolesField(FieldView& view);
 void ClickInQuantityField(FieldView& view, Field field);  // selects the field's text
-
-// What the g/mol field shows for a formula that gives no molar mass.
-constexpr const char* kErrorText = "ERROR!";
 
 }  // namespace pondera

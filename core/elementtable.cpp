@@ -2,6 +2,8 @@
 #include "core/elementtable.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "core/fileerror.h"
 #include "core/textfile.h"
@@ -88,6 +90,10 @@ void ElementTable::Load(TextReader& in, const std::string& path) {
 }
 
 void ElementTable::LoadFile(const std::string& path) {
+  std::error_code no_path;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, no_path);
+  load_path_ = no_path ? path : absolute.string();
+  load_failed_ = true;  // until the load below completes
   // A lone line feed ends a line here too.
   TextReader file(TextReader::LineEnds::CarriageReturnOrFeed);
   try {
@@ -101,11 +107,15 @@ void ElementTable::LoadFile(const std::string& path) {
   } catch (const IoError& error) {
     throw ErrorInFile<IoError>(error, {path, 0});
   }
+  load_failed_ = false;
 }
 
 void ElementTable::LoadBytes(std::string_view bytes) {
+  load_path_.clear();
+  load_failed_ = true;
   TextReader in(bytes, TextReader::LineEnds::CarriageReturnOrFeed);
   Load(in, std::string());
+  load_failed_ = false;
 }
 
 void ElementTable::Clear() {

@@ -44,6 +44,11 @@ class ElementTable {
   // The rows that take part in lookups: 143 after a complete load, the rows
   // before the failing one after a failed load, 0 before any.
   int RowCount() const { return row_count_; }
+  // Whether the last load failed, and the file it read or looked for (made
+  // absolute; empty for bytes): a formula's unknown symbol may be the
+  // missing table's fault, and the reason says where it was looked for.
+  bool LoadFailed() const { return load_failed_; }
+  const std::string& LoadPath() const { return load_path_; }
   // Rows 1 to kMaxRows; rows beyond the data are empty, but for a failing
   // row, which holds what was read of it.
   const ElementRecord& Row(int index) const { return rows_[static_cast<std::size_t>(index)]; }
@@ -78,6 +83,8 @@ class ElementTable {
 
   std::array<ElementRecord, kMaxRows + 1> rows_{};  // row 0 is never used
   int row_count_ = 0;
+  bool load_failed_ = false;
+  std::string load_path_;
   std::array<Slot, kSlotCount> slots_{};
   std::array<std::uint8_t, kMaxRows + 1> next_same_{};
 };

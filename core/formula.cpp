@@ -4,22 +4,16 @@
 #include <algorithm>
 #include <cstddef>
 #include <limits>
-#include <memory_resource>
 #include <span>
 
 namespace pondera {
 
 namespace {
 
-// The digits of a count or multiplier and the letters of a symbol that are
-// held; further ones are read and dropped.
-constexpr std::size_t kHeldCharacters = 5;
-
-bool IsDigit(int c) { return c >= '0' && c <= '9'; }
-bool IsSmall(int c) { return c >= 'a' && c <= 'z'; }
-bool IsCapital(int c) { return c >= 'A' && c <= 'Z'; }
-
 constexpr AtomCount kMaxCount = std::numeric_limits<AtomCount>::max();
+// A product of multipliers too large for 64 bits. No product of numbers up
+// to 99999 is 2^64 - 1, whose prime factors include 6700417.
+constexpr AtomCount kHuge = kMaxCount;
 
 // `sum` += `n`; false, and `sum` unchanged, when the result would not fit.
 bool AddCount(AtomCount& sum, AtomCount n) {
@@ -35,204 +29,32 @@ bool MultiplyCount(AtomCount a, AtomCount b, AtomCount& product) {
   return true;
 }
 
-}  // namespace
-
-std::string NormalizeFormula(std::string_view text) {
-  // Every ")" that no digit follows gets the multiplier 1, in one pass. The
-  // dot's group adds a ")" and at most one digit more than it takes away.
-  std::string out;
-  out.reserve(text.size() + 2);  // room for the dot's ")" and coefficient
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    out += text[i];
-    if (text[i] == ')' && (i + 1 == text.size() || !IsDigit(text[i + 1]))) out += '1';
-  }
-
-  // Only the last dot becomes a group; it reaches to the end of the text and
-  // takes the digits behind the dot as its multiplier (the first five).
-  const std::size_t dot = out.rfind('.');
-  if (dot == std::string::npos) return out;
-  out[dot] = '(';
-  std::size_t end = dot + 1;
-  while (end < out.size() && IsDigit(out[end])) ++end;
-  std::string coefficient = out.substr(dot + 1, std::min(end - (dot + 1), kHeldCharacters));
-  if (coefficient.empty()) coefficient.push_back('1');
-  out.erase(dot + 1, end - (dot + 1));
-  out += ')';
-  out += coefficient;
-  return out;
+// The product of the multipliers around a group and the group's own: 0 as
+// soon as one is 0, whatever the others; kHuge when it does not fit.
+AtomCount Factor(AtomCount around, AtomCount multiplier) {
+  if (multiplier == 0 || around == 0) return 0;
+  AtomCount product;
+  if (around == kHuge || !MultiplyCount(around, multiplier, product) || product == kHuge)
+    return kHuge;
+  return product;
 }
 
-namespace {
-
-// One run of the tokeniser over normalised text. The pending text of each
-// step is written straight into the list: it is empty at the start of every
-// step and moved whole at its end, so it only needs a blank in front when it
-// is not empty and the list before it is not either.
-class Tokenizer {
- public:
-  explicit Tokenizer(std::string_view text)
-      : text_(text), length_(static_cast<std::int64_t>(text.size())) {
-    // Each character of normalised text gives at most itself and a blank.
-    list_.reserve(text.size() * 2);
-  }
-
-  std::string Run() && {
-    do {
-      ++position_;
-      current_ = CharAt(position_);
-      const int c = current_;
-      if (IsDigit(c)) HoldDigit(c);
-      if (IsSmall(c)) HoldLetter(c);
-      if (c == '(' || c == ')') {
-        if (letter_count_ > 0) {
-          PendingFromBuffers();
-          letter_count_ = 0;
-        }
-        // Digits gathered without letters are dropped here: 2(OH) loses the 2.
-        digit_count_ = 0;
-        if (pending_open_) AppendPending(' ');
-        AppendPending(static_cast<char>(c));
-        if (c == ')') ReadGroupMultiplier();
-      }
-      // A capital letter where the multiplier stopped starts the next symbol;
-      // a small letter there is lost (Ca(OH)2a).
-      if (IsCapital(current_)) {
-        if (letter_count_ > 0) {
-          PendingFromBuffers();
-          digit_count_ = 0;
-        }
-        letters_[0] = static_cast<char>(current_);
-        letter_count_ = 1;
-      }
-      if (position_ == length_) {
-        pending_open_ = false;
-        PendingFromBuffers();
-      }
-      pending_open_ = false;
-    } while (position_ < length_);
-    return std::move(list_);
-  }
-
- private:
-  // The character at a 1-based position, or -1 beyond either end.
-  int CharAt(std::int64_t position) const {
-    if (position < 1 || position > length_) return -1;
-    return static_cast<unsigned char>(text_[static_cast<std::size_t>(position - 1)]);
-  }
-
-  // Run with the position on a ")" that the pending text already ends with:
-  // takes the multiplier digits behind it, and any ")" that follows
-  // directly. Closings in a row, as in ((OH)2)3, are read by this loop, so
-  // that any number of them costs no stack.
-  void ReadGroupMultiplier() {
-    for (;;) {
-      digit_count_ = 0;
-      ++position_;
-      while (position_ <= length_ && IsDigit(CharAt(position_))) {
-        HoldDigit(CharAt(position_));
-        ++position_;
-      }
-      current_ = CharAt(position_);
-      AppendPending(' ');
-      AppendDigits();
-      digit_count_ = 0;
-      if (position_ > length_) return;
-      if (current_ == '(') {
-        AppendPending(" (");
-        return;
-      }
-      if (current_ != ')') return;
-      AppendPending(" )");
-    }
-  }
-
-  void HoldDigit(int c) {
-    if (digit_count_ < kHeldCharacters) digits_[digit_count_++] = static_cast<char>(c);
-  }
-  void HoldLetter(int c) {
-    if (letter_count_ < kHeldCharacters) letters_[letter_count_++] = static_cast<char>(c);
-  }
-
-  void OpenPending() {
-    if (pending_open_) return;
-    if (!list_.empty()) list_ += ' ';
-    pending_open_ = true;
-  }
-  void AppendPending(char c) {
-    OpenPending();
-    list_ += c;
-  }
-  void AppendPending(const char* text) {
-    OpenPending();
-    list_ += text;
-  }
-  void AppendDigits() {
-    if (digit_count_ == 0) return;
-    OpenPending();
-    list_.append(digits_, digit_count_);
-  }
-  // The pending text becomes the digits followed by the letters (it is
-  // empty whenever this happens).
-  void PendingFromBuffers() {
-    AppendDigits();
-    if (letter_count_ == 0) return;
-    OpenPending();
-    list_.append(letters_, letter_count_);
-  }
-
-  std::string_view text_;
-  std::int64_t length_;
-  std::int64_t position_ = 0;  // 1-based number of the character handled
-  int current_ = -1;           // the character there, -1 for none
-  char digits_[kHeldCharacters] = {};
-  char letters_[kHeldCharacters] = {};
-  std::size_t digit_count_ = 0;
-  std::size_t letter_count_ = 0;
-  bool pending_open_ = false;
-  std::string list_;
-};
-
-}  // namespace
-
-std::string TokenizeFormula(std::string_view normalized) { return Tokenizer(normalized).Run(); }
-
-namespace {
-
-// The next token of a list from `i` on, or "" at its end. Tokens are the
-// runs of characters other than the blank; a tab is an ordinary character.
-std::string_view NextToken(std::string_view list, std::size_t& i) {
-  while (i < list.size() && list[i] == ' ') ++i;
-  const std::size_t start = i;
-  while (i < list.size() && list[i] != ' ') ++i;
-  return list.substr(start, i - start);
+bool IsPositiveZero(const StoredReal& weight) {
+  const Extended value(weight);
+  return value.IsZero() && !value.IsNegative();
 }
 
-// A multiplier is a run of decimal digits that fits the counts.
-bool ParseMultiplier(std::string_view token, AtomCount& value) {
-  if (token.empty()) return false;
-  value = 0;
-  for (char c : token) {
-    if (!IsDigit(c) || !MultiplyCount(value, 10, value) ||
-        !AddCount(value, static_cast<AtomCount>(c - '0')))
-      return false;
-  }
-  return true;
-}
-
-// The evaluator walks the list once with one cursor, keeping a stack of the
-// open groups. Atoms at the outermost level count at once; atoms inside
-// groups are recorded with their group and counted at the end, each times
-// the product of the multipliers of the groups around it. That is the sum
-// that counters per nesting level would make, without 143 counters per
-// level, and a count only overflows when its true value does not fit.
+// The evaluator walks the tokens once. Each group's weight is summed on
+// its own and added, times its multiplier, to the weight around it at its
+// closing bracket; each atom counts at once, times the product of the
+// multipliers around it, which the reader wrote into every opening bracket.
+// Only what cannot be worked out again is kept per open group: a weight
+// around it that is not 0, and a product of multipliers that a division
+// cannot give back. So deep nesting costs no memory per level.
 class Evaluator {
  public:
-  Evaluator(std::string_view list, const ElementTable& table, FormulaResult& result)
-      : table_(table), result_(result), list_(list) {
-    token_ = NextToken(list_, after_token_);
-  }
-
-  bool Empty() const { return token_.empty(); }
+  Evaluator(std::string_view text, const ElementTable& table, FormulaResult& result)
+      : text_(text), table_(table), result_(result) {}
 
   // The rows that got atoms, in table order: a short formula then need not
   // look at all 143 counts.
@@ -241,172 +63,192 @@ class Evaluator {
     return {counted_rows_.data(), counted_row_count_};
   }
 
-  // Sets the status, the molar mass and the counts of rows 1 to 143.
-  void Run() {
-    levels_.push_back({StoredReal(), kOutermost, false});
-    for (;;) {
-      const std::string_view token = token_;
-      if (token.empty() || levels_.back().closed) {
-        if (CloseLevel()) return;
-        continue;
-      }
-      Advance();
-      if (token == ")") {
-        levels_.back().closed = true;
-      } else if (token == "(") {
-        groups_.push_back({levels_.back().group});
-        levels_.push_back({StoredReal(), static_cast<int>(groups_.size()) - 1, false});
-      } else if (!AddElement(token)) {
-        return;
+  // Sets the status, the molar mass, the counts of rows 1 to 143 and the
+  // charge.
+  void Run(std::size_t depth) {
+    // Deep nesting keeps a weight per level; room for all of them at once
+    // spares the copies of a growing list.
+    if (depth > 64) saved_weights_.reserve(depth + 1);
+    const std::vector<FormulaToken>& tokens = result_.tokens;
+    const FormulaToken* part = nullptr;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+      const FormulaToken& token = tokens[i];
+      switch (token.kind()) {
+        case TokenKind::kSymbol:
+          if (!AddSymbol(token, i)) return;
+          break;
+        case TokenKind::kOpen:
+          Open(token.value());
+          break;
+        case TokenKind::kClose:
+          Close(token.value());
+          break;
+        case TokenKind::kPart:
+          if (part != nullptr) Close(part->value());
+          Open(token.value());
+          part = &token;
+          break;
+        case TokenKind::kCharge:
+          AddCharge(token);
+          break;
       }
     }
+    if (part != nullptr) Close(part->value());
+    result_.molar_mass = weight_;
+    if (deferred_overflow_ || !NetCharge()) {
+      result_.status = FormulaStatus::kCountOverflow;
+      return;
+    }
+    result_.status = FormulaStatus::kMolarMass;
   }
 
  private:
-  static constexpr int kOutermost = -1;
+  // A stored weight in two words, so a pasted formula nested a million
+  // times over needs no more than its tokens do.
+  struct SavedWeight {
+    SavedWeight(std::size_t depth, StoredReal weight)
+        : significand(Extended(weight).Significand()),
+          depth(static_cast<std::uint32_t>(depth)),
+          exponent(static_cast<std::int16_t>(Extended(weight).Exponent())),
+          negative(Extended(weight).IsNegative()) {}
+    StoredReal Weight() const {
+      return StoredReal(Extended::FromParts(negative, exponent, significand));
+    }
 
-  struct Level {
-    StoredReal weight;
-    int group;  // kOutermost, or the index into groups_
-    bool closed;
+    std::uint64_t significand;
+    std::uint32_t depth;
+    std::int16_t exponent;
+    bool negative;
   };
-  struct Group {
-    int parent;  // kOutermost, or the index into groups_
-    AtomCount multiplier = 0;
-  };
-  // Small, as a pasted formula records one per atom inside a group.
-  struct GroupAtom {
-    int group;
-    std::uint8_t row;
-    std::uint8_t count;  // an element token counts at most 99
+  struct SavedFactor {
+    std::size_t depth;
+    AtomCount factor;
   };
 
-  // The list is read once, token by token: token_ is token number
-  // position_, or "" beyond the list.
-  void Advance() {
-    token_ = NextToken(list_, after_token_);
-    ++position_;
+  void Open(AtomCount multiplier) {
+    const AtomCount inside = Factor(factor_, multiplier);
+    // Dividing by the multiplier gives the factor back, unless it is 0 or
+    // the product overflowed from a factor that fitted.
+    if (multiplier == 0 || (inside == kHuge && factor_ != kHuge))
+      saved_factors_.push_back({depth_, factor_});
+    if (!IsPositiveZero(weight_)) saved_weights_.emplace_back(depth_, weight_);
+    ++depth_;
+    factor_ = inside;
+    weight_ = StoredReal();
   }
 
-  void Fail(FormulaStatus status) { result_.status = status; }
-  void FailAtToken(std::int64_t bad_token, BadTokenReason reason) {
-    result_.status = FormulaStatus::kBadToken;
-    result_.bad_token = bad_token;
-    result_.bad_token_reason = reason;
+  void Close(AtomCount multiplier) {
+    const StoredReal group = weight_;
+    --depth_;
+    weight_ = StoredReal();
+    if (!saved_weights_.empty() && saved_weights_.back().depth == depth_) {
+      weight_ = saved_weights_.back().Weight();
+      saved_weights_.pop_back();
+    }
+    if (!saved_factors_.empty() && saved_factors_.back().depth == depth_) {
+      factor_ = saved_factors_.back().factor;
+      saved_factors_.pop_back();
+    } else if (factor_ != kHuge) {
+      factor_ /= multiplier;
+    }
+    weight_ = StoredReal(Extended(group) * Extended(multiplier) + Extended(weight_));
   }
 
-  // Ends the innermost level at the end of the list or behind its ")".
-  // Returns true when the evaluation is over.
-  bool CloseLevel() {
-    const Level closed = levels_.back();
-    levels_.pop_back();
-    if (levels_.empty()) {
-      result_.molar_mass = closed.weight;
-      if (AddGroupAtoms()) {
-        result_.status = FormulaStatus::kMolarMass;
-      } else {
-        Fail(FormulaStatus::kCountOverflow);
-      }
-      return true;
-    }
-    // The enclosing level takes the token after the group as multiplier,
-    // whether or not it is a number.
-    AtomCount multiplier;
-    const bool valid = ParseMultiplier(token_, multiplier);
-    const bool list_ended = token_.empty();
-    Advance();
-    if (!valid) {
-      FailAtToken(position_ - 1, list_ended ? BadTokenReason::kGroupNotClosed
-                                            : BadTokenReason::kMultiplierNotANumber);
-      return true;
-    }
-    groups_[static_cast<std::size_t>(closed.group)].multiplier = multiplier;
-    Level& level = levels_.back();
-    level.weight =
-        StoredReal(Extended(closed.weight) * Extended(multiplier) + Extended(level.weight));
-    return false;
-  }
-
-  // An element token: one or two count digits, then the two characters of
-  // the symbol. A blank stands behind the token, so "2H" names "H "; any
-  // characters after the symbol's two are ignored ("Cax" is Ca). Returns
-  // false when the evaluation has failed.
-  bool AddElement(std::string_view token) {
-    auto at = [&](std::size_t k) -> char { return k < token.size() ? token[k] : ' '; };
-    const std::size_t with_blank = token.size() + 1;
-    int count = 1;
-    std::size_t symbol_at = 0;
-    if (IsDigit(at(0)) && IsDigit(at(1))) {
-      count = (at(0) - '0') * 10 + (at(1) - '0');
-      symbol_at = 2;
-    } else if (IsDigit(at(0))) {
-      count = at(0) - '0';
-      symbol_at = 1;
-    }
-    if (with_blank < symbol_at + 2) {
-      FailAtToken(position_ - 1, BadTokenReason::kCountWithoutSymbol);
-      return false;
-    }
-    const int first_row = table_.FindSymbol(at(symbol_at), at(symbol_at + 1));
+  // Adds the token's atoms; false, with the status set, when the evaluation
+  // ends here.
+  bool AddSymbol(const FormulaToken& token, std::size_t index) {
+    const char first = text_[token.offset()];
+    const char second = token.length() == 2 ? text_[token.offset() + 1] : ' ';
+    const int first_row = table_.FindSymbol(first, second);
     if (first_row == 0) {
-      // Only two digits make a count, so "100H" looks for the symbol "0H".
-      FailAtToken(position_ - 1, symbol_at == 2 && IsDigit(at(2))
-                                     ? BadTokenReason::kCountOf100OrMore
-                                     : BadTokenReason::kUnknownSymbol);
+      UnknownSymbol(token, index);
       return false;
     }
-    Level& level = levels_.back();
-    bool counts_fit = true;
+    const AtomCount count = token.value();
+    AtomCount atoms = 0;
+    const bool fits =
+        count == 0 || factor_ == 0 || (factor_ != kHuge && MultiplyCount(count, factor_, atoms));
+    bool counts_fit = fits;
     // Every row with the symbol counts, so a symbol listed twice counts twice.
     for (int row = first_row; row != 0; row = table_.NextWithSameSymbol(row)) {
       NoteCountedRow(row);
-      level.weight =
-          StoredReal(Extended(table_.Row(row).weight) * Extended(count) + Extended(level.weight));
-      if (level.group == kOutermost) {
-        counts_fit = AddCount(result_.counts[static_cast<std::size_t>(row)],
-                              static_cast<AtomCount>(count)) &&
-                     counts_fit;
-      } else {
-        group_atoms_.push_back(
-            {level.group, static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(count)});
-      }
+      weight_ = StoredReal(Extended(table_.Row(row).weight) * Extended(count) + Extended(weight_));
+      if (fits)
+        counts_fit = AddCount(result_.counts[static_cast<std::size_t>(row)], atoms) && counts_fit;
     }
-    if (!counts_fit) Fail(FormulaStatus::kCountOverflow);
-    return counts_fit;
+    if (counts_fit) return true;
+    // Outside every group the count is wrong at once; inside one, a later
+    // unknown symbol is the first thing to say.
+    if (depth_ == 0) {
+      result_.status = FormulaStatus::kCountOverflow;
+      return false;
+    }
+    deferred_overflow_ = true;
+    return true;
   }
 
-  // Counts the atoms recorded inside groups; false when a count does not fit.
-  bool AddGroupAtoms() {
-    if (group_atoms_.empty()) return true;
-    // The product of the multipliers around each group, parents first (a
-    // group is always recorded after the group around it). A factor that
-    // does not fit only matters when an atom with a count uses it.
-    struct Factor {
-      AtomCount value = 0;
-      bool overflow = false;
-    };
-    std::pmr::vector<Factor> factors(groups_.size(), &memory_);
-    for (std::size_t g = 0; g < groups_.size(); ++g) {
-      const int parent = groups_[g].parent;
-      const Factor parent_factor =
-          parent == kOutermost ? Factor{1, false} : factors[static_cast<std::size_t>(parent)];
-      const AtomCount multiplier = groups_[g].multiplier;
-      if (multiplier == 0 || (parent_factor.value == 0 && !parent_factor.overflow)) {
-        factors[g] = {};
-      } else if (parent_factor.overflow ||
-                 !MultiplyCount(multiplier, parent_factor.value, factors[g].value)) {
-        factors[g] = {0, true};
-      }
-    }
-    for (const GroupAtom& atom : group_atoms_) {
-      if (atom.count == 0) continue;
-      const Factor factor = factors[static_cast<std::size_t>(atom.group)];
-      AtomCount product;
-      if (factor.overflow || !MultiplyCount(atom.count, factor.value, product) ||
-          !AddCount(result_.counts[static_cast<std::size_t>(atom.row)], product))
-        return false;
+  void AddCharge(const FormulaToken& token) {
+    const Extended electron(kElectronMolarMass);
+    const AtomCount size = token.value();
+    weight_ =
+        StoredReal((token.negative() ? electron : -electron) * Extended(size) + Extended(weight_));
+    AtomCount electrons = 0;
+    if (factor_ == 0) return;
+    if (factor_ == kHuge || !MultiplyCount(size, factor_, electrons) ||
+        !AddCount(token.negative() ? added_electrons_ : removed_electrons_, electrons))
+      deferred_overflow_ = true;
+  }
+
+  bool NetCharge() {
+    constexpr auto kMaxCharge = static_cast<AtomCount>(std::numeric_limits<std::int64_t>::max());
+    if (removed_electrons_ >= added_electrons_) {
+      const AtomCount net = removed_electrons_ - added_electrons_;
+      if (net > kMaxCharge) return false;
+      result_.charge = static_cast<std::int64_t>(net);
+    } else {
+      const AtomCount net = added_electrons_ - removed_electrons_;
+      if (net > kMaxCharge) return false;
+      result_.charge = -static_cast<std::int64_t>(net);
     }
     return true;
+  }
+
+  void UnknownSymbol(const FormulaToken& token, std::size_t index) {
+    const std::string symbol(text_.substr(token.offset(), token.length()));
+    const std::size_t place = CharacterPlace(text_, token.offset());
+    std::string reason = "\"" + symbol + "\" at character " + std::to_string(place);
+    const std::string path =
+        table_.LoadPath().empty() ? std::string("its file") : table_.LoadPath();
+    if (table_.RowCount() == 0) {
+      reason += table_.LoadFailed() ? " is unknown: no element table was loaded from " + path
+                                    : " is unknown: the element table is empty";
+    } else {
+      reason += " is not in the element table";
+      if (table_.LoadFailed()) reason += ", which did not load completely from " + path;
+      reason += Suggestion(symbol);
+    }
+    result_.status = FormulaStatus::kUnknownSymbol;
+    result_.bad_token = TokenNumber(result_.tokens, index);
+    result_.reason = std::move(reason);
+    result_.reason_place = place;
+  }
+
+  // For a symbol in small letters, the symbols the user may have meant.
+  std::string Suggestion(const std::string& symbol) const {
+    if (symbol[0] < 'a' || symbol[0] > 'z') return {};
+    auto known = [&](char a, char b) { return table_.FindSymbol(a, b) != 0; };
+    const char capital = static_cast<char>(symbol[0] - 'a' + 'A');
+    std::string options;
+    if (known(capital, symbol.size() == 2 ? symbol[1] : ' ')) {
+      options.assign(1, capital).append(symbol, 1);
+    }
+    if (symbol.size() == 2) {
+      const char second = static_cast<char>(symbol[1] - 'a' + 'A');
+      if (known(capital, ' ') && known(second, ' '))
+        options.append(options.empty() ? "" : " or ").append({capital, second});
+    }
+    if (options.empty()) return {};
+    return ": symbols begin with a capital letter, as in " + options;
   }
 
   void NoteCountedRow(int row) {
@@ -416,22 +258,20 @@ class Evaluator {
     counted_rows_[counted_row_count_++] = static_cast<std::uint8_t>(row);
   }
 
+  std::string_view text_;
   const ElementTable& table_;
   FormulaResult& result_;
+  StoredReal weight_;      // the sum of the group being read
+  AtomCount factor_ = 1;   // the product of the multipliers around it
+  std::size_t depth_ = 0;  // the groups open around it
+  std::vector<SavedWeight> saved_weights_;
+  std::vector<SavedFactor> saved_factors_;
+  bool deferred_overflow_ = false;
+  AtomCount added_electrons_ = 0;    // by negative charges
+  AtomCount removed_electrons_ = 0;  // by positive charges
   std::array<bool, ElementTable::kMaxRows + 1> row_counted_{};
   std::array<std::uint8_t, ElementTable::kMaxRows> counted_rows_;
   std::size_t counted_row_count_ = 0;
-  std::string_view list_;
-  std::size_t after_token_ = 0;  // where in list_ the token after token_ starts
-  std::string_view token_;
-  std::int64_t position_ = 1;  // the 1-based number of token_
-  // The working lists of a typed formula fit a buffer on the stack; longer
-  // ones go on to the heap.
-  std::array<std::byte, 2048> buffer_;
-  std::pmr::monotonic_buffer_resource memory_{buffer_.data(), buffer_.size()};
-  std::pmr::vector<Level> levels_{&memory_};
-  std::pmr::vector<Group> groups_{&memory_};
-  std::pmr::vector<GroupAtom> group_atoms_{&memory_};
 };
 
 void AppendDecimal(std::string& out, AtomCount n) {
@@ -446,11 +286,20 @@ void AppendDecimal(std::string& out, AtomCount n) {
 
 void FillChecklist(const ElementTable& table, std::span<const std::uint8_t> rows,
                    FormulaResult& result) {
-  result.checklist.reserve(rows.size() + 2);
+  result.checklist.reserve(rows.size() + 3);
   std::string line = "Total: ";
   AppendDecimal(line, result.counts[0]);
   line += " atoms/groups";
   result.checklist.push_back(std::move(line));
+  if (result.charge != 0) {
+    // As chemists write it: the size, then the sign.
+    line = "Charge: ";
+    const std::int64_t charge = result.charge;
+    AppendDecimal(line,
+                  charge < 0 ? 0 - static_cast<AtomCount>(charge) : static_cast<AtomCount>(charge));
+    line += charge < 0 ? '-' : '+';
+    result.checklist.push_back(std::move(line));
+  }
   result.checklist.emplace_back(" ");
   for (const int row : rows) {
     const AtomCount count = result.counts[static_cast<std::size_t>(row)];
@@ -474,10 +323,24 @@ void FillChecklist(const ElementTable& table, std::span<const std::uint8_t> rows
 
 FormulaResult Evaluate(std::string_view formula, const ElementTable& table) {
   FormulaResult result;
-  result.tokens = TokenizeFormula(NormalizeFormula(formula));
-  Evaluator evaluator(result.tokens, table, result);
-  if (evaluator.Empty()) return result;
-  evaluator.Run();
+  if (formula.empty()) return result;
+  FormulaReading reading = ReadFormula(formula);
+  result.tokens = std::move(reading.tokens);
+  if (!reading.Read()) {
+    result.status = FormulaStatus::kUnreadable;
+    result.reason = std::move(reading.error);
+    result.reason_place = reading.error_place;
+    result.bad_token = reading.missing_token;
+    return result;
+  }
+  if (result.tokens.empty()) {
+    result.status = FormulaStatus::kNoTokens;
+    result.reason = "No element symbol in the formula";
+    return result;
+  }
+  Evaluator evaluator(formula, table, result);
+  evaluator.Run(reading.depth + 1);
+  if (result.status == FormulaStatus::kCountOverflow) result.reason = "Too many atoms to count";
   if (result.status != FormulaStatus::kMolarMass) return result;
 
   // Only the rows that got atoms can hold a count.
@@ -486,16 +349,24 @@ FormulaResult Evaluate(std::string_view formula, const ElementTable& table) {
   for (const int row : rows) {
     if (!AddCount(total, result.counts[static_cast<std::size_t>(row)])) {
       result.status = FormulaStatus::kCountOverflow;
+      result.reason = "Too many atoms to count";
       return result;
     }
   }
   result.counts[0] = total;
   if (Extended(result.molar_mass) < kMinimumMolarMass) {
     result.status = FormulaStatus::kBelowMinimum;
+    result.reason = "A molar mass below 0.8";
     return result;
   }
   FillChecklist(table, rows, result);
   return result;
+}
+
+std::string MolarMassText(const FormulaResult& result) {
+  if (result.status == FormulaStatus::kEmpty) return {};
+  if (!result.HasMolarMass()) return kErrorText;
+  return FormatFixed(Extended(result.molar_mass), 2);
 }
 
 }  // namespace pondera

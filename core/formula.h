@@ -1,12 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The formula engine: the normaliser and the tokeniser that turn formula
-// text into a token list, and the evaluator that turns the list into a
-// molar mass, atom counts per table row and the checklist lines. Nothing is
-// kept between calls: any number of threads may evaluate on one table.
-//
-// Token list: tokens joined by one blank. Element tokens carry their count
-// in front ("2H"), groups are "(" ... ")" with the multiplier as the token
-// after ")": "Cu S 4O ( 2H O ) 5" for CuSO4.5H2O.
+// The formula engine: reads formula text (core/formulareader.h) and turns
+// its tokens into a molar mass, atom counts per table row and the checklist
+// lines, or into the reason there is none. Nothing is kept between calls:
+// any number of threads may evaluate on one table.
 #pragma once
 
 #include <array>
@@ -16,6 +12,7 @@
 #include <vector>
 
 #include "core/elementtable.h"
+#include "core/formulareader.h"
 #include "core/numbers.h"
 
 namespace pondera {
@@ -25,14 +22,12 @@ namespace pondera {
 // rounded division 4 / 5 gives.
 inline const Extended kMinimumMolarMass = Extended(4) / Extended(5);
 
-// Every ")" gets an explicit multiplier ("1" when no digit follows), and
-// everything behind the last "." becomes one group whose multiplier is the
-// crystal-water coefficient: CuSO4.5H2O -> CuSO4(H2O)5.
-std::string NormalizeFormula(std::string_view text);
+// The molar mass of the electron (CODATA), stored as every weight is. A
+// negative charge adds it once per charge, a positive one takes it away.
+inline const StoredReal kElectronMolarMass = StoredReal(ParseNumber("0.000548579909").value);
 
-// The token list of normalised text, empty when nothing makes a token.
-// Unknown characters are skipped; nothing is an error here.
-std::string TokenizeFormula(std::string_view normalized);
+// What the g/mol field shows for a formula that gives no molar mass.
+constexpr const char* kErrorText = "ERROR!";
 
 // Atom counts are 64 bits wide; a formula whose counts would not fit is an
 // error, never a wrapped number.
@@ -42,46 +37,58 @@ using AtomCounts = std::array<AtomCount, ElementTable::kMaxRows + 1>;
 
 enum class FormulaStatus {
   kMolarMass,      // molar_mass holds the result
-  kNoTokens,       // nothing in the text makes a token
-  kBadToken,       // token number bad_token cannot be evaluated
-  kCountOverflow,  // an atom count or the total does not fit
+  kEmpty,          // the text is empty: there is nothing to show
+  kNoTokens,       // the text holds nothing but blanks
+  kUnreadable,     // the reader stopped at a character it cannot read
+  kUnknownSymbol,  // token number bad_token names no table row
+  kCountOverflow,  // an atom count, the total or the charge does not fit
   kBelowMinimum,   // the molar mass lies below kMinimumMolarMass
 };
 
-// Why token number bad_token could not be evaluated.
-enum class BadTokenReason {
-  kNone,                  // the status is not kBadToken
-  kUnknownSymbol,         // no table row has the token's symbol
-  kCountWithoutSymbol,    // the token is a count and nothing else ("5")
-  kCountOf100OrMore,      // three or more digits in front of the symbol
-  kMultiplierNotANumber,  // the token after a group's ")" is not a count
-  kGroupNotClosed,        // the list ends inside a group: "(" without ")"
-};
-
 struct FormulaResult {
-  std::string tokens;
-  FormulaStatus status = FormulaStatus::kNoTokens;
-  // With kBadToken, the 1-based number of the token that failed: an
-  // unknown symbol, a count without a symbol, or a group's multiplier that
-  // is no number (one beyond the last token when it is missing).
+  // The tokens read: all of them, or those before the reader stopped.
+  std::vector<FormulaToken> tokens;
+  FormulaStatus status = FormulaStatus::kEmpty;
+  // The 1-based number in the token list of the token that failed: an
+  // unknown symbol, or one beyond the last token when a group is left open
+  // at the end; 0 otherwise.
   std::int64_t bad_token = 0;
-  BadTokenReason bad_token_reason = BadTokenReason::kNone;
+  // Why there is no molar mass, in the user's terms, and the 1-based place
+  // in characters of the character it is about (0 when it is about the
+  // whole formula). Empty with a molar mass and for an empty text.
+  std::string reason;
+  std::size_t reason_place = 0;
   // The rest is complete only with kMolarMass.
   StoredReal molar_mass;
   AtomCounts counts{};
-  // "Total: 21 atoms/groups", " ", then one line per row with atoms, in
-  // table order: "10 H  ( Hydrogen)" keeps the symbol's and the name's
-  // blanks.
+  std::int64_t charge = 0;  // in elementary charges, negative for an anion
+  // "Total: 21 atoms/groups", "Charge: 2-" for an ion, " ", then one line
+  // per row with atoms, in table order: "10 H  ( Hydrogen)" keeps the
+  // symbol's and the name's blanks.
   std::vector<std::string> checklist;
 
   bool HasMolarMass() const { return status == FormulaStatus::kMolarMass; }
 };
 
-// Normalises, tokenises and evaluates `formula` with the rows 1 to
-// table.RowCount(). Raises FloatOverflowError when a running weight reaches
-// 2^127. Every product and sum of weights is taken with a 64-bit
-// significand and each sum rounded to the stored format, in token order: the
-// two decimals shown depend on those roundings.
+// Reads and evaluates `formula` with the rows 1 to table.RowCount(). Raises
+// FloatOverflowError when a running weight reaches 2^127.
+//
+// Weights are summed per group, in the order of the token list: every
+// product and sum of weights is taken with a 64-bit significand and each
+// sum rounded to the stored format, as each token is read; a group's sum,
+// times its multiplier, is added to the sum around it at its closing
+// bracket, and a part's at the next dot or the end. A charge adds the
+// electron's molar mass times its size, with the electron's sign, where it
+// stands. The two decimals shown depend on that order of roundings.
 FormulaResult Evaluate(std::string_view formula, const ElementTable& table);
+
+// The token list of a result, the form pondera-calc --tokens prints.
+inline std::string TokenList(std::string_view formula, const FormulaResult& result) {
+  return TokenList(formula, result.tokens);
+}
+
+// What the g/mol field shows for a result: the molar mass with two
+// decimals, "ERROR!", or nothing for an empty formula.
+std::string MolarMassText(const FormulaResult& result);
 
 }  // namespace pondera

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Formula text through Evaluate over our periodic.txt, checked against a
-// plain, slow reading of the rules written out step by step: the same token
-// list, the same g/mol text, the same checklist lines, the same raised
-// error. Evaluating the same text twice must give the same result. An input
-// with a NUL byte brings its own table: the bytes before it are the
-// periodic.txt for that run (odd symbols, the same symbol twice, short
-// tables), the bytes after it the formula.
+// plain, slow reading of the rules written out as a grammar: the same g/mol
+// text (the same value, or ERROR! for both), the same token list and
+// checklist lines, the same raised error; a reason exactly when there is
+// no molar mass, and a role for every character. Evaluating the same text twice must give the same
+// result. An input with a NUL byte brings its own table: the bytes before it are the periodic.txt
+// for that run (odd symbols, the same symbol twice, short tables), the bytes after it the formula.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -16,6 +17,7 @@
 #include "core/commands.h"
 #include "core/elementtable.h"
 #include "core/formula.h"
+#include "core/formulareader.h"
 #include "core/numbers.h"
 #include "fuzz/support.h"
 
@@ -26,105 +28,217 @@ bool Digit(int c) { return c >= '0' && c <= '9'; }
 bool Small(int c) { return c >= 'a' && c <= 'z'; }
 bool Capital(int c) { return c >= 'A' && c <= 'Z'; }
 
-void Hold(std::string& buffer, int c) {
-  if (buffer.size() < 5) buffer += static_cast<char>(c);
+// The text as code points; a byte that begins no valid UTF-8 sequence is
+// kNoCharacter. Written out by the table of lead bytes, not by the engine's
+// decoder.
+constexpr int kNoCharacter = -1;
+constexpr int kEndOfText = -2;
+
+std::vector<int> CodePoints(const std::string& text) {
+  std::vector<int> out;
+  for (std::size_t i = 0; i < text.size();) {
+    const int b = static_cast<unsigned char>(text[i]);
+    int length = 0;
+    int value = 0;
+    int least = 0;
+    if (b < 0x80) {
+      length = 1, value = b;
+    } else if (b >= 0xc2 && b < 0xe0) {
+      length = 2, value = b - 0xc0, least = 0x80;
+    } else if (b >= 0xe0 && b < 0xf0) {
+      length = 3, value = b - 0xe0, least = 0x800;
+    } else if (b >= 0xf0 && b < 0xf5) {
+      length = 4, value = b - 0xf0, least = 0x10000;
+    }
+    bool valid = length > 0 && i + static_cast<std::size_t>(length) <= text.size();
+    for (int k = 1; valid && k < length; ++k) {
+      const int next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
+      valid = next >= 0x80 && next < 0xc0;
+      value = value * 64 + (next - 0x80);
+    }
+    valid = valid && value >= least && value <= 0x10ffff && !(value >= 0xd800 && value < 0xe000);
+    out.push_back(valid ? value : kNoCharacter);
+    i += valid ? static_cast<std::size_t>(length) : 1;
+  }
+  return out;
 }
 
-// The normaliser rule by rule, inserting and deleting in place.
-std::string ModelNormalize(std::string t) {
-  for (std::size_t i = 0; i + 1 < t.size(); ++i) {
-    if (t[i] == ')' && !Digit(t[i + 1])) t.insert(i + 1, "1");
-  }
-  if (!t.empty() && t.back() == ')') t += '1';
-  const std::size_t dot = t.rfind('.');
-  if (dot == std::string::npos) return t;
-  t[dot] = '(';
-  std::string coefficient;
-  while (dot + 1 < t.size() && Digit(t[dot + 1])) {
-    Hold(coefficient, t[dot + 1]);
-    t.erase(dot + 1, 1);
-  }
-  if (coefficient.empty()) coefficient = "1";
-  return t + ")" + coefficient;
+bool Dot(int c) {
+  return c == '.' || c == '*' || c == 0xb7 || c == 0x22c5 || c == 0x2022 || c == 0x2219;
 }
+bool Subscript(int c) { return c >= 0x2080 && c <= 0x2089; }
+bool Opening(int c) { return c == '(' || c == '[' || c == '{'; }
+bool Closing(int c) { return c == ')' || c == ']' || c == '}'; }
+int Partner(int c) { return c == '(' ? ')' : c == '[' ? ']' : '}'; }
+int Sign(int c) { return c == '+' ? 1 : (c == '-' || c == 0x2212) ? -1 : 0; }
+int SuperscriptSign(int c) { return c == 0x207a ? 1 : c == 0x207b ? -1 : 0; }
+int SuperscriptDigit(int c) {
+  const int table[10] = {0x2070, 0xb9, 0xb2, 0xb3, 0x2074, 0x2075, 0x2076, 0x2077, 0x2078, 0x2079};
+  for (int d = 0; d < 10; ++d)
+    if (table[d] == c) return d;
+  return -1;
+}
+bool VulgarFraction(int c) { return (c >= 0xbc && c <= 0xbe) || (c >= 0x2150 && c <= 0x215e); }
 
-// The tokeniser with its 1-based position, buffers and pending text.
-class ModelTokenizer {
+// The reading rules as a grammar, by recursive descent, giving the token
+// list or nothing:
+//   formula := blanks part (blanks dot blanks part)* blanks
+//   part    := [coefficient blanks] units [charge]
+//   units   := (blanks? (symbol count? | open units close multiplier?))+
+// where blanks may stand before a symbol, a bracket, a dot or the end.
+class ModelReader {
  public:
-  explicit ModelTokenizer(const std::string& text) : t_(text), length_(text.size()) {}
+  explicit ModelReader(const std::string& text) : c_(CodePoints(text)) {}
 
-  std::string Run() {
-    do {
-      ++pos_;
-      current_ = At(pos_);
-      const int c = current_;
-      if (Digit(c)) Hold(digits_, c);
-      if (Small(c)) Hold(letters_, c);
-      if (c == '(' || c == ')') {
-        if (!letters_.empty()) {
-          pending_ = digits_ + letters_;
-          letters_.clear();
-        }
-        digits_.clear();
-        pending_ = pending_.empty() ? std::string(1, static_cast<char>(c))
-                                    : pending_ + " " + static_cast<char>(c);
-        if (c == ')') GroupMultiplier();
-      }
-      if (Capital(current_)) {
-        if (letters_.empty()) {
-          letters_ = std::string(1, static_cast<char>(current_));
-        } else {
-          pending_ = digits_ + letters_;
-          letters_ = std::string(1, static_cast<char>(current_));
-          digits_.clear();
-        }
-      }
-      if (pos_ == length_) {
-        Move();
-        pending_ = digits_ + letters_;
-      }
-      Move();
-    } while (pos_ < length_);
-    return list_;
-  }
-
- private:
-  int At(std::size_t p) const {
-    return p >= 1 && p <= length_ ? static_cast<unsigned char>(t_[p - 1]) : -1;
-  }
-
-  void Move() {
-    if (pending_.empty()) return;
-    list_ = list_.empty() ? pending_ : list_ + " " + pending_;
-    pending_.clear();
-  }
-
-  void GroupMultiplier() {
-    for (;;) {
-      digits_.clear();
-      ++pos_;
-      while (pos_ <= length_ && Digit(At(pos_))) {
-        Hold(digits_, At(pos_));
-        ++pos_;
-      }
-      current_ = At(pos_);
-      pending_ += " " + digits_;
-      digits_.clear();
-      if (pos_ > length_) return;
-      if (At(pos_) == '(') {
-        pending_ += " (";
-        return;
-      }
-      if (At(pos_) != ')') return;
-      pending_ += " )";
+  // False when the text does not read.
+  bool Read(std::vector<std::string>& tokens) {
+    tokens_ = &tokens;
+    Blanks();
+    if (At() == kEndOfText) return true;
+    for (bool first = true;; first = false) {
+      if (!Part(first)) return false;
+      Blanks();
+      if (At() == kEndOfText) return true;
+      ++i_;  // a part ends at a dot or the end
+      Blanks();
     }
   }
 
-  const std::string& t_;
-  std::size_t length_;
-  std::size_t pos_ = 0;
-  int current_ = -1;
-  std::string digits_, letters_, pending_, list_;
+  std::size_t Characters() const { return c_.size(); }
+
+ private:
+  int At(std::size_t k = 0) const { return i_ + k < c_.size() ? c_[i_ + k] : kEndOfText; }
+  bool Blanks() {
+    const std::size_t start = i_;
+    while (At() == ' ') ++i_;
+    return i_ != start;
+  }
+  void Emit(std::string token) { tokens_->push_back(std::move(token)); }
+
+  // Digits of one kind, at most `most`; "" when there are none. False when
+  // ordinary and subscript digits mix, or there are too many.
+  bool Number(std::size_t most, std::string& digits, bool& subscript) {
+    digits.clear();
+    subscript = Subscript(At());
+    while (Digit(At()) || Subscript(At())) {
+      if (Subscript(At()) != subscript) return false;
+      digits += static_cast<char>(subscript ? '0' + (At() - 0x2080) : At());
+      ++i_;
+    }
+    return digits.size() <= most;
+  }
+
+  bool Part(bool first) {
+    std::string coefficient;
+    if (Digit(At())) {
+      bool subscript;
+      if (!Number(5, coefficient, subscript)) return false;
+      if ((At() == '.' || At() == ',' || At() == '/') && Digit(At(1))) return false;
+      if (VulgarFraction(At())) return false;
+      Blanks();
+    }
+    const bool group = !first || !coefficient.empty();
+    if (group) Emit("(");
+    if (!Units(0)) return false;
+    if (group) {
+      Emit(")");
+      Emit(coefficient.empty() ? "1" : coefficient);
+    }
+    return true;
+  }
+
+  // Units up to the `closing` bracket (taken), or, for 0, up to a dot or
+  // the end, with a charge allowed last.
+  bool Units(int closing) {
+    int units = 0;
+    enum { kNothing, kPlain, kDigits, kSubscripts } last = kNothing;
+    for (;;) {
+      const bool blank = Blanks();
+      const int c = At();
+      if (c == kEndOfText || Dot(c)) return closing == 0 && units > 0;
+      if (Capital(c) || Small(c)) {
+        std::string symbol(1, static_cast<char>(c));
+        ++i_;
+        if (Small(At())) {
+          symbol += static_cast<char>(At());
+          ++i_;
+        }
+        if (Small(At())) return false;
+        std::string count;
+        bool subscript;
+        if (!Number(2, count, subscript)) return false;
+        Emit(count + symbol);
+        last = count.empty() ? kPlain : subscript ? kSubscripts : kDigits;
+      } else if (Opening(c) && !(c == '{' && BraceCharge())) {
+        ++i_;
+        Emit(std::string(1, static_cast<char>(c)));
+        if (!Units(Partner(c))) return false;
+        Emit(std::string(1, static_cast<char>(Partner(c))));
+        std::string multiplier;
+        bool subscript;
+        if (!Number(5, multiplier, subscript)) return false;
+        Emit(multiplier.empty() ? "1" : multiplier);
+        last = multiplier.empty() ? kPlain : subscript ? kSubscripts : kDigits;
+      } else if (Closing(c)) {
+        ++i_;
+        return c == closing && units > 0;
+      } else if (closing == 0 && units > 0 && !blank &&
+                 (Sign(c) != 0 || c == '^' || c == '{' || SuperscriptSign(c) != 0 ||
+                  SuperscriptDigit(c) >= 0)) {
+        if (Sign(c) != 0 && last == kDigits) return false;
+        if (!Charge()) return false;
+        Blanks();
+        return At() == kEndOfText || Dot(At());
+      } else {
+        return false;
+      }
+      ++units;
+    }
+  }
+
+  bool BraceCharge() const {
+    std::size_t k = 1;
+    while (Digit(At(k))) ++k;
+    return Sign(At(k)) != 0;
+  }
+
+  bool Charge() {
+    const int c = At();
+    int size = 1;
+    int sign = 0;
+    if (Sign(c) != 0) {
+      sign = Sign(c);
+      size = 0;
+      while (At() == c) ++i_, ++size;
+      if (size > 4) return false;
+    } else if (c == '^' || c == '{') {
+      ++i_;
+      std::string digits;
+      while (Digit(At())) digits += static_cast<char>(At()), ++i_;
+      sign = Sign(At());
+      if (sign == 0 || digits.size() > 2 || (!digits.empty() && std::stoi(digits) == 0))
+        return false;
+      if (!digits.empty()) size = std::stoi(digits);
+      ++i_;
+      if (c == '{' && At() != '}') return false;
+      if (c == '{') ++i_;
+    } else {
+      int value = 0;
+      int digits = 0;
+      for (; SuperscriptDigit(At()) >= 0; ++i_, ++digits)
+        value = std::min(value * 10 + SuperscriptDigit(At()), 1000);
+      sign = SuperscriptSign(At());
+      if (sign == 0 || digits > 2 || (digits > 0 && value == 0)) return false;
+      if (digits > 0) size = value;
+      ++i_;
+    }
+    Emit("^" + std::to_string(size) + (sign > 0 ? "+" : "-"));
+    return true;
+  }
+
+  std::vector<int> c_;
+  std::size_t i_ = 0;
+  std::vector<std::string>* tokens_ = nullptr;
 };
 
 // A count as its true value, or "does not fit in 64 bits".
@@ -148,45 +262,46 @@ BigCount Plus(BigCount a, BigCount b) {
 }
 
 using BigCounts = std::vector<BigCount>;
-
-std::vector<std::string> Split(const std::string& list) {
-  std::vector<std::string> tokens;
-  std::string piece;
-  for (char c : list + " ") {
-    if (c != ' ') {
-      piece += c;
-    } else if (!piece.empty()) {
-      tokens.push_back(piece);
-      piece.clear();
-    }
-  }
-  return tokens;
-}
+// Beyond the rows: the electrons that negative charges add and positive
+// ones take away.
+constexpr std::size_t kAdded = ElementTable::kMaxRows + 1;
+constexpr std::size_t kRemoved = ElementTable::kMaxRows + 2;
+constexpr std::size_t kCounters = ElementTable::kMaxRows + 3;
 
 // The evaluator level by level: atoms count into the counters a level is
 // given; a nested level is given counters of the level's own, which then go
 // into the level's counters times the group's multiplier.
 class ModelEvaluator {
  public:
-  ModelEvaluator(const std::string& list, const ElementTable& table)
-      : tokens_(Split(list)), table_(table) {}
+  ModelEvaluator(std::vector<std::string> tokens, const ElementTable& table)
+      : tokens_(std::move(tokens)), table_(table) {}
 
   bool Error = false;
   std::size_t Pos = 1;
 
   StoredReal Level(BigCounts& counts) {
     std::string last;
-    BigCounts own(ElementTable::kMaxRows + 1);
+    BigCounts own(kCounters);
     StoredReal weight;
     for (;;) {
       const std::string token = Pos <= tokens_.size() ? tokens_[Pos - 1] : std::string();
-      if (token.empty() || Error || last == ")") break;
+      if (token.empty() || Error || last == ")" || last == "]" || last == "}") break;
       last = token;
-      if (token == ")") {
+      if (token == ")" || token == "]" || token == "}") {
         ++Pos;
         continue;
       }
-      if (token == "(") {
+      if (token[0] == '^') {
+        ++Pos;
+        const bool negative = token.back() == '-';
+        const std::uint64_t size = std::stoull(token.substr(1, token.size() - 2));
+        const Extended electron(kElectronMolarMass);
+        weight = StoredReal((negative ? electron : -electron) * Extended(size) + Extended(weight));
+        const std::size_t slot = negative ? kAdded : kRemoved;
+        counts[slot] = Plus(counts[slot], {size, false});
+        continue;
+      }
+      if (token == "(" || token == "[" || token == "{") {
         ++Pos;
         const StoredReal group = Level(own);
         // The rules let an enclosing level still take its multiplier after
@@ -208,7 +323,7 @@ class ModelEvaluator {
           Error = true;
           continue;
         }
-        for (int i = 1; i <= ElementTable::kMaxRows; ++i) {
+        for (std::size_t i = 1; i < kCounters; ++i) {
           counts[i] = Plus(counts[i], Times(own[i], multiplier));
           own[i] = {};
         }
@@ -260,13 +375,14 @@ struct Outcome {
 // What the g/mol field and the checklist show for `text`, by the rules.
 Outcome Expected(const std::string& text, const ElementTable& table) {
   Outcome out;
-  out.tokens = ModelTokenizer(ModelNormalize(text)).Run();
-  if (out.tokens.empty()) {
+  std::vector<std::string> tokens;
+  if (!ModelReader(text).Read(tokens) || tokens.empty()) {
     out.molar_mass = kErrorText;
     return out;
   }
-  ModelEvaluator eval(out.tokens, table);
-  BigCounts counts(ElementTable::kMaxRows + 1);
+  for (const std::string& token : tokens) out.tokens += (out.tokens.empty() ? "" : " ") + token;
+  ModelEvaluator eval(tokens, table);
+  BigCounts counts(kCounters);
   StoredReal mass;
   try {
     mass = eval.Level(counts);
@@ -278,11 +394,24 @@ Outcome Expected(const std::string& text, const ElementTable& table) {
   }
   BigCount total;
   for (int i = 1; i <= ElementTable::kMaxRows; ++i) total = Plus(total, counts[i]);
-  if (eval.Error || total.Huge || Extended(mass) < kMinimumMolarMass) {
+  const BigCount added = counts[kAdded];
+  const BigCount removed = counts[kRemoved];
+  constexpr std::uint64_t kMaxCharge = std::numeric_limits<std::int64_t>::max();
+  const bool charge_fits =
+      !added.Huge && !removed.Huge &&
+      (added.value > removed.value ? added.value - removed.value : removed.value - added.value) <=
+          kMaxCharge;
+  if (eval.Error || total.Huge || !charge_fits || Extended(mass) < kMinimumMolarMass) {
     out.molar_mass = kErrorText;
     return out;
   }
   out.lines.push_back("Total: " + std::to_string(total.value) + " atoms/groups");
+  if (added.value != removed.value) {
+    out.lines.push_back("Charge: " +
+                        std::to_string(added.value > removed.value ? added.value - removed.value
+                                                                   : removed.value - added.value) +
+                        (added.value > removed.value ? "-" : "+"));
+  }
   out.lines.push_back(" ");
   for (int i = 1; i <= ElementTable::kMaxRows; ++i) {
     if (counts[i].Zero()) continue;
@@ -297,12 +426,15 @@ Outcome Actual(const std::string& text, const ElementTable& table) {
   Outcome out;
   try {
     const FormulaResult result = Evaluate(text, table);
-    out.tokens = result.tokens;
-    out.molar_mass =
-        result.HasMolarMass() ? FormatFixed(Extended(result.molar_mass), 2) : kErrorText;
+    // What a formula that does not read leaves is the reader's own matter.
+    if (result.status != FormulaStatus::kUnreadable) out.tokens = TokenList(text, result);
+    out.molar_mass = MolarMassText(result);
     out.lines = result.checklist;
     if (!result.HasMolarMass() && !result.checklist.empty())
       Broken("checklist lines without a molar mass");
+    if (result.HasMolarMass() != result.reason.empty())
+      Broken("a reason with a molar mass, or none without");
+    if (result.reason_place > ModelReader(text).Characters()) Broken("a reason beyond the text");
   } catch (const FloatOverflowError&) {
     out.raised = true;
   }
@@ -321,7 +453,7 @@ std::string Describe(const Outcome& o) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace pondera;
-  // The rules' own reading is quadratic; longer texts are for the limits tests.
+  // The model reads by recursion; longer texts are for the limits tests.
   if (size > 8192) return 0;
   static const ElementTable ours = [] {
     ElementTable table;
@@ -352,5 +484,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
            "expected " + Describe(expected) + "actual " + Describe(first));
   const Outcome second = Actual(text, *table);
   if (!(second == first)) Broken("the same text gave another result the second time");
+  if (ReadCharacters(text).roles.size() != ModelReader(text).Characters())
+    Broken("not one role per character");
   return 0;
 }

@@ -13,7 +13,6 @@
 #include <QShortcut>
 
 #include <string>
-#include <string_view>
 
 namespace pondera {
 
@@ -57,18 +56,6 @@ class MainWindow::CommandFields : public FieldView {
 
 namespace {
 
-// Token number `number` (from 1) of a token list, or "".
-std::string_view TokenNumber(std::string_view tokens, std::int64_t number) {
-  std::size_t i = 0;
-  for (std::int64_t n = 1;; ++n) {
-    while (i < tokens.size() && tokens[i] == ' ') ++i;
-    const std::size_t start = i;
-    while (i < tokens.size() && tokens[i] != ' ') ++i;
-    if (start == i) return {};
-    if (n == number) return tokens.substr(start, i - start);
-  }
-}
-
 template <class Control>
 Control* Placed(Control* control, int left, int top, int width, int height) {
   control->setGeometry(left, top, width, height);
@@ -97,46 +84,6 @@ void Describe(FieldEdit* field, FittingLabel* label, const QuantityDescription& 
   field->SetFitsText(true);
   label->setBuddy(field);
   label->SitOnTextLineOf(field);
-}
-
-// Where and why a formula gave no molar mass, said in the user's terms.
-// Tokens are counted from 1 as the formula's parts: "H2Xq" fails at its
-// second part, the symbol Xq.
-std::string WhyNoMolarMass(const FormulaResult& result) {
-  switch (result.status) {
-    case FormulaStatus::kMolarMass:
-      return "";
-    case FormulaStatus::kNoTokens:
-      return "No element symbol in the formula";
-    case FormulaStatus::kCountOverflow:
-      return "Too many atoms to count";
-    case FormulaStatus::kBelowMinimum:
-      return "A molar mass below 0.8";
-    case FormulaStatus::kBadToken:
-      break;
-  }
-  const std::string at = " at position " + std::to_string(result.bad_token);
-  switch (result.bad_token_reason) {
-    case BadTokenReason::kUnknownSymbol: {
-      std::string_view token = TokenNumber(result.tokens, result.bad_token);
-      // One or two count digits, then the symbol's two characters.
-      std::size_t digits = 0;
-      while (digits < 2 && digits < token.size() && token[digits] >= '0' && token[digits] <= '9')
-        ++digits;
-      token = token.substr(digits, 2);
-      return "Unknown symbol \"" + std::string(token) + "\"" + at;
-    }
-    case BadTokenReason::kCountWithoutSymbol:
-      return "A count without a symbol" + at;
-    case BadTokenReason::kCountOf100OrMore:
-      return "A count of 100 or more" + at;
-    case BadTokenReason::kMultiplierNotANumber:
-      return "Missing count after \")\"" + at;
-    case BadTokenReason::kGroupNotClosed:
-    case BadTokenReason::kNone:
-      break;
-  }
-  return "Missing \")\" at the end";
 }
 
 }  // namespace
@@ -199,8 +146,7 @@ MainWindow::MainWindow()
           [this] { RunHandler([this] { KeepAbbreviationsShown(); }); });
   connect(formula_edit_, &FieldEdit::enterPressed, this, [this] {
     RunHandler([this] {
-      EnterInFormulaField(*command_fields_, element_table_);
-      ExplainMolarMassField();
+      ExplainMolarMassField(EnterInFormulaField(*command_fields_, element_table_));
     });
   });
   // Any other text in the g/mol field takes the explanation of an error
@@ -284,12 +230,9 @@ void MainWindow::BindHelpKeys() {
                 [show_help] { show_help(HelpPage::kAbbreviations); });
 }
 
-void MainWindow::ExplainMolarMassField() {
+void MainWindow::ExplainMolarMassField(const FormulaResult& result) {
   if (molar_mass_edit_->text() != QLatin1String(kErrorText)) return;
-  // The command has just evaluated the same text with the same table, so
-  // this gives the same result, without an error.
-  const FormulaResult result = Evaluate(FromQString(formula_edit_->text()), element_table_);
-  SetMolarMassExplanation(WhyNoMolarMass(result));
+  SetMolarMassExplanation(result.reason);
 }
 
 void MainWindow::SetMolarMassExplanation(const std::string& why) {

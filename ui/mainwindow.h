@@ -86,7 +86,7 @@ class MainWindow : public QMainWindow {
   void ToggleShowAbbreviations();
   // When the g/mol field shows the error, its tooltip and what a screen
   // reader says of it tell where the formula failed and why.
-  void ExplainMolarMassField();
+  void ExplainMolarMassField(const FormulaResult& result);
   void SetMolarMassExplanation(const std::string& why);
 
   WindowFrame frame_;

@@ -136,6 +136,17 @@ TEST_F(CalcTest, ChecklistLinesAsTheyStand) {
             "Xx\tERROR!\n");
 }
 
+TEST_F(CalcTest, ErrorReasonsGoToStandardError) {
+  const Outcome r = Calc(Table() + "H2O Fe3+ " + Quote("CuSO4·5H2O") + " Xx");
+  EXPECT_EQ(r.out, "H2O\t18.02\nFe3+\tERROR!\nCuSO4·5H2O\t249.69\nXx\tERROR!\n");
+  EXPECT_EQ(r.err,
+            "pondera-calc: formula \"Fe3+\": \"+\" at character 4 follows the number 3, so it is "
+            "unclear whether 3 is the charge or a count: write Fe^3+ for a charge of 3+, or Fe3^+ "
+            "for a count of 3 and a charge of 1+\n"
+            "pondera-calc: formula \"Xx\": \"Xx\" at character 1 is not in the element table\n");
+  EXPECT_EQ(r.status, 1);
+}
+
 TEST_F(CalcTest, TableFromTheCurrentFolderAndLoadFailures) {
   folder_.Write("periodic.txt", "H  1 Hydrogen\r\nO  16 Oxygen\r\n");
   Outcome r = Calc("H2O");
@@ -143,7 +154,12 @@ TEST_F(CalcTest, TableFromTheCurrentFolderAndLoadFailures) {
   EXPECT_EQ(r.status, 0);
 
   r = Calc("--table missing.txt H2O");
-  EXPECT_EQ(r.err, "pondera-calc: missing.txt: File not found.\n");
+  // Each formula's reason then names the table that was looked for.
+  EXPECT_EQ(r.err,
+            "pondera-calc: missing.txt: File not found.\n"
+            "pondera-calc: formula \"H2O\": \"H\" at character 1 is unknown: no element "
+            "table was loaded from " +
+                (folder_.Path() / "missing.txt").string() + "\n");
   EXPECT_EQ(r.out, "H2O\tERROR!\n");
   EXPECT_EQ(r.status, 2);
 }
@@ -171,7 +187,13 @@ TEST_F(CalcTest, BadRowSaysWhereAndTakesNoPart) {
     const std::string path = folder_.Write("periodic.txt", c.table);
     for (const std::string& table : {std::string("periodic.txt"), path}) {
       const Outcome r = Calc("--table " + Quote(table) + " CH4 LiH B2H6 C");
-      EXPECT_EQ(r.err, "pondera-calc: " + table + ":6: " + c.message + "\n");
+      const std::string why =
+          "\"C\" at character 1 is not in the element table, which did not "
+          "load completely from " +
+          path + "\n";
+      EXPECT_EQ(r.err, "pondera-calc: " + table + ":6: " + c.message + "\n" +
+                           "pondera-calc: formula \"CH4\": " + why +
+                           "pondera-calc: formula \"C\": " + why);
       EXPECT_EQ(r.out, "CH4\tERROR!\nLiH\t7.95\nB2H6\t27.67\nC\tERROR!\n");
       EXPECT_EQ(r.status, 2);
     }
@@ -195,7 +217,12 @@ TEST_F(CalcTest, TableThatIsNoRegularFileIsRefusedAtOnce) {
   for (const auto& [table, message] : cases) {
     SCOPED_TRACE(table);
     const Outcome r = Calc("--table " + std::string(table) + " H2O");
-    EXPECT_EQ(r.err, "pondera-calc: " + std::string(table) + ": " + message + "\n");
+    const std::string path =
+        table[0] == '/' ? std::string(table) : (folder_.Path() / table).string();
+    EXPECT_EQ(r.err, "pondera-calc: " + std::string(table) + ": " + message + "\n" +
+                         "pondera-calc: formula \"H2O\": \"H\" at character 1 is unknown: no "
+                         "element table was loaded from " +
+                         path + "\n");
     EXPECT_EQ(r.out, "H2O\tERROR!\n");
     EXPECT_EQ(r.status, 2);
   }
@@ -203,7 +230,8 @@ TEST_F(CalcTest, TableThatIsNoRegularFileIsRefusedAtOnce) {
   std::filesystem::remove(folder_.Path() / "fifo");
   ASSERT_EQ(mkfifo((folder_.Path() / "periodic.txt").c_str(), 0600), 0);
   const Outcome r = Calc("H2O", "", "env HOME=/nonexistent XDG_DATA_HOME=/nonexistent ");
-  EXPECT_EQ(r.err, "pondera-calc: periodic.txt: Not a regular file.\n");
+  EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1),
+            "pondera-calc: periodic.txt: Not a regular file.\n");
   EXPECT_EQ(r.status, 2);
 }
 #endif
@@ -448,8 +476,8 @@ TEST_F(CalcTest, JsonLinesForEveryFormula) {
       {"symbol": "Cu", "name": "Copper", "count": 1, "grams_per_mole": 63.55, "percent": 25.45}],
     "moles_for_grams": "36.085E-3"})js"));
   EXPECT_EQ(lines[1], nlohmann::json::parse(R"js({
-    "formula": "(H2O", "shown": "ERROR!", "value": null, "failed_token": 4, "reason": null,
-    "tokens": ["(", "2H", "O"], "total": null, "composition": [], "moles_for_grams": null})js"));
+    "formula": "(H2O", "shown": "ERROR!", "value": null, "failed_token": 4,
+    "reason": "\"(\" at character 1 is never closed: add \")\"", "tokens": ["(", "2H", "O"], "total": null, "composition": [], "moles_for_grams": null})js"));
   EXPECT_EQ(lines[2]["shown"], "");
   EXPECT_EQ(lines[2]["tokens"], nlohmann::json::array());
   EXPECT_EQ(r.status, 1);
@@ -478,10 +506,14 @@ TEST_F(CalcTest, JsonIsValidForAnyBytes) {
     EXPECT_EQ(count, 9);
   }
   // Bytes that are no UTF-8 become U+FFFD; valid sequences stay.
-  const Outcome r = Calc("--table t.txt --json", "H\xc3\xa9\xff\n");
-  const nlohmann::json line = nlohmann::json::parse(r.out);
+  const Outcome r = Calc("--table t.txt --json", "H\xc3\xa9\xff\nH\n");
+  const std::size_t end = r.out.find('\n');
+  ASSERT_NE(end, std::string::npos);
+  const nlohmann::json line = nlohmann::json::parse(r.out.substr(0, end));
   EXPECT_EQ(line["formula"], "H\xc3\xa9\xef\xbf\xbd");
-  EXPECT_EQ(line["composition"][0]["name"], "Hydr\xef\xbf\xbdgen");
+  EXPECT_EQ(line["reason"], "\"\xc3\xa9\" (U+00E9) at character 2 is no part of a formula");
+  EXPECT_EQ(nlohmann::json::parse(r.out.substr(end + 1))["composition"][0]["name"],
+            "Hydr\xef\xbf\xbdgen");
 }
 
 TEST_F(CalcTest, UsageErrorsAndHelp) {
@@ -522,7 +554,13 @@ TEST_F(CalcTest, UsageErrorsAndHelp) {
 TEST_F(CalcTest, DashArgumentsThatAreFormulas) {
   const Outcome r = Calc(Table() + "- H2O -- -h -x --json");
   EXPECT_EQ(r.out, "-\tERROR!\nH2O\t18.02\n-h\tERROR!\n-x\tERROR!\n--json\tERROR!\n");
-  EXPECT_EQ(r.err, "");
+  // Each says why it is no formula, as any ERROR! does; none is an option.
+  for (const char* formula : {"-", "-h", "-x", "--json"}) {
+    EXPECT_NE(r.err.find("pondera-calc: formula \"" + std::string(formula) +
+                         "\": \"-\" at character 1 has nothing before it to charge\n"),
+              std::string::npos);
+  }
+  EXPECT_EQ(r.err.find("usage"), std::string::npos);
   EXPECT_EQ(r.status, 1);
 }
 

@@ -20,7 +20,8 @@ namespace pondera {
 namespace {
 
 // Double quotes serve both the POSIX shell and cmd.exe for these paths and
-// formulas, which hold no quote, backslash, dollar or percent sign.
+// formulas, which hold no quote, backslash, dollar or percent sign (a caret
+// inside quotes is no escape to cmd.exe).
 std::string Quote(const std::string& s) { return "\"" + s + "\""; }
 
 struct Compound {
@@ -56,6 +57,15 @@ constexpr Compound kCompounds[] = {
     {"C2H5OH", "46.07"},      // ethanol, and through the Et and Ph groups
     {"EtOH", "46.07"},
     {"PhCOOH", "122.12"},  // benzoic acid
+    // As textbooks write hydrates, complexes and ions.
+    {"MgSO4*7H2O", "246.47"},
+    {"Na2CO3.10H2O", "286.14"},
+    {"CaSO4.2H2O", "172.17"},  // gypsum
+    {"2CaSO4.H2O", "290.30"},  // plaster of Paris
+    {"K4[Fe(CN)6]", "368.34"},
+    {"[Cu(NH3)4]SO4", "227.73"},
+    {"SO4^2-", "96.06"},  // sulfate, with its two electrons
+    {"NH4^+", "18.04"},
 };
 
 TEST(TextbookMolarMassTest, ShippedTableGivesTheValuesReferencesPrint) {

@@ -101,7 +101,10 @@ TEST_F(CommandsTest, MolarMassTexts) {
     const char* text;
   } cases[] = {
       {"H2O", "18.00"},
-      {"CuSO4.", "159.50"},
+      // A dot with nothing behind it is an error, no longer an empty group.
+      {"CuSO4.", "ERROR!"},
+      {"CuSO4·5H2O", "249.50"},
+      {"2H2O", "36.00"},
       {"Pt", "0.80"},
       {"Zr", "ERROR!"},
       {".", "ERROR!"},
@@ -127,23 +130,30 @@ TEST_F(CommandsTest, EmptyFormulaDoesNothing) {
   EXPECT_TRUE(view_.log.empty());
 }
 
-TEST_F(CommandsTest, FormulaWithoutTokensLeavesTheChecklistAsItWas) {
+TEST_F(CommandsTest, FormulaOfBlanksLeavesTheChecklistAsItWas) {
   Enter(Field::kFormula, "H2O");
   view_.At(Field::kGrams) = "5";
   view_.At(Field::kMoles) = "2";
-  Enter(Field::kFormula, "+++");
+  Enter(Field::kFormula, "   ");
   EXPECT_EQ(view_.log, (Log{"text g/mol ERROR!", "select formula"}));
   EXPECT_EQ(view_.lines.size(), 4u);
   EXPECT_EQ(view_.At(Field::kGrams), "5");
 }
 
 TEST_F(CommandsTest, EvaluatedErrorEmptiesTheChecklistAndShowsNoWindow) {
-  Enter(Field::kFormula, "H2O");
-  view_.At(Field::kGrams) = "5";
   view_.At(Field::kMoles) = "2";
-  Enter(Field::kFormula, "Xx");
-  EXPECT_EQ(view_.log, (Log{"clear checklist", "clear g", "text g/mol ERROR!", "select formula"}));
-  EXPECT_TRUE(view_.lines.empty());
+  // A formula that does not read empties the checklist as one that does not
+  // evaluate does: the lines of the formula before would not belong to it.
+  for (const char* formula : {"Xx", "Fe3+"}) {
+    SCOPED_TRACE(formula);
+    Enter(Field::kFormula, "H2O");
+    view_.At(Field::kGrams) = "5";
+    view_.log.clear();
+    Enter(Field::kFormula, formula);
+    EXPECT_EQ(view_.log,
+              (Log{"clear checklist", "clear g", "text g/mol ERROR!", "select formula"}));
+    EXPECT_TRUE(view_.lines.empty());
+  }
 }
 
 TEST_F(CommandsTest, GramsFieldIsClearedOnlyWhenGramsAndMolesAreValid) {

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/formula.h"
+#include "core/formulareader.h"
 
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -11,75 +14,231 @@
 namespace pondera {
 namespace {
 
-struct TokenCase {
+// How a text reads: its token list (what was read before an error), and
+// for an error its place and a part of its reason.
+struct ReadCase {
   const char* formula;
-  const char* normalized;
   const char* tokens;
+  std::size_t error_place = 0;  // 0: the whole text reads
+  const char* reason = "";
 };
 
-const TokenCase kTokenCases[] = {
-    {"H2O", "H2O", "2H O"},
-    {"NaCl", "NaCl", "Na Cl"},
-    {"Ca(OH)2", "Ca(OH)2", "Ca ( O H ) 2"},
-    {"Fe2(SO4)3", "Fe2(SO4)3", "2Fe ( S 4O ) 3"},
-    {"CuSO4.5H2O", "CuSO4(H2O)5", "Cu S 4O ( 2H O ) 5"},
-    {"CuSO4.H2O", "CuSO4(H2O)1", "Cu S 4O ( 2H O ) 1"},
-    {"(CH3)2CO", "(CH3)2CO", "( C 3H ) 2 C O"},
-    {"Mg3(PO4)2", "Mg3(PO4)2", "3Mg ( P 4O ) 2"},
-    {"K4Fe(CN)6", "K4Fe(CN)6", "4K Fe ( C N ) 6"},
-    {"h2o", "h2o", "2ho"},
-    {"C6H5Ph", "C6H5Ph", "6C 5H Ph"},
-    {"2H2O", "2H2O", "22H O"},
-    {"Fe(NO3)", "Fe(NO3)1", "Fe ( N 3O ) 1"},
-    {"Ca(OH)2.H2O", "Ca(OH)2(H2O)1", "Ca ( O H ) 2 ( 2H O ) 1"},
-    {"Al2(SO4)3.18H2O", "Al2(SO4)3(H2O)18", "2Al ( S 4O ) 3 ( 2H O ) 18"},
-    {"((OH)2)3", "((OH)2)3", "( ( O H ) 2 ) 3"},
-    {"CH3(CH2)10CH3", "CH3(CH2)10CH3", "C 3H ( C 2H ) 10 C 3H"},
-    {"[Cu(NH3)4]SO4", "[Cu(NH3)4]SO4", "Cu ( N 3H ) 4 S 4O"},
-    {"NaCl.2.5H2O", "NaCl.2(H2O)5", "Na 2Cl ( 2H O ) 5"},
-    {"CuSO4*5H2O", "CuSO4*5H2O", "Cu S 45O 2H O"},
-    {"CuSO4.", "CuSO4()1", "Cu S 4O ( ) 1"},
-    {"CuSO4.5", "CuSO4()5", "Cu S 4O ( ) 5"},
-    {".", "()1", "( ) 1"},
-    {")", ")1", ") 1"},
-    {"CuSO4.123456H2O", "CuSO4(H2O)12345", "Cu S 4O ( 2H O ) 12345"},
-    {"2(OH)", "2(OH)1", "( O H ) 1"},
-    {"Ca(OH)2a", "Ca(OH)2a", "Ca ( O H ) 2"},
-    {"Ca(OH)2Cl", "Ca(OH)2Cl", "Ca ( O H ) 2 Cl"},
-    {"Na Cl", "Na Cl", "Na Cl"},
-    {"C u", "C u", "Cu"},
-    {"H2e", "H2e", "2He"},
-    {"H1234567", "H1234567", "12345H"},
-    {"Abcdefg", "Abcdefg", "Abcde"},
-    {"123", "123", "123"},
-    {"(2", "(2", "( 2"},
-    {"+++", "+++", ""},
-    {"   ", "   ", ""},
-    {"\xe9H\xc4O", "\xe9H\xc4O", "H O"},  // letters beyond ASCII are skipped
-};
-
-TEST(TokenizerTest, WorkedExamples) {
-  for (const TokenCase& c : kTokenCases) {
+void ExpectReadings(std::span<const ReadCase> cases) {
+  for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.formula);
-    const std::string normalized = NormalizeFormula(c.formula);
-    EXPECT_EQ(normalized, c.normalized);
-    EXPECT_EQ(TokenizeFormula(normalized), c.tokens);
+    const FormulaReading reading = ReadFormula(c.formula);
+    EXPECT_EQ(TokenList(c.formula, reading.tokens), c.tokens);
+    EXPECT_EQ(reading.error_place, c.error_place);
+    if (c.error_place == 0) {
+      EXPECT_EQ(reading.error, "");
+    } else {
+      EXPECT_NE(reading.error.find(c.reason), std::string::npos) << reading.error;
+    }
   }
 }
 
-TEST(TokenizerTest, CrystalWaterDotFarIntoALongFormula) {
+// The worked examples of the token list. Rows marked "mended" read
+// otherwise than a reader that skipped unknown characters, let digits
+// gather across them and took only the last dot as a group.
+const ReadCase kWorkedExamples[] = {
+    {"H2O", "2H O"},
+    {"NaCl", "Na Cl"},
+    {"Ca(OH)2", "Ca ( O H ) 2"},
+    {"Fe2(SO4)3", "2Fe ( S 4O ) 3"},
+    {"CuSO4.5H2O", "Cu S 4O ( 2H O ) 5"},
+    {"CuSO4.H2O", "Cu S 4O ( 2H O ) 1"},
+    {"(CH3)2CO", "( C 3H ) 2 C O"},
+    {"Mg3(PO4)2", "3Mg ( P 4O ) 2"},
+    {"K4Fe(CN)6", "4K Fe ( C N ) 6"},
+    // Mended: small letters no longer join across a count ("2ho").
+    {"h2o", "2h o"},
+    {"C6H5Ph", "6C 5H Ph"},
+    // Mended: a leading number is the coefficient of its part, not part of
+    // the first count ("22H O").
+    {"2H2O", "( 2H O ) 2"},
+    {"Fe(NO3)", "Fe ( N 3O ) 1"},
+    {"Ca(OH)2.H2O", "Ca ( O H ) 2 ( 2H O ) 1"},
+    {"Al2(SO4)3.18H2O", "2Al ( S 4O ) 3 ( 2H O ) 18"},
+    {"((OH)2)3", "( ( O H ) 2 ) 3"},
+    {"CH3(CH2)10CH3", "C 3H ( C 2H ) 10 C 3H"},
+    // Mended: square brackets group; they were skipped.
+    {"[Cu(NH3)4]SO4", "[ Cu ( N 3H ) 4 ] 1 S 4O"},
+    // Mended: a fraction is an error; the first dot was skipped.
+    {"NaCl.2.5H2O", "Na Cl", 7,
+     "makes 2.5 a fraction, but counts are whole numbers: write 2NaCl.5H2O"},
+    // Mended: "*" is a dot; it was skipped and 5 joined the count of O.
+    {"CuSO4*5H2O", "Cu S 4O ( 2H O ) 5"},
+    // Mended: a dot with nothing behind it is an error, not an empty group.
+    {"CuSO4.", "Cu S 4O", 6, "\".\" at character 6 has nothing after it"},
+    {"CuSO4.5", "Cu S 4O", 7, "The number 5 at character 7 has nothing to count"},
+    {".", "", 1, "\".\" at character 1 has nothing before it"},
+    {")", "", 1, "\")\" at character 1 closes no bracket"},
+    // Mended: digits are never dropped; only the first five were held.
+    {"CuSO4.123456H2O", "Cu S 4O", 7, "coefficient 123456 at character 7 is too large"},
+    {"H1234567", "", 2, "The count 1234567 at character 2 is too large: a count is at most 99"},
+    // Mended: a leading number counts its part; it was dropped before "(".
+    {"2(OH)", "( ( O H ) 1 ) 2"},
+    // Mended: a small letter behind a multiplier is read, not lost.
+    {"Ca(OH)2a", "Ca ( O H ) 2 a"},
+    {"Ca(OH)2Cl", "Ca ( O H ) 2 Cl"},
+    {"Na Cl", "Na Cl"},
+    // Mended: a blank ends a symbol; "C u" was Cu.
+    {"C u", "C u"},
+    // Mended: a small letter behind a count starts a symbol ("2He").
+    {"H2e", "2H e"},
+    // Mended: three letters are no symbol; the first five were held.
+    {"Abcdefg", "", 1, "\"Abcdefg\" at character 1 is no element symbol"},
+    {"123", "", 1, "The number 123 at character 1 has nothing to count"},
+    {"(2", "(", 2, "The number 2 at character 2 has nothing before it to count"},
+    // Mended: signs are no longer skipped.
+    {"+++", "", 1, "\"+\" at character 1 has nothing before it to charge"},
+    {"   ", ""},
+    {"\xe9H\xc4O", "", 1, "the byte 0xE9 (not UTF-8 text) at character 1 is no part of a formula"},
+};
+
+TEST(ReaderTest, WorkedExamples) { ExpectReadings(kWorkedExamples); }
+
+// The notations chemists write, each with its reading.
+const ReadCase kNotations[] = {
+    // Every dot starts a part, with or without blanks around it.
+    {"CuSO4·5H2O", "Cu S 4O ( 2H O ) 5"},
+    {"CuSO4⋅5H2O", "Cu S 4O ( 2H O ) 5"},
+    {"CuSO4•5H2O", "Cu S 4O ( 2H O ) 5"},
+    {"CuSO4∙5H2O", "Cu S 4O ( 2H O ) 5"},
+    {"CuSO4 . 5 H2O", "Cu S 4O ( 2H O ) 5"},
+    {"Na2CO3.H2O2.H2O", "2Na C 3O ( 2H 2O ) 1 ( 2H O ) 1"},
+    // A coefficient in front of any part.
+    {"2CaSO4.H2O", "( Ca S 4O ) 2 ( 2H O ) 1"},
+    {"3CdSO4·8H2O", "( Cd S 4O ) 3 ( 2H O ) 8"},
+    {" 2 H2O ", "( 2H O ) 2"},
+    // Subscript digits count as ordinary ones.
+    {"H₂O", "2H O"},
+    {"CoCl₂·6H₂O", "Co 2Cl ( 2H O ) 6"},
+    {"Ca(OH)₂", "Ca ( O H ) 2"},
+    // Each bracket closes its own kind.
+    {"K4[Fe(CN)6]", "4K [ Fe ( C N ) 6 ] 1"},
+    {"Ca3[PO4]2", "3Ca [ P 4O ] 2"},
+    {"{[(H)2]3}4", "{ [ ( H ) 2 ] 3 } 4"},
+    // Charges, in each way of writing them.
+    {"Na+", "Na ^1+"},
+    {"Cl-", "Cl ^1-"},
+    {"OH-", "O H ^1-"},
+    {"Fe+++", "Fe ^3+"},
+    {"[Fe(CN)6]-", "[ Fe ( C N ) 6 ] 1 ^1-"},
+    {"SO4^2-", "S 4O ^2-"},
+    {"NH4^+", "N 4H ^1+"},
+    {"[Cu(NH3)4]^2+", "[ Cu ( N 3H ) 4 ] 1 ^2+"},
+    {"SO4{2-}", "S 4O ^2-"},
+    {"SO₄²⁻", "S 4O ^2-"},
+    {"NH₄⁺", "N 4H ^1+"},
+    {"SO4\u22122", "S 4O", 4, "follows the number 4"},
+    {"SO₄−", "S 4O ^1-"},  // the minus sign U+2212
+    {"Mn2O7^0-", "2Mn 7O", 6, "The charge at character 6 is 0"},
+    // Blanks between symbols and brackets.
+    {"H2 O", "2H O"},
+    {"( OH )2", "( O H ) 2"},
+};
+
+TEST(ReaderTest, Notations) { ExpectReadings(kNotations); }
+
+// Each error names the character at fault and says how to write it.
+const ReadCase kErrors[] = {
+    {"Fe3+", "3Fe", 4,
+     "\"+\" at character 4 follows the number 3, so it is unclear whether 3 is the charge or a "
+     "count: write Fe^3+ for a charge of 3+, or Fe3^+ for a count of 3 and a charge of 1+"},
+    {"NH4+", "N 4H", 4, "write NH^4+ for a charge of 4+, or NH4^+ for a count of 4"},
+    {"SO42-", "S 42O", 5, "write SO4^2-, SO^42-, or SO42^- (the number behind ^ is the charge)"},
+    {"[Cu(NH3)4]2+", "[ Cu ( N 3H ) 4 ] 2", 12, "write [Cu(NH3)4]^2+ for a charge of 2+"},
+    {"CaSO4.0.5H2O", "Ca S 4O", 8,
+     "\".\" at character 8 makes 0.5 a fraction, but counts are whole numbers: write 2CaSO4.H2O"},
+    {"CaSO4·½H2O", "Ca S 4O", 7,
+     "\"½\" (U+00BD) at character 7 is a fraction, but counts are "
+     "whole numbers: write 2CaSO4·H2O"},
+    {"1/2H2O", "", 2, "\"/\" at character 2 makes 1/2 a fraction, but counts are whole numbers"},
+    {"CaSO4.0,5H2O", "Ca S 4O", 8, "makes 0,5 a fraction"},
+    {"Hex", "", 1, "\"Hex\" at character 1 is no element symbol"},
+    {"Cax", "", 1, "\"Cax\" at character 1 is no element symbol"},
+    {"CaOH)2", "Ca O H", 5, "\")\" at character 5 closes no bracket"},
+    {"(H2O", "( 2H O", 1, "\"(\" at character 1 is never closed: add \")\""},
+    {"Ca3[PO4)2", "3Ca [ P 4O", 8,
+     "\")\" at character 8 does not close the \"[\" at character 4: write \"]\""},
+    {"Ca()2", "Ca (", 3, "The brackets \"()\" at character 3 hold nothing"},
+    {"(CuSO4.5H2O)2", "( Cu S 4O", 1,
+     "\"(\" at character 1 is not closed before \".\" at character 7"},
+    {"5", "", 1, "The number 5 at character 1 has nothing to count"},
+    {"H 2O", "H", 3, "The number 2 at character 3 follows a blank"},
+    {"CuSO4 5H2O", "Cu S 4O", 7, "The number 5 at character 7 follows a blank"},
+    {"H2O 2", "2H O", 5, "The number 2 at character 5 follows a blank"},
+    {"2 2H2O", "( ) 2", 3, "The number 2 at character 3 follows a blank"},
+    {"[13C]", "[", 2, "(isotope labels such as [13C] are not read)"},
+    {"₂H", "", 1, "The number 2 at character 1 has nothing before it to count"},
+    {"H₂2O", "", 3, "\"2\" at character 3 mixes ordinary and subscript digits"},
+    {"H²O", "H", 2, "\"²\" (U+00B2) at character 2 is a superscript number without a sign"},
+    {"Na+Cl-", "Na ^1+", 3, "\"+\" at character 3 is not at the end: a charge stands last"},
+    {"Na +", "Na", 4, "\"+\" at character 4 follows a blank"},
+    {"SO4^2", "S 4O", 4, "\"^\" at character 4 needs a charge behind it, such as ^2- or ^+"},
+    {"SO4{2-", "S 4O", 4, "begins a charge that needs its \"}\""},
+    {"SO4^₂-", "S 4O", 4, "\"^\" at character 4 needs a charge behind it"},
+    {"Fe+++++", "Fe", 3, "repeats the sign 5 times: write ^5+"},
+    {"CuSO4..5H2O", "Cu S 4O", 7, "Nothing stands between the dots at character 6 and character 7"},
+    {"NaCl,KCl", "Na Cl", 5, "\",\" at character 5 is no part of a formula"},
+    {"H2O\t", "2H O", 4, "U+0009 at character 4 is no part of a formula"},
+    {"H·\xe2\x82", "H ( ) 1", 3, "the byte 0xE2 (not UTF-8 text) at character 3"},
+    {"(H)123456", "( H", 4, "The multiplier 123456 at character 4 is too large"},
+};
+
+TEST(ReaderTest, ErrorsSayWhereAndHowToWriteIt) { ExpectReadings(kErrors); }
+
+TEST(ReaderTest, CrystalWaterDotFarIntoALongFormula) {
   // The dot's position has no limit.
-  const std::string normalized = NormalizeFormula(std::string(300, 'C') + ".5H2O");
-  EXPECT_EQ(normalized, std::string(300, 'C') + "(H2O)5");
-  const std::string tokens = TokenizeFormula(normalized);
+  const std::string formula = std::string(300, 'C') + ".5H2O";
+  const std::string tokens = TokenList(formula, ReadFormula(formula).tokens);
   EXPECT_EQ(tokens.substr(tokens.size() - 12), "C ( 2H O ) 5");
 }
 
-TEST(TokenizerTest, ManyClosingsInARow) {
-  const std::string tokens =
-      TokenizeFormula(NormalizeFormula(std::string(100000, '(') + "H" + std::string(100000, ')')));
+TEST(ReaderTest, ManyClosingsInARow) {
+  const std::string formula = std::string(100000, '(') + "H" + std::string(100000, ')');
+  const FormulaReading reading = ReadFormula(formula);
+  const std::string tokens = TokenList(formula, reading.tokens);
   EXPECT_EQ(tokens.size(), 100000 * 2 + 1 + 100000 * 4);
   EXPECT_EQ(tokens.substr(tokens.size() - 8), " ) 1 ) 1");
+}
+
+TEST(ReaderTest, PlacesCountCharactersAsTheUserSeesThem) {
+  // "·" is two bytes and "₂" three; each is one character.
+  const FormulaReading reading = ReadFormula("CoCl₂·6H₂O·%");
+  EXPECT_EQ(reading.error_place, 12u);
+  EXPECT_NE(reading.error.find("\"%\" at character 12"), std::string::npos) << reading.error;
+}
+
+// The roles of the characters, one letter each: S symbol, c count, s
+// subscript, k coefficient, d dot, b bracket, q charge, _ blank, ! error,
+// ~ unread.
+std::string Roles(std::string_view formula) {
+  std::string out;
+  for (const CharacterRole role : ReadCharacters(formula).roles)
+    out += "Scskdbq_!~"[static_cast<int>(role)];
+  return out;
+}
+
+TEST(ReaderTest, CharacterRolesForTheStrip) {
+  const struct {
+    const char* formula;
+    const char* roles;
+  } cases[] = {
+      {"CuSO4·5H2O", "SSSScdkScS"},
+      {"2CaSO4 . H2O", "kSSSSc_d_ScS"},
+      {"Ca(OH)₂", "SSbSSbs"},
+      {"SO₄²⁻", "SSsqq"},
+      {"[Fe(CN)6]^3-", "bSSbSSbcbqqq"},
+      {"Fe3+", "SSc!"},
+      {"(H2O", "!ScS"},
+      {"CaOH)2x", "SSSS!~~"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.formula);
+    EXPECT_EQ(Roles(c.formula), c.roles);
+  }
 }
 
 StoredReal Stored(const char* number) { return StoredReal(ParseNumber(number).value); }
@@ -103,24 +262,26 @@ TEST_F(EvaluateTest, MolarMassesAndCounts) {
       {"C6H12O6", "6C 12H 6O", "180", {12, 6, 6, 0, 0, 0}},
       {"((OH)2)3", "( ( O H ) 2 ) 3", "102", {6, 0, 6, 0, 0, 0}},
       {"C0H", "0C H", "1", {1, 0, 0, 0, 0, 0}},
-      {"Cax", "Cax", "40", {0, 0, 0, 0, 1, 0}},
-      // A ")" at the outermost level ends the evaluation.
-      {"H2O)Cu", "2H O ) 1 Cu", "18", {2, 0, 1, 0, 0, 0}},
-      {"(OH)2)", "( O H ) 2 ) 1", "34", {2, 0, 2, 0, 0, 0}},
       // Each group starts its counts afresh.
       {"(O)2(H)3", "( O ) 2 ( H ) 3", "35", {3, 0, 2, 0, 0, 0}},
       {"(H2)0O", "( 2H ) 0 O", "16", {0, 0, 1, 0, 0, 0}},
-      {"CuSO4.", "Cu S 4O ( ) 1", "159.5", {0, 0, 4, 1, 0, 1}},
       // Multipliers of five digits are used in full.
       {"(H2O)300", "( 2H O ) 300", "5400", {600, 0, 300, 0, 0, 0}},
       {"(H)99999", "( H ) 99999", "99999", {99999, 0, 0, 0, 0, 0}},
+      // Every part counts, each with its coefficient.
+      {"CuSO4·5H2O", "Cu S 4O ( 2H O ) 5", "249.5", {10, 0, 9, 1, 0, 1}},
+      {"2H2O", "( 2H O ) 2", "36", {4, 0, 2, 0, 0, 0}},
+      {"2CaSO4.H2O.3H2O", "( Ca S 4O ) 2 ( 2H O ) 1 ( 2H O ) 3", "344", {8, 0, 12, 2, 2, 0}},
+      {"CuSO4.0H2O", "Cu S 4O ( 2H O ) 0", "159.5", {0, 0, 4, 1, 0, 1}},
+      {"[Ca(OH)2]2", "[ Ca ( O H ) 2 ] 2", "148", {4, 0, 4, 0, 2, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.formula);
     const FormulaResult result = Evaluate(c.formula, table_);
-    EXPECT_EQ(result.tokens, c.tokens);
+    EXPECT_EQ(TokenList(c.formula, result), c.tokens);
     ASSERT_EQ(result.status, FormulaStatus::kMolarMass);
     EXPECT_EQ(result.molar_mass, Stored(c.molar_mass));
+    EXPECT_EQ(result.reason, "");
     AtomCount total = 0;
     for (int row = 1; row <= 6; ++row) {
       EXPECT_EQ(result.counts[row], c.counts[row - 1]) << "row " << row;
@@ -131,34 +292,91 @@ TEST_F(EvaluateTest, MolarMassesAndCounts) {
 }
 
 TEST_F(EvaluateTest, FormulasWithoutAMolarMass) {
-  using Why = BadTokenReason;
   struct Case {
     const char* formula;
     FormulaStatus status;
     std::int64_t bad_token;
-    BadTokenReason reason;
-    const char* why;
+    std::size_t reason_place;
+    const char* reason;
   } cases[] = {
-      {"+++", FormulaStatus::kNoTokens, 0, Why::kNone, "nothing makes a token"},
-      {"C100", FormulaStatus::kBadToken, 1, Why::kCountOf100OrMore, "count 10 and symbol 0C"},
-      {"H2Xx", FormulaStatus::kBadToken, 2, Why::kUnknownSymbol, "not in the table"},
-      {"12", FormulaStatus::kBadToken, 1, Why::kCountWithoutSymbol, "a count without a symbol"},
-      {"1", FormulaStatus::kBadToken, 1, Why::kCountWithoutSymbol, "a digit alone"},
-      {"Ca(OH", FormulaStatus::kBadToken, 5, Why::kGroupNotClosed,
-       "multiplier missing after an unclosed group"},
-      {"co", FormulaStatus::kBadToken, 1, Why::kUnknownSymbol, "case differs from Co"},
-      {"h2o", FormulaStatus::kBadToken, 1, Why::kUnknownSymbol, "2ho is no symbol"},
-      {".", FormulaStatus::kBelowMinimum, 0, Why::kNone, "an empty group weighs 0"},
-      {"Zr", FormulaStatus::kBelowMinimum, 0, Why::kNone, "a row of weight 0"},
+      {"   ", FormulaStatus::kNoTokens, 0, 0, "No element symbol in the formula"},
+      {"+++", FormulaStatus::kUnreadable, 0, 1, "\"+\" at character 1 has nothing before it"},
+      {"C100", FormulaStatus::kUnreadable, 0, 2, "The count 100 at character 2 is too large"},
+      {"H2Xx", FormulaStatus::kUnknownSymbol, 2, 3,
+       "\"Xx\" at character 3 is not in the element table"},
+      {"12", FormulaStatus::kUnreadable, 0, 1, "The number 12 at character 1 has nothing to count"},
+      {"Ca(OH", FormulaStatus::kUnreadable, 5, 3, "\"(\" at character 3 is never closed"},
+      {"co", FormulaStatus::kUnknownSymbol, 1, 1,
+       "\"co\" at character 1 is not in the element table: symbols begin with a capital letter, "
+       "as in CO"},
+      {"cu", FormulaStatus::kUnknownSymbol, 1, 1, "as in Cu"},
+      {"h2o", FormulaStatus::kUnknownSymbol, 1, 1,
+       "\"h\" at character 1 is not in the element table: "
+       "symbols begin with a capital letter, as in H"},
+      {"Ca(OH)2a", FormulaStatus::kUnknownSymbol, 7, 8, "\"a\" at character 8"},
+      {"CuSO4·5H₂Xx", FormulaStatus::kUnknownSymbol, 6, 10, "\"Xx\" at character 10"},
+      {"Zr", FormulaStatus::kBelowMinimum, 0, 0, "A molar mass below 0.8"},
+      {"CuSO4.", FormulaStatus::kUnreadable, 0, 6, "has nothing after it"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.why);
+    SCOPED_TRACE(c.formula);
     const FormulaResult result = Evaluate(c.formula, table_);
     EXPECT_EQ(result.status, c.status);
     EXPECT_EQ(result.bad_token, c.bad_token);
-    EXPECT_EQ(result.bad_token_reason, c.reason);
+    EXPECT_EQ(result.reason_place, c.reason_place);
+    EXPECT_NE(result.reason.find(c.reason), std::string::npos) << result.reason;
     EXPECT_TRUE(result.checklist.empty());
+    EXPECT_EQ(MolarMassText(result), "ERROR!");
   }
+  EXPECT_EQ(MolarMassText(Evaluate("", table_)), "");
+  EXPECT_EQ(Evaluate("", table_).reason, "");
+  EXPECT_EQ(MolarMassText(Evaluate("CuSO4.5H2O", table_)), "249.50");
+}
+
+TEST_F(EvaluateTest, UnknownSymbolSaysWhenTheTableDidNotLoad) {
+  ElementTable missing;
+  EXPECT_THROW(missing.LoadFile("/nonexistent/periodic.txt"), PonderaError);
+  EXPECT_EQ(Evaluate("Na", missing).reason,
+            "\"Na\" at character 1 is unknown: no element table was loaded from "
+            "/nonexistent/periodic.txt");
+  ElementTable partial;
+  EXPECT_THROW(partial.LoadBytes("H  1 Hydrogen\r\nNn x\r\n"), IoError);
+  EXPECT_NE(Evaluate("Na", partial).reason.find("which did not load completely"),
+            std::string::npos);
+  EXPECT_EQ(Evaluate("Na", ElementTable()).reason,
+            "\"Na\" at character 1 is unknown: the element table is empty");
+}
+
+TEST_F(EvaluateTest, ChargesCountTheirElectrons) {
+  // 1.0046 shows as 1.00; one electron more tips it to 1.01, one fewer
+  // keeps it at 1.00.
+  const ElementTable table = ExampleTable("Xe 1.0046 Test\r\n");
+  const struct {
+    const char* formula;
+    const char* shown;
+    std::int64_t charge;
+    const char* charge_line;  // "" when there is none
+  } cases[] = {
+      {"Xe", "1.00", 0, ""},
+      {"Xe-", "1.01", -1, "Charge: 1-"},
+      {"Xe^+", "1.00", 1, "Charge: 1+"},
+      {"SO4^2-", "96.00", -2, "Charge: 2-"},
+      {"2Cu+", "127.00", 2, "Charge: 2+"},       // the coefficient counts the charge too
+      {"(OH)-.Cu++", "80.50", 1, "Charge: 1+"},  // parts add their charges
+      {"Cu+.Cu-", "127.00", 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.formula);
+    const FormulaResult result = Evaluate(c.formula, table);
+    EXPECT_EQ(MolarMassText(result), c.shown);
+    EXPECT_EQ(result.charge, c.charge);
+    const bool has_line = result.checklist.size() > 1 && result.checklist[1] != " ";
+    EXPECT_EQ(has_line ? result.checklist[1] : std::string(), c.charge_line);
+  }
+  // The electron's weight is added like an atom's: 1 - 0.000548579909.
+  EXPECT_EQ(Evaluate("H+", table).molar_mass,
+            StoredReal(Extended(1) + -Extended(kElectronMolarMass)));
+  EXPECT_EQ(FormatShortest(kElectronMolarMass), "0.000548579909");
 }
 
 TEST_F(EvaluateTest, ChecklistLinesInTableOrder) {
@@ -183,8 +401,8 @@ TEST_F(EvaluateTest, OnlyRowsUpToTheRowCountTakePart) {
   EXPECT_THROW(table.LoadBytes("H  1 Hydrogen\r\nC  12 Carbon\r\nO  16 Oxygen\r\n"
                                "S  32 Sulfur\r\nCa 40 Calcium\r\nNn x\r\nCu 63.5 Copper\r\n"),
                IoError);
-  EXPECT_EQ(Evaluate("Cu", table).status, FormulaStatus::kBadToken);
-  EXPECT_EQ(Evaluate("NnH", table).status, FormulaStatus::kBadToken);
+  EXPECT_EQ(Evaluate("Cu", table).status, FormulaStatus::kUnknownSymbol);
+  EXPECT_EQ(Evaluate("NnH", table).status, FormulaStatus::kUnknownSymbol);
   EXPECT_EQ(Evaluate("CaH", table).molar_mass, Stored("41"));
 }
 

@@ -101,8 +101,9 @@ TEST_F(PastedFormulaTest, HundredThousandParentheses) {
       // The innermost group has no multiplier token: unclosed.
       {"opening only", open + "H2O", kErrorText, {}},
       {"balanced", open + "H2O" + close, "18.00", water},
-      // The first ")" at the outermost level ends the evaluation.
-      {"closing only, behind a formula", "H2O" + close, "18.00", water},
+      // A ")" that closes no bracket is an error; it used to end the
+      // evaluation and drop what followed.
+      {"closing only, behind a formula", "H2O" + close, kErrorText, {}},
       {"closing only, alone", close, kErrorText, {}},
       {"closing first", close + "H2O", kErrorText, {}},
   };

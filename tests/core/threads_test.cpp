@@ -20,8 +20,9 @@ namespace {
 // Everything a formula gives, as one text.
 std::string Outcome(const std::string& formula, const ElementTable& table) {
   const FormulaResult result = Evaluate(formula, table);
-  std::string text = result.tokens + "|" + std::to_string(static_cast<int>(result.status)) + "|" +
-                     std::to_string(result.bad_token) + "|";
+  std::string text = TokenList(formula, result) + "|" +
+                     std::to_string(static_cast<int>(result.status)) + "|" +
+                     std::to_string(result.bad_token) + "|" + result.reason + "|";
   if (result.HasMolarMass()) {
     text += FormatFixed(Extended(result.molar_mass), 2);
     QuantityCalculator calculator;
@@ -39,6 +40,7 @@ TEST(ThreadsTest, TwoThreadsOnOneTableGetWhatOneGets) {
       "H2O",       "CuSO4.5H2O", "Ca(OH)2",         "((OH)2)3",    "PhCOOH", "Xx",
       "C6H12O6",   ".",          "Ca(OH",           "K4[Fe(CN)6]", "h2o",    "(H2O)300",
       "Fe2(SO4)3", "MeEtPrBu",   "Al2(SO4)3.18H2O", "C100",        "+++",    "UaUb",
+      "Fe3+",      "SO₄²⁻",      "CoCl₂·6H₂O",
   };
   std::vector<std::string> alone;
   for (const std::string& formula : formulas) alone.push_back(Outcome(formula, table));

@@ -122,16 +122,20 @@ class TestMainWindow : public QObject {
     QTest::addColumn<QString>("formula");
     QTest::addColumn<QString>("why");
     QTest::newRow("unknown symbol") << "Xq"
-                                    << "Unknown symbol \"Xq\" at position 1";
-    QTest::newRow("unknown after a known one") << "H2Xqz"
-                                               << "Unknown symbol \"Xq\" at position 2";
+                                    << "\"Xq\" at character 1 is not in the element table";
+    QTest::newRow("unknown after a known one")
+        << "H2Xq"
+        << "\"Xq\" at character 3 is not in the element table";
     QTest::newRow("count of 100") << "C100"
-                                  << "A count of 100 or more at position 1";
-    QTest::newRow("count alone") << "12"
-                                 << "A count without a symbol at position 1";
+                                  << "The count 100 at character 2 is too large: a count is at "
+                                     "most 99";
+    QTest::newRow("sign after a count")
+        << "Fe3+"
+        << "\"+\" at character 4 follows the number 3, so it is unclear whether 3 is the charge or "
+           "a count: write Fe^3+ for a charge of 3+, or Fe3^+ for a count of 3 and a charge of 1+";
     QTest::newRow("group not closed") << "Ca(OH"
-                                      << "Missing \")\" at the end";
-    QTest::newRow("no symbol at all") << "+++"
+                                      << "\"(\" at character 3 is never closed: add \")\"";
+    QTest::newRow("no symbol at all") << "   "
                                       << "No element symbol in the formula";
     QTest::newRow("too light") << "Ua"
                                << "A molar mass below 0.8";
