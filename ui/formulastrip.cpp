@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/formulastrip.h"
 
-#include "ui/windowsupport.h"
+#include "ui/fonts.h"
+#include "ui/screentext.h"
 
 #include <QAccessible>
 #include <QMouseEvent>
