@@ -1,22 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/prefsfile.h"
 
+#include "app/filecalls.h"
 #include "core/fileerror.h"
 #include "core/numbers.h"
 #include "ui/windowplaces.h"
 
-#include <cerrno>
-#include <charconv>
-#include <csignal>
-#include <filesystem>
 #include <initializer_list>
 #include <limits>
 #include <string_view>
 #include <utility>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace pondera {
 
@@ -105,19 +98,6 @@ class PrefsReader {
   int pending_line_ = 0;
 };
 
-// The file the text is meant for: a Prefs.ini that is a symbolic link keeps
-// its link, and the file it points to is replaced instead.
-std::filesystem::path SaveTarget(const std::string& path) {
-  std::filesystem::path target = path;
-  std::error_code failed;
-  for (int hops = 0; hops < 40 && std::filesystem::is_symlink(target, failed); ++hops) {
-    const std::filesystem::path link = std::filesystem::read_symlink(target, failed);
-    if (failed) break;
-    target = link.is_absolute() ? link : target.parent_path() / link;
-  }
-  return target;
-}
-
 void AppendNumbers(std::string& text, std::initializer_list<std::int32_t> numbers) {
   bool first = true;
   for (const std::int32_t n : numbers) {
@@ -143,118 +123,22 @@ std::string PrefsText(PrefsWindows& windows) {
   return text;
 }
 
-[[noreturn]] void RaiseErrno() { throw IoError(IoCodeFromErrno(errno)); }
-
-// The new file beside the old one, removed again unless it replaced it.
-class NewFile {
- public:
-  explicit NewFile(const std::filesystem::path& target) {
-    const std::string base = target.string();
-    for (int attempt = 0; fd_ < 0; ++attempt) {
-      name_ = base + ".new-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
-      fd_ = ::open(name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-      if (fd_ < 0 && errno != EINTR && (errno != EEXIST || attempt >= 100)) RaiseErrno();
-    }
-  }
-  ~NewFile() {
-    if (fd_ >= 0) ::close(fd_);
-    if (!name_.empty()) ::unlink(name_.c_str());
-  }
-  NewFile(const NewFile&) = delete;
-  NewFile& operator=(const NewFile&) = delete;
-
-  // Errors report as the system gives them; a full disk or a file-size limit
-  // is "Disk full".
-  void Write(const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-      const ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) RaiseErrno();
-      if (n == 0) throw IoError(kIoDiskFull);
-      done += static_cast<std::size_t>(n);
-    }
-  }
-
-  // Flushed to the disk before it replaces the old file, so a crash right
-  // after the rename cannot leave an empty Prefs.ini behind.
-  void Replace(const std::filesystem::path& target) {
-    // EINVAL: a file system that keeps nothing to flush.
-    if (::fsync(fd_) != 0 && errno != EINVAL) RaiseErrno();
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0 && errno != EINTR) RaiseErrno();
-    if (::rename(name_.c_str(), target.c_str()) != 0) RaiseErrno();
-    name_.clear();
-  }
-
-  int Fd() const { return fd_; }
-
- private:
-  std::string name_;
-  int fd_ = -1;
-};
-
-// A save that is killed before its new file has replaced the old one
-// leaves that file behind under the name NewFile gave it:
-// "<name>.new-<pid>-<attempt>". The next save removes such files from the
-// folder, but only those of a process that no longer runs (or of this one,
-// which is not writing any other), so that a save running at the same time
-// in another copy of the program keeps its file. Nothing else is touched; a
-// file that cannot be removed is no reason to stop the save.
-void RemoveStaleNewFiles(const std::filesystem::path& target) {
-  const std::string prefix = target.filename().string() + ".new-";
-  const std::filesystem::path folder =
-      target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
-  std::error_code failed;
-  for (std::filesystem::directory_iterator entry(folder, failed), end; !failed && entry != end;
-       entry.increment(failed)) {
-    const std::string name = entry->path().filename().string();
-    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
-    // "<pid>-<attempt>", digits only: the unsigned reads take no sign.
-    const char* const name_end = name.data() + name.size();
-    unsigned pid = 0;
-    unsigned attempt = 0;
-    const auto [pid_end, pid_error] = std::from_chars(name.data() + prefix.size(), name_end, pid);
-    if (pid_error != std::errc() || pid == 0 || pid_end == name_end || *pid_end != '-') continue;
-    const auto [attempt_end, attempt_error] = std::from_chars(pid_end + 1, name_end, attempt);
-    if (attempt_error != std::errc() || attempt_end != name_end) continue;
-    const auto process = static_cast<pid_t>(pid);
-    if (process <= 0) continue;
-    const bool gone = process == ::getpid() || (::kill(process, 0) != 0 && errno == ESRCH);
-    struct stat info;
-    if (gone && ::lstat(entry->path().c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
-      ::unlink(entry->path().c_str());
-    }
-  }
-}
-
 // Writes `text` to a new file beside `target` that then replaces it.
-void WriteReplacing(const std::filesystem::path& target, const std::string& text) {
-  // Only a regular file is replaced. A device, a FIFO or a socket that
-  // Prefs.ini leads to stays as it is, and is not even opened: opening a
-  // device can act on it, and opening a FIFO can wait for ever.
-  struct stat old;
-  bool old_exists = false;
-  if (::stat(target.c_str(), &old) == 0) {
-    if (!S_ISREG(old.st_mode)) throw IoError(kIoAccessDenied);
-    old_exists = true;
-  } else if (errno != ENOENT) {
-    RaiseErrno();
-  }
+void WriteReplacing(const std::string& target, const std::string& text) {
+  // Only a regular file is replaced. A folder, a device, a FIFO or a socket
+  // that Prefs.ini leads to stays as it is, and is not even opened for
+  // writing: opening a device can act on it, and opening a FIFO can wait for
+  // ever.
+  const filecalls::FileKind kind = filecalls::KindOf(target);
+  if (kind == filecalls::FileKind::kOther) throw IoError(kIoAccessDenied);
+  const bool old_exists = kind == filecalls::FileKind::kRegular;
   // Replacing goes by the folder's permissions only; a write-protected old
   // file must stop the save as well, as it would stop writing into it.
-  if (old_exists) {
-    const int probe = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (probe < 0) RaiseErrno();
-    ::close(probe);
-  }
+  if (old_exists) filecalls::CheckWritable(target);
 
-  RemoveStaleNewFiles(target);
-  NewFile file(target);
-  // The new file keeps the old one's permissions; failing that, it keeps the
-  // ones the folder's defaults gave it, which is no reason to stop.
-  if (old_exists) (void)::fchmod(file.Fd(), old.st_mode & 07777);
+  filecalls::RemoveStaleNewFiles(target);
+  filecalls::NewFile file(target);
+  if (old_exists) file.TakePermissionsOf(target);
   file.Write(text);
   file.Replace(target);
 }
@@ -319,12 +203,17 @@ void ApplyPrefs(const Preferences& values, PrefsWindows& windows) {
 }
 
 void SavePrefs(PrefsWindows& windows, const std::string& path) {
+  // A stop signal during the save waits for its end, so that it neither
+  // leaves the new file behind nor cuts the old one off from its update.
+  const filecalls::StopSignalsHeld signals_held;
   const std::string text = PrefsText(windows);
-  const std::filesystem::path target = SaveTarget(path);
+  // A Prefs.ini that is a symbolic link keeps its link, and the file it
+  // leads to is replaced instead.
+  const std::string target = filecalls::FollowLinks(path);
   try {
     WriteReplacing(target, text);
   } catch (const IoError& error) {
-    throw ErrorInFile<IoError>(error, {target.string(), 0});
+    throw ErrorInFile<IoError>(error, {target, 0});
   }
 }
 

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cli/jsonrecord.h"
@@ -27,8 +28,17 @@
 #include "core/standarddescriptors.h"
 
 #ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
+
+#include <shellapi.h>  // after windows.h, which it needs
 #endif
 
 namespace pondera {
@@ -487,6 +497,27 @@ int main(int argc, char** argv) {
   _setmode(_fileno(stdin), _O_BINARY);
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
+  // File names and formulas are UTF-8 in the program, as on other systems;
+  // the arguments in argv are in the system's code page instead, which
+  // cannot hold every name ("化学"), so they are taken from the wide command
+  // line.
+  int wide_count = 0;
+  if (wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &wide_count); wide != nullptr) {
+    std::vector<std::string> arguments;
+    for (int i = 0; i < wide_count; ++i) {
+      const int size = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+      std::string utf8(size > 0 ? static_cast<std::size_t>(size) : 1, '\0');
+      if (size > 0)
+        WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, utf8.data(), size, nullptr, nullptr);
+      utf8.resize(utf8.size() - 1);
+      arguments.push_back(std::move(utf8));
+    }
+    LocalFree(wide);
+    std::vector<char*> pointers;
+    for (std::string& argument : arguments) pointers.push_back(argument.data());
+    pointers.push_back(nullptr);
+    return pondera::Main(wide_count, pointers.data());
+  }
 #endif
   return pondera::Main(argc, argv);
 }

@@ -141,7 +141,12 @@ std::string DefaultTable(const char* argv0) {
   }
   if (const fs::path bin_folder = ExecutableFolder(argv0); !bin_folder.empty()) {
     const fs::path installed = InstalledTable(bin_folder);
-    if (IsFile(installed)) return installed.string();
+    // UTF-8, as every path in the program; string() would give the
+    // system's code page on Windows.
+    if (IsFile(installed)) {
+      const std::u8string utf8 = installed.u8string();
+      return std::string(utf8.begin(), utf8.end());
+    }
   }
   return kElementFileName;
 }

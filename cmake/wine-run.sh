@@ -9,6 +9,10 @@ if [ -z "${WINEPREFIX:-}" ]; then
 fi
 export WINEPREFIX
 export WINEDEBUG=-all
+# Wine turns the arguments and file names it passes between this system and
+# the program from the locale's encoding into wide characters: with UTF-8,
+# every name arrives as it is ("化学").
+export LC_ALL=C.UTF-8
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   mkdir -p "$WINEPREFIX"
   (

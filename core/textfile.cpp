@@ -7,8 +7,15 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 #ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
 #include <io.h>
 #include <share.h>
+#include <windows.h>
 #else
 #include <unistd.h>
 #endif
@@ -27,12 +34,23 @@ constexpr std::size_t kBufferSize = std::size_t{1} << 16;
 // failure.
 #ifdef _WIN32
 
+// Paths are UTF-8 in the program; the system takes them as wide characters,
+// so that a name outside the system's code page ("化学") opens as well.
 int OpenForReading(const std::string& path) {
+  const int size = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(),
+                                       static_cast<int>(path.size()), nullptr, 0);
+  if (size <= 0) {
+    errno = EINVAL;
+    return -1;
+  }
+  std::wstring wide(static_cast<std::size_t>(size), L'\0');
+  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), static_cast<int>(path.size()),
+                      wide.data(), size);
   int fd = -1;
   // Binary, so that the runtime neither turns CR LF into LF nor stops at a
   // Ctrl-Z of its own accord; not inherited by programs started later.
   const errno_t err =
-      _sopen_s(&fd, path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT, _SH_DENYNO, 0);
+      _wsopen_s(&fd, wide.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT, _SH_DENYNO, 0);
   if (err != 0) {
     errno = err;
     return -1;

@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Builds the engine, pondera-calc and their tests for 64-bit ARM Linux and
-# 64-bit Windows (the cross-aarch64 and cross-mingw64 presets), and natively
-# with the plain 32-bit multiply that compilers without a 128-bit integer
-# (MSVC) take (the plain-multiply preset); runs the tests, under qemu-aarch64
-# and wine for the cross targets, then checks that pondera-calc on each target
+# Builds the engine, pondera-calc and their tests for 64-bit and 32-bit ARM
+# Linux, big-endian IBM Z Linux and 64-bit Windows (the cross-aarch64,
+# cross-armhf, cross-s390x and cross-mingw64 presets), natively with the plain
+# 32-bit multiply that compilers without a 128-bit integer (MSVC) take (the
+# plain-multiply preset), and natively with clang and LLVM's libc++ (the
+# libcxx preset); runs the tests, under qemu-user and wine for the cross
+# targets (the Windows build also runs the Prefs.ini writer's tests), then
+# checks that pondera-calc on each target
 # prints the same bytes and exits with the same status as the native build on
 # a generated corpus: a few thousand formulas, with and without tokens,
 # checklists, stored values, compositions and JSON, quantities for --grams and
 # --moles, --list over the shipped and over generated tables, and the error
 # cases.
 #
-#   PONDERA_CROSS_TARGETS       presets to run (default "plain-multiply cross-aarch64 cross-mingw64")
+#   PONDERA_CROSS_TARGETS       presets to run (default "plain-multiply cross-aarch64 cross-armhf
+#                               cross-s390x cross-mingw64 libcxx"; cross-i686 may be named too)
 #   CMAKE_BUILD_PARALLEL_LEVEL  build and test jobs (default 2: the build machines are shared)
 #
 # A target whose compiler, emulator or GoogleTest source is missing fails the
@@ -24,7 +28,7 @@ mapfile -t packages < <(pondera_packages build cross)
 pondera_install "${packages[@]}" || echo "test-cross: installing the packages failed" >&2
 
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-2}
-targets=${PONDERA_CROSS_TARGETS:-plain-multiply cross-aarch64 cross-mingw64}
+targets=${PONDERA_CROSS_TARGETS:-plain-multiply cross-aarch64 cross-armhf cross-s390x cross-mingw64 libcxx}
 corpus=$root/build/cross-corpus
 
 fail() {
@@ -51,16 +55,42 @@ calc_command() {
   case $1 in
     native) echo "$root/build/cross-native/cli/pondera-calc" ;;
     plain-multiply) echo "$root/build/plain-multiply/cli/pondera-calc" ;;
+    libcxx) echo "$root/build/libcxx/cli/pondera-calc" ;;
     cross-aarch64) echo "qemu-aarch64 -L /usr/aarch64-linux-gnu $root/build/cross-aarch64/cli/pondera-calc" ;;
+    cross-armhf) echo "qemu-arm -L /usr/arm-linux-gnueabihf $root/build/cross-armhf/cli/pondera-calc" ;;
+    cross-s390x) echo "qemu-s390x -L /usr/s390x-linux-gnu $root/build/cross-s390x/cli/pondera-calc" ;;
+    cross-i686)
+      echo "/usr/i686-linux-gnu/lib/ld-linux.so.2 --library-path /usr/i686-linux-gnu/lib" \
+        "$root/build/cross-i686/cli/pondera-calc"
+      ;;
     cross-mingw64) echo "$root/cmake/wine-run.sh $root/build/cross-mingw64/cli/pondera-calc.exe" ;;
     *) fail "unknown target $1" ;;
   esac
 }
 check_toolchain() {
   case $1 in
+    libcxx)
+      need clang++ clang /usr/lib/llvm-14/include/c++/v1/vector libc++-dev \
+        /usr/lib/llvm-14/lib/libc++abi.so libc++abi-dev /usr/src/googletest/CMakeLists.txt googletest
+      ;;
     cross-aarch64)
       need aarch64-linux-gnu-g++ g++-aarch64-linux-gnu qemu-aarch64 qemu-user \
         /usr/aarch64-linux-gnu/lib/libstdc++.so.6 libstdc++6-arm64-cross \
+        /usr/src/googletest/CMakeLists.txt googletest
+      ;;
+    cross-armhf)
+      need arm-linux-gnueabihf-g++ g++-arm-linux-gnueabihf qemu-arm qemu-user \
+        /usr/arm-linux-gnueabihf/lib/libstdc++.so.6 libstdc++6-armhf-cross \
+        /usr/src/googletest/CMakeLists.txt googletest
+      ;;
+    cross-s390x)
+      need s390x-linux-gnu-g++ g++-s390x-linux-gnu qemu-s390x qemu-user \
+        /usr/s390x-linux-gnu/lib/libstdc++.so.6 libstdc++6-s390x-cross \
+        /usr/src/googletest/CMakeLists.txt googletest
+      ;;
+    cross-i686)
+      need i686-linux-gnu-g++ g++-i686-linux-gnu /usr/i686-linux-gnu/lib/ld-linux.so.2 libc6-i386-cross \
+        /usr/i686-linux-gnu/lib/libstdc++.so.6 libstdc++6-i386-cross \
         /usr/src/googletest/CMakeLists.txt googletest
       ;;
     cross-mingw64)
@@ -140,6 +170,9 @@ make_corpus() {
       # Quantity texts for --grams and --moles.
       for (i = 0; i < 12; i++) print number() > (dir "/quantities.txt")
     }'
+  # A folder whose name is outside ASCII and outside any one code page.
+  mkdir "$corpus/化学"
+  cp data/periodic.txt "$corpus/化学/periodic.txt"
   printf 'H  1 Hydrogen\r\nO  1,6 Oxygen\r\nC  12 Carbon\r\n' >"$corpus/bad.txt"
   printf 'Bg 1E38 Big\r\nH  1 Hydrogen\r\nSm 1E-38 Small\r\n' >"$corpus/big.txt"
   head -c 2000 "$corpus/formulas.txt" >"$corpus/short.txt"
@@ -191,6 +224,9 @@ run_corpus() {
   one bad-table /dev/null --table bad.txt H2 H2O C
   one missing-table /dev/null --table missing.txt H2O
   one which-table /dev/null --table periodic.txt --which-table
+  one utf8-folder /dev/null --table 化学/periodic.txt --tokens H2O CuSO4.5H2O
+  one utf8-which-table /dev/null --table 化学/periodic.txt --which-table
+  one utf8-missing /dev/null --table 化学/missing.txt H2O
   one unknown-option /dev/null --frobnicate H2O
   one help /dev/null --help
   cd "$root"
@@ -210,6 +246,7 @@ for target in $targets; do
   check_toolchain "$target"
 done
 
+started=$SECONDS
 echo "== native pondera-calc for the reference output" >&2
 cmake -S . -B build/cross-native -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPONDERA_BUILD_UI=OFF \
   -DPONDERA_BUILD_TESTS=OFF >/dev/null
@@ -217,6 +254,7 @@ cmake --build build/cross-native -j "$jobs" --target pondera-calc
 make_corpus
 run_corpus native
 echo "corpus: $(wc -l <"$corpus/formulas.txt") formulas, $(ls "$corpus/results/native" | grep -c '\.status$') runs" >&2
+echo "test-cross: native reference $((SECONDS - started)) s" >&2
 
 # One wine server for the whole run. Left to itself, the server quits a few
 # seconds after its last program ends, and a program started at that moment
@@ -235,7 +273,9 @@ start_wine_server() {
 }
 
 status=0
+times=()
 for target in $targets; do
+  started=$SECONDS
   echo "== $target: build and tests" >&2
   if [ "$target" = cross-mingw64 ]; then
     start_wine_server
@@ -257,5 +297,8 @@ for target in $targets; do
       diff "$corpus/$first" "$corpus/${first/native/$target}" | head -20 >&2 || true
     fi
   fi
+  times+=("$target $((SECONDS - started)) s")
 done
+# The time of each step, so that the run's length can be kept in check.
+printf 'test-cross: %s\n' "${times[@]}" >&2
 exit $status

@@ -32,7 +32,7 @@ full_stages=(
   asan     # the whole suite under AddressSanitizer and UndefinedBehaviorSanitizer
   tsan     # threads evaluating on one table, under ThreadSanitizer
   fuzz     # each libFuzzer target for a bounded time
-  cross    # the engine and pondera-calc built for ARM Linux and Windows, tested under emulators
+  cross    # the engine, pondera-calc and the Prefs.ini writer for other libraries, processors and Windows
   install  # the Debian package: built, checked by lintian, installed, used, removed
 )
 

@@ -14,7 +14,6 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -24,7 +23,7 @@
 #include <fcntl.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
-#include <sched.h>
+#include <ucontext.h>
 #include <unistd.h>
 #include <vector>
 
@@ -427,54 +426,63 @@ TEST(SavePrefsTest, ALinkedFileIsReplacedBehindItsLinkAndKeepsItsMode) {
   EXPECT_EQ(Listing(folder.Path() / "real"), "mine.ini");
 }
 
+// Saves through the link Prefs.ini to `special` in `folder`, which the call
+// `make` has made; the save must fail as one that may not write, and leave
+// the link and the file it leads to as they were.
+void ExpectNoWriteThrough(const TempFolder& folder, const std::function<int(const char*)>& make) {
+  const fs::path special = folder.Path() / "special";
+  ASSERT_EQ(make(special.c_str()), 0) << "cannot make the special file: " << std::strerror(errno);
+  struct stat before;
+  ASSERT_EQ(::stat(special.c_str(), &before), 0);
+  fs::create_symlink("special", folder.Path() / "Prefs.ini");
+
+  FakeWindows windows;
+  ResetPreferences(windows);
+  try {
+    SavePrefs(windows, (folder.Path() / "Prefs.ini").string());
+    ADD_FAILURE() << "the save did not fail";
+  } catch (const IoError& e) {
+    EXPECT_EQ(e.Code(), 5);
+    EXPECT_STREQ(e.what(), "File access denied");
+    const FilePlace* place = PlaceOf(e);
+    ASSERT_NE(place, nullptr);
+    EXPECT_EQ(place->Path(), special.string());
+    EXPECT_EQ(place->Line(), 0);
+  }
+  struct stat after;
+  ASSERT_EQ(::stat(special.c_str(), &after), 0);
+  EXPECT_EQ(after.st_mode, before.st_mode);
+  EXPECT_EQ(after.st_rdev, before.st_rdev);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_TRUE(fs::is_symlink(folder.Path() / "Prefs.ini"));
+  EXPECT_EQ(Listing(folder.Path()), "Prefs.ini special");
+}
+
 // Prefs.ini that leads to anything but a regular file: the save fails as
 // one that may not write, and the file it leads to stays as it was.
 TEST(SavePrefsTest, ALinkToASpecialFileIsNeverWrittenThrough) {
-  const struct {
-    const char* name;
-    mode_t type;
-  } cases[] = {
-      {"a character device", S_IFCHR},
-      {"a FIFO", S_IFIFO},
-      {"a folder", S_IFDIR},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
+  {
+    SCOPED_TRACE("a FIFO");
     TempFolder folder;
-    const fs::path special = folder.Path() / "special";
-    // A device node like /dev/null's (1, 3), made here: only root may.
-    const int made = c.type == S_IFDIR ? ::mkdir(special.c_str(), 0755)
-                                       : ::mknod(special.c_str(), c.type | 0666, makedev(1, 3));
-    ASSERT_EQ(made, 0) << "cannot make the special file: " << std::strerror(errno);
-    struct stat before;
-    ASSERT_EQ(::stat(special.c_str(), &before), 0);
-    fs::create_symlink("special", folder.Path() / "Prefs.ini");
-
-    FakeWindows windows;
-    ResetPreferences(windows);
-    try {
-      SavePrefs(windows, (folder.Path() / "Prefs.ini").string());
-      ADD_FAILURE() << "the save did not fail";
-    } catch (const IoError& e) {
-      EXPECT_EQ(e.Code(), 5);
-      EXPECT_STREQ(e.what(), "File access denied");
-      const FilePlace* place = PlaceOf(e);
-      ASSERT_NE(place, nullptr);
-      EXPECT_EQ(place->Path(), special.string());
-      EXPECT_EQ(place->Line(), 0);
-    }
-    struct stat after;
-    ASSERT_EQ(::stat(special.c_str(), &after), 0);
-    EXPECT_EQ(after.st_mode, before.st_mode);
-    EXPECT_EQ(after.st_rdev, before.st_rdev);
-    EXPECT_EQ(after.st_ino, before.st_ino);
-    EXPECT_TRUE(fs::is_symlink(folder.Path() / "Prefs.ini"));
-    EXPECT_EQ(Listing(folder.Path()), "Prefs.ini special");
+    ExpectNoWriteThrough(folder, [](const char* path) { return ::mkfifo(path, 0666); });
+  }
+  {
+    SCOPED_TRACE("a folder");
+    TempFolder folder;
+    ExpectNoWriteThrough(folder, [](const char* path) { return ::mkdir(path, 0755); });
   }
 }
 
+// A device node like /dev/null's (1, 3), made here: only root may make one,
+// so this runs in the root step alone (CTest label root).
+TEST(SavePrefsRootTest, ALinkToADeviceIsNeverWrittenThrough) {
+  TempFolder folder;
+  ExpectNoWriteThrough(
+      folder, [](const char* path) { return ::mknod(path, S_IFCHR | 0666, makedev(1, 3)); });
+}
+
 // Runs `step` in a child process and returns the text it reports. The child
-// may drop privileges or change its mounts without touching the test process;
+// may drop privileges or limit itself without touching the test process;
 // it ends with _exit, so nothing of the test framework runs twice.
 std::string InChild(const std::function<std::string()>& step) {
   int fds[2];
@@ -562,27 +570,18 @@ class ProtectedFolder {
   fs::path file_ = dir_ / "Prefs.ini";
 };
 
-// A full disk: a small tmpfs, mounted in a mount namespace of the child's
-// own and filled up, which vanishes with the child. Returns what the save
-// reported, whether the old file is whole, and the folder's listing.
+// A full disk, as a save meets it: a limit on the size of the files the
+// child writes, far below the new file's, with SIGXFSZ ignored so that the
+// write fails instead of ending the child. Returns what the save reported,
+// whether the old file is whole, and the folder's listing.
 std::string SaveOntoAFullDisk(const fs::path& dir) {
-  if (::unshare(CLONE_NEWNS) != 0) return "setup: no mount namespace: "s + std::strerror(errno);
-  if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-      ::mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=16k") != 0) {
-    return "setup: cannot mount a tmpfs: "s + std::strerror(errno);
-  }
   const fs::path file = dir / "Prefs.ini";
   std::ofstream(file, std::ios::binary) << OldFile;
-  const int filler = ::open((dir / "filler").c_str(), O_WRONLY | O_CREAT, 0644);
-  if (filler < 0) return "setup: no filler";
-  const std::string block(4096, 'f');
-  for (std::size_t chunk : {block.size(), std::size_t{1}}) {
-    while (::write(filler, block.data(), chunk) > 0) {
-    }
+  constexpr rlim_t kLimit = 16;  // bytes: part of the first line goes, then the disk is full
+  struct rlimit limit = {kLimit, kLimit};
+  if (::signal(SIGXFSZ, SIG_IGN) == SIG_ERR || ::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+    return "setup: no file-size limit: "s + std::strerror(errno);
   }
-  const bool full = errno == ENOSPC;
-  ::close(filler);
-  if (!full) return "setup: the disk did not fill";
   // One statement each: the listing must come after the save.
   const std::string saved = SaveOutcome(file);
   const std::string old = ReadBytes(file) == OldFile ? "old whole" : "old broken";
@@ -659,6 +658,100 @@ TEST(SavePrefsTest, TheNextSaveRemovesWhatAKilledSaveLeft) {
   EXPECT_EQ(Listing(folder.Path()), expected_listing);
 }
 
+// The signal the trap below sends when the save calls fsync.
+int signal_at_fsync = 0;
+
+extern "C" void SendSignalInsteadOfFsync(int, siginfo_t*, void* context) {
+  ::kill(::getpid(), signal_at_fsync);
+  // The trapped call did not run; it returns 0, as a done fsync does.
+  mcontext_t& registers = static_cast<ucontext_t*>(context)->uc_mcontext;
+#if defined(__x86_64__)
+  registers.gregs[REG_RAX] = 0;
+#elif defined(__aarch64__)
+  registers.regs[0] = 0;
+#else
+#error "the signal test sets the return register of x86-64 and 64-bit ARM only"
+#endif
+}
+
+// Sends `signal` to the calling process the moment its save calls fsync,
+// between writing the new file and putting it in place: a seccomp filter of
+// its own traps the call. Returns what went wrong when it cannot.
+std::string SignalAtFsync(int signal) {
+  signal_at_fsync = signal;
+  struct sigaction trap = {};
+  trap.sa_sigaction = SendSignalInsteadOfFsync;
+  trap.sa_flags = SA_SIGINFO;
+  struct rlimit no_core = {0, 0};
+  if (::sigaction(SIGSYS, &trap, nullptr) != 0 || ::setrlimit(RLIMIT_CORE, &no_core) != 0) {
+    return "setup: no trap";
+  }
+  struct sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fsync, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_TRAP),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  struct sock_fprog program = {static_cast<unsigned short>(std::size(filter)), filter};
+  if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+      ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0) {
+    return "setup: no seccomp filter: "s + std::strerror(errno);
+  }
+  return "";
+}
+
+// A stop signal during a save lets the save finish and then ends the
+// program by that signal; the old file is replaced whole and no new file is
+// left. One the program ignores stays ignored, and one after the save ends
+// the program at once, as it always did.
+TEST(SavePrefsTest, AStopSignalDuringTheSaveWaitsForItsEnd) {
+  enum class When { kDuringTheSave, kAfterTheSave };
+  const struct {
+    const char* name;
+    int signal;
+    When when;
+    bool ignored;
+    std::string expected;
+  } cases[] = {
+      {"SIGTERM during the save", SIGTERM, When::kDuringTheSave, false,
+       "ended by signal 15 | new file | Prefs.ini"},
+      {"SIGINT during the save", SIGINT, When::kDuringTheSave, false,
+       "ended by signal 2 | new file | Prefs.ini"},
+      {"SIGHUP during the save", SIGHUP, When::kDuringTheSave, false,
+       "ended by signal 1 | new file | Prefs.ini"},
+      {"an ignored SIGHUP during the save", SIGHUP, When::kDuringTheSave, true,
+       "went on | new file | Prefs.ini"},
+      {"SIGTERM after the save", SIGTERM, When::kAfterTheSave, false,
+       "ended by signal 15 | new file | Prefs.ini"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    const fs::path file = folder.Path() / "Prefs.ini";
+    std::ofstream(file, std::ios::binary) << OldFile;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (c.ignored) ::signal(c.signal, SIG_IGN);
+      if (c.when == When::kDuringTheSave && !SignalAtFsync(c.signal).empty()) ::_exit(3);
+      if (SaveOutcome(file) != "saved") ::_exit(4);
+      if (c.when == When::kAfterTheSave) ::kill(::getpid(), c.signal);
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const std::string ended =
+        WIFSIGNALED(status) ? "ended by signal " + std::to_string(WTERMSIG(status))
+        : WIFEXITED(status) && WEXITSTATUS(status) == 0 ? "went on"
+                                                        : "status " + std::to_string(status);
+    const std::string bytes = ReadBytes(file);
+    const std::string kept = bytes == SavedFile ? "new file"
+                             : bytes == OldFile ? "old file"
+                                                : "broken";
+    EXPECT_EQ(ended + " | " + kept + " | " + Listing(folder.Path()), c.expected);
+  }
+}
+
 // A save that fails leaves the old file whole, no new file beside it, and
 // reports the error the user sees.
 TEST(SavePrefsFailureTest, AFailedSaveLeavesTheOldFileWhole) {
@@ -672,7 +765,7 @@ TEST(SavePrefsFailureTest, AFailedSaveLeavesTheOldFileWhole) {
        "IoError 5: File access denied | old whole | Prefs.ini"},
       {"a write-protected file (the folder is writable)", Obstacle::kProtectedFile,
        "IoError 5: File access denied | old whole | Prefs.ini"},
-      {"a full disk", Obstacle::kFullDisk, "IoError 101: Disk full | old whole | Prefs.ini filler"},
+      {"a full disk", Obstacle::kFullDisk, "IoError 101: Disk full | old whole | Prefs.ini"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -11,7 +11,9 @@
 
 #include "core/numbers.h"
 
-#if LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384 && !defined(_WIN32)
+// The reference also builds its test numbers with a 128-bit integer, which
+// 32-bit x86 lacks; there the recorded vectors check the arithmetic instead.
+#if LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384 && !defined(_WIN32) && defined(__SIZEOF_INT128__)
 #define PONDERA_HAVE_X87 1
 #endif
 
