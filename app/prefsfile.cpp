@@ -4,6 +4,7 @@
 #include "app/filecalls.h"
 #include "core/fileerror.h"
 #include "core/errors.h"
+#include "ui/windowplaces.h"
 
 #include <initializer_list>
 #include <limits>
@@ -216,36 +217,26 @@ void SavePrefs(PrefsWindows& windows, const std::string& path) {
   }
 }
 
-namespace {
-
-// The top that Reset gives the main, checklist and abbreviations windows:
-// one pixel above the main window's default place (107) and two above the
-// checklist's (108). It is not mended to those: users' Prefs.ini files
-// written after a reset hold 106, and a reset followed by a close must
-// write that same file again.
-constexpr std::int32_t kResetTop = 106;
-
-}  // namespace
-
 void ResetPreferences(PrefsWindows& windows) {
-  windows.SetLeft(PrefsWindow::kMain, 338);
-  windows.SetTop(PrefsWindow::kMain, kResetTop);
+  const DefaultPlaces& places = kDefaultPlaces;
+  windows.SetLeft(PrefsWindow::kMain, places.main.left);
+  windows.SetTop(PrefsWindow::kMain, places.main.reset_top);
   windows.SetChecked(PrefsOption::kChecklist, true);
   windows.SetChecked(PrefsOption::kShowAbbreviations, false);
   windows.SetChecked(PrefsOption::kSaveAtClose, true);
   const struct {
     PrefsWindow window;
-    std::int32_t left, top, width, height;
-  } places[] = {
-      {PrefsWindow::kChecklist, 142, kResetTop, 193, 125},
-      {PrefsWindow::kAbbreviations, 606, kResetTop, 193, 117},
-      {PrefsWindow::kHelp, 315, 210, 287, 179},
+    const DefaultPlace& place;
+  } secondary[] = {
+      {PrefsWindow::kChecklist, places.checklist},
+      {PrefsWindow::kAbbreviations, places.abbreviations},
+      {PrefsWindow::kHelp, places.help},
   };
-  for (const auto& place : places) {
-    windows.SetLeft(place.window, place.left);
-    windows.SetTop(place.window, place.top);
-    windows.SetWidth(place.window, place.width);
-    windows.SetHeight(place.window, place.height);
+  for (const auto& [window, place] : secondary) {
+    windows.SetLeft(window, place.left);
+    windows.SetTop(window, place.reset_top);
+    windows.SetWidth(window, place.OuterWidth());
+    windows.SetHeight(window, place.OuterHeight());
   }
 }
 

@@ -97,8 +97,9 @@ void ApplyPrefs(const Preferences& values, PrefsWindows& windows);
 // the old file, are removed first.
 void SavePrefs(PrefsWindows& windows, const std::string& path = kPrefsFileName);
 
-// What "&Reset prefs" does: sets the fixed places and marks, in order, and
-// nothing else; it writes no file and shows or hides no window.
+// What "&Reset prefs" does: puts the windows at their reset places
+// (kDefaultPlaces in ui/windowplaces.h) and sets the fixed marks, in order,
+// and nothing else; it writes no file and shows or hides no window.
 void ResetPreferences(PrefsWindows& windows);
 
 }  // namespace pondera

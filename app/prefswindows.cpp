@@ -2,7 +2,7 @@
 #include "app/prefswindows.h"
 
 #include "ui/mainwindow.h"
-#include "ui/windowsupport.h"
+#include "ui/windowframe.h"
 
 #include <QAction>
 #include <QWidget>

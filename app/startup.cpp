@@ -4,8 +4,9 @@
 #include "app/prefsfile.h"
 #include "app/prefswindows.h"
 #include "core/errors.h"
+#include "ui/errorbox.h"
 #include "ui/mainwindow.h"
-#include "ui/windowsupport.h"
+#include "ui/menucommands.h"
 
 #include <QApplication>
 #include <QMessageBox>

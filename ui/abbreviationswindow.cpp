@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/abbreviationswindow.h"
 
+#include "ui/menucommands.h"
+#include "ui/screentext.h"
+
 #include <string>
 #include <vector>
 
@@ -30,7 +33,7 @@ const std::vector<std::string> kAbbreviationLines = {
 
 AbbreviationsWindow::AbbreviationsWindow()
     : QMainWindow(nullptr, WithoutMaximizeBox()),
-      frame_(*this, FrameStyle::kSizeable),
+      frame_(*this, kDefaultPlaces.abbreviations.style),
       abbreviation_list_(new QPlainTextEdit(this)) {
   setWindowTitle("Abbrieviations");
   SetFixedLines(*abbreviation_list_, kAbbreviationLines);
@@ -41,8 +44,7 @@ AbbreviationsWindow::AbbreviationsWindow()
       "The group abbreviations a formula may use, each with the group it stands for");
   setCentralWidget(abbreviation_list_);
   CloseOnEscape(*this);
-  move(606, 107);
-  frame_.SetClientSize(185, 89);
+  frame_.TakeFirstPlace(kDefaultPlaces.abbreviations);
 }
 
 }  // namespace pondera

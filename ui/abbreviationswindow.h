@@ -4,7 +4,7 @@
 // client area at every size of the window.
 #pragma once
 
-#include "ui/windowsupport.h"
+#include "ui/windowframe.h"
 
 #include <QMainWindow>
 #include <QPlainTextEdit>

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/checklistwindow.h"
 
+#include "ui/menucommands.h"
+#include "ui/screentext.h"
+
 #include <QStyledItemDelegate>
 
 namespace pondera {
@@ -27,7 +30,7 @@ class FixedHeightDelegate : public QStyledItemDelegate {
 
 ChecklistWindow::ChecklistWindow()
     : QMainWindow(nullptr, WithoutMaximizeBox()),
-      frame_(*this, FrameStyle::kSizeable),
+      frame_(*this, kDefaultPlaces.checklist.style),
       line_list_(new QListWidget(this)) {
   setWindowTitle("Checklist");
   line_list_->setItemDelegate(new FixedHeightDelegate(kLineHeight, line_list_));
@@ -38,8 +41,7 @@ ChecklistWindow::ChecklistWindow()
       "The atoms and groups of the last formula, with their counts");
   setCentralWidget(line_list_);
   CloseOnEscape(*this);
-  move(142, 108);
-  frame_.SetClientSize(185, 97);
+  frame_.TakeFirstPlace(kDefaultPlaces.checklist);
 }
 
 void ChecklistWindow::ClearLines() { line_list_->clear(); }

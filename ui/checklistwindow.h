@@ -4,7 +4,7 @@
 // fills the client area at every size of the window.
 #pragma once
 
-#include "ui/windowsupport.h"
+#include "ui/windowframe.h"
 
 #include <QListWidget>
 #include <QMainWindow>

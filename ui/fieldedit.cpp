@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/fieldedit.h"
 
-#include "ui/windowsupport.h"
+#include "ui/fonts.h"
 
 #include <QFocusEvent>
 #include <QFontMetricsF>

@@ -2,7 +2,7 @@
 #include "ui/fittinglabel.h"
 
 #include "ui/fieldedit.h"
-#include "ui/windowsupport.h"
+#include "ui/fonts.h"
 
 #include <QEvent>
 #include <QFontMetricsF>

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/formulastrip.h"
 
-#include "ui/windowsupport.h"
+#include "ui/fonts.h"
+#include "ui/screentext.h"
 
 #include <QAccessible>
 #include <QMouseEvent>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace pondera {
 
@@ -25,59 +27,102 @@ constexpr int kSubscriptTop = 9;
 
 }  // namespace
 
-void FillToBorder(QImage& bitmap, QPoint start, QRgb border, QRgb fill) {
-  const int width = bitmap.width();
-  const int height = bitmap.height();
-  const QRgb border_rgb = border & RGB_MASK;
-  const QRgb fill_pixel = fill | ~RGB_MASK;
-  auto line = [&](int row) { return reinterpret_cast<QRgb*>(bitmap.scanLine(row)); };
-  if (start.x() < 0 || start.y() < 0 || start.x() >= width || start.y() >= height) return;
+namespace {
 
-  // The usual case: no pixel of the border colour at all, so the fill
-  // covers the whole bitmap.
-  bool border_seen = false;
-  for (int row = 0; row < height && !border_seen; ++row) {
-    const QRgb* pixels = line(row);
-    for (int column = 0; column < width; ++column) {
-      border_seen |= (pixels[column] & RGB_MASK) == border_rgb;
+QRgb* Row(QImage& bitmap, int row) { return reinterpret_cast<QRgb*>(bitmap.scanLine(row)); }
+
+// Whether any pixel of `bitmap` has the colour `rgb`, its alpha not counted.
+bool HasColour(QImage& bitmap, QRgb rgb) {
+  for (int row = 0; row < bitmap.height(); ++row) {
+    const QRgb* pixels = Row(bitmap, row);
+    if (std::any_of(pixels, pixels + bitmap.width(),
+                    [rgb](QRgb pixel) { return (pixel & RGB_MASK) == rgb; })) {
+      return true;
     }
   }
-  if (!border_seen) {
-    for (int row = 0; row < height; ++row) std::fill_n(line(row), width, fill_pixel);
-    return;
+  return false;
+}
+
+// The fill by spans, each pixel filled once: a fill colour that differs from
+// the border would otherwise be refilled for ever.
+class SpanFill {
+ public:
+  SpanFill(QImage& bitmap, QRgb border_rgb, QRgb fill_pixel)
+      : bitmap_(bitmap),
+        width_(bitmap.width()),
+        height_(bitmap.height()),
+        border_rgb_(border_rgb),
+        fill_pixel_(fill_pixel),
+        seen_(static_cast<std::size_t>(width_) * height_, 0) {}
+
+  void From(QPoint start) {
+    std::vector<QPoint> todo{start};
+    while (!todo.empty()) {
+      const QPoint p = todo.back();
+      todo.pop_back();
+      if (Open(p.x(), p.y())) FillSpanAt(p, todo);
+    }
   }
 
-  // By spans, each pixel filled once: a fill colour that differs from the
-  // border would otherwise be refilled for ever.
-  std::vector<char> seen(static_cast<std::size_t>(width) * height, 0);
-  auto open = [&](int column, int row) {
-    return !seen[static_cast<std::size_t>(row) * width + column] &&
-           (line(row)[column] & RGB_MASK) != border_rgb;
-  };
-  std::vector<QPoint> todo{start};
-  while (!todo.empty()) {
-    const QPoint p = todo.back();
-    todo.pop_back();
+ private:
+  // Neither filled yet nor of the border colour.
+  bool Open(int column, int row) {
+    return !seen_[Index(column, row)] && (Row(bitmap_, row)[column] & RGB_MASK) != border_rgb_;
+  }
+
+  std::size_t Index(int column, int row) const {
+    return static_cast<std::size_t>(row) * width_ + column;
+  }
+
+  // Fills the open span through `p` and adds, in the rows above and below
+  // it, the first pixel of every open run that the span touches.
+  void FillSpanAt(QPoint p, std::vector<QPoint>& todo) {
     const int row = p.y();
-    if (!open(p.x(), row)) continue;
     int left = p.x();
     int right = p.x();
-    while (left > 0 && open(left - 1, row)) --left;
-    while (right + 1 < width && open(right + 1, row)) ++right;
-    QRgb* pixels = line(row);
+    while (left > 0 && Open(left - 1, row)) --left;
+    while (right + 1 < width_ && Open(right + 1, row)) ++right;
+    QRgb* pixels = Row(bitmap_, row);
     for (int column = left; column <= right; ++column) {
-      seen[static_cast<std::size_t>(row) * width + column] = 1;
-      pixels[column] = fill_pixel;
+      seen_[Index(column, row)] = 1;
+      pixels[column] = fill_pixel_;
     }
     for (const int next : {row - 1, row + 1}) {
-      if (next < 0 || next >= height) continue;
-      for (int column = left; column <= right; ++column) {
-        if (open(column, next) && (column == left || !open(column - 1, next))) {
-          todo.push_back(QPoint(column, next));
-        }
+      if (next >= 0 && next < height_) AddRunStarts(next, left, right, todo);
+    }
+  }
+
+  void AddRunStarts(int row, int left, int right, std::vector<QPoint>& todo) {
+    for (int column = left; column <= right; ++column) {
+      if (Open(column, row) && (column == left || !Open(column - 1, row))) {
+        todo.push_back(QPoint(column, row));
       }
     }
   }
+
+  QImage& bitmap_;
+  const int width_;
+  const int height_;
+  const QRgb border_rgb_;
+  const QRgb fill_pixel_;
+  std::vector<char> seen_;
+};
+
+}  // namespace
+
+void FillToBorder(QImage& bitmap, QPoint start, QRgb border, QRgb fill) {
+  const QRgb border_rgb = border & RGB_MASK;
+  const QRgb fill_pixel = fill | ~RGB_MASK;
+  if (!bitmap.rect().contains(start)) return;
+  // The usual case: no pixel of the border colour at all, so the fill
+  // covers the whole bitmap.
+  if (!HasColour(bitmap, border_rgb)) {
+    for (int row = 0; row < bitmap.height(); ++row) {
+      std::fill_n(Row(bitmap, row), bitmap.width(), fill_pixel);
+    }
+    return;
+  }
+  SpanFill(bitmap, border_rgb, fill_pixel).From(start);
 }
 
 namespace {

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/helpwindow.h"
 
+#include "ui/fonts.h"
+#include "ui/menucommands.h"
+#include "ui/screentext.h"
 #include "ui/version.h"
 
 #include <QEvent>
@@ -135,12 +138,9 @@ class HelpPageText : public QPlainTextEdit {
   void Fit() {
     if (fitting_) return;
     fitting_ = true;
-    const QFont base = parentWidget() != nullptr ? parentWidget()->font() : WindowFont();
-    QFont font = base;
-    for (int pixels = base.pixelSize(); pixels >= kSmallestFittingPixels; --pixels) {
-      font.setPixelSize(pixels);
-      if (TextHeight(font) <= contentsRect().height()) break;
-    }
+    const QFont font = LargestFittingFont(FittingBase(*this), [this](const QFont& candidate) {
+      return TextHeight(candidate) <= contentsRect().height();
+    });
     if (font != this->font()) setFont(font);
     fitting_ = false;
   }
@@ -163,7 +163,8 @@ QPlainTextEdit* NewPage(QWidget* parent, const HelpText& text, bool visible) {
 
 }  // namespace
 
-HelpWindow::HelpWindow() : QMainWindow(nullptr, Qt::Window), frame_(*this, FrameStyle::kFixedSize) {
+HelpWindow::HelpWindow()
+    : QMainWindow(nullptr, Qt::Window), frame_(*this, kDefaultPlaces.help.style) {
   setWindowTitle("Help");
   auto* client = new QWidget(this);
   setCentralWidget(client);
@@ -189,8 +190,7 @@ HelpWindow::HelpWindow() : QMainWindow(nullptr, Qt::Window), frame_(*this, Frame
     pages_[i] = NewPage(client, *pages[i].text, visible);
     titles_[i] = QString::fromLatin1(pages[i].title);
   }
-  move(315, 210);
-  frame_.SetClientSize(281, 154);
+  frame_.TakeFirstPlace(kDefaultPlaces.help);
 }
 
 void HelpWindow::ShowPage(HelpPage shown) {

@@ -4,7 +4,7 @@
 // exactly one page visible; the window's title names that page.
 #pragma once
 
-#include "ui/windowsupport.h"
+#include "ui/windowframe.h"
 
 #include <QMainWindow>
 #include <QPlainTextEdit>

@@ -4,6 +4,9 @@
 #include "core/commands.h"
 #include "core/elementtable.h"
 #include "core/formula.h"
+#include "ui/errorbox.h"
+#include "ui/menucommands.h"
+#include "ui/screentext.h"
 #include "ui/version.h"
 
 #include <QCloseEvent>
@@ -90,13 +93,12 @@ void Describe(FieldEdit* field, FittingLabel* label, const QuantityDescription& 
 
 MainWindow::MainWindow()
     : QMainWindow(nullptr, WithoutMaximizeBox()),
-      frame_(*this, FrameStyle::kFixedSize),
+      frame_(*this, kDefaultPlaces.main.style),
       command_fields_(std::make_unique<CommandFields>(*this)) {
   setWindowTitle(QString("Pondera v") + kVersion);
   auto* client = new QWidget(this);
   setCentralWidget(client);
   client->installEventFilter(this);
-  move(338, 107);
 
   formula_strip_ = Placed(new FormulaStrip(client), 0, 0, 257, 25);
   molar_mass_edit_ = Placed(new FieldEdit(client), 0, 32, 57, 21);
@@ -119,7 +121,7 @@ MainWindow::MainWindow()
   setTabOrder(moles_edit_, formula_edit_);
 
   BuildMenu();
-  frame_.SetClientSize(258, 54);
+  frame_.TakeFirstPlace(kDefaultPlaces.main);
   for (FittingLabel* label : {molar_mass_label_, grams_label_, moles_label_}) label->Fit();
 
   connect(formula_strip_, &FormulaStrip::clicked, this, [this] { FocusFormula(); });

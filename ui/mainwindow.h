@@ -16,7 +16,8 @@
 #include "ui/fittinglabel.h"
 #include "ui/formulastrip.h"
 #include "ui/helpwindow.h"
-#include "ui/windowsupport.h"
+#include "ui/menucommands.h"
+#include "ui/windowframe.h"
 
 #include <QAction>
 #include <QLabel>

@@ -8,8 +8,8 @@
 #include "core/fileerror.h"
 #include "core/errors.h"
 #include "tests/support/uitesting.h"
+#include "ui/errorbox.h"
 #include "ui/mainwindow.h"
-#include "ui/windowsupport.h"
 
 #include <QDir>
 #include <QFile>

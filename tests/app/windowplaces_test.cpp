@@ -12,7 +12,7 @@
 #include "ui/checklistwindow.h"
 #include "ui/helpwindow.h"
 #include "ui/mainwindow.h"
-#include "ui/windowsupport.h"
+#include "ui/windowframe.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/support/uitesting.h"
 
+#include "ui/errorbox.h"
 #include "ui/mainwindow.h"
-#include "ui/windowsupport.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -8,9 +8,9 @@
 // screen's resolution.
 #include "tests/support/uitesting.h"
 
+#include "ui/fonts.h"
 #include "ui/formulastrip.h"
 #include "ui/mainwindow.h"
-#include "ui/windowsupport.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAbstractScrollArea>

@@ -6,6 +6,7 @@
 
 #include "core/errors.h"
 #include "ui/mainwindow.h"
+#include "ui/menucommands.h"
 
 #include <QAccessible>
 #include <QApplication>

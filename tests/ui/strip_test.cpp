@@ -4,9 +4,9 @@
 // navy, digits lowered, the crystal-water dot raised.
 #include "tests/support/uitesting.h"
 
+#include "ui/fonts.h"
 #include "ui/formulastrip.h"
 #include "ui/mainwindow.h"
-#include "ui/windowsupport.h"
 
 #include <QClipboard>
 #include <QFontInfo>
