@@ -369,4 +369,10 @@ std::string MolarMassText(const FormulaResult& result) {
   return FormatFixed(Extended(result.molar_mass), 2);
 }
 
+void EvaluateInto(std::string_view formula, const ElementTable& table,
+                  const EvaluationParts& parts, FormulaResult& result) {
+  result = Evaluate(formula, table);
+  if (!parts.checklist) result.checklist.clear();
+}
+
 }  // namespace pondera

@@ -82,6 +82,20 @@ struct FormulaResult {
 // stands. The two decimals shown depend on that order of roundings.
 FormulaResult Evaluate(std::string_view formula, const ElementTable& table);
 
+// The parts of a result beyond the status, the molar mass, the counts, the
+// charge, the tokens and the reason, which every caller gets. A caller that
+// prints no checklist leaves it out and saves its work.
+struct EvaluationParts {
+  bool checklist = true;
+};
+
+// Evaluates as Evaluate does, into `result`, whose storage is reused: a
+// caller that evaluates formula after formula into one result allocates
+// nothing per formula once its buffers have grown. What `parts` leaves out
+// is left empty.
+void EvaluateInto(std::string_view formula, const ElementTable& table,
+                  const EvaluationParts& parts, FormulaResult& result);
+
 // The token list of a result, the form pondera-calc --tokens prints.
 inline std::string TokenList(std::string_view formula, const FormulaResult& result) {
   return TokenList(formula, result.tokens);
