@@ -16,9 +16,8 @@
 #   PONDERA_BENCH_RUNS  runs of the two processes; the best counts (default 10)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/setup.sh
-mapfile -t packages < <(pondera_packages $(cd scripts/packages && ls *.txt | sed 's/\.txt$//'))
-pondera_install "${packages[@]}"
+source scripts/lib.sh
+pondera_need all
 
 # The build machines are shared: two jobs unless told otherwise.
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-2}
@@ -76,10 +75,9 @@ bash bench/calc_memory.sh build/release/cli/pondera-calc data/periodic.txt
 # Start-up: each run in a fresh folder with our table and no Prefs.ini, on a
 # display of its own. xev reports the main window's MapNotify as it happens;
 # the peak resident memory is read at that moment.
-display=":$((200 + $$ % 500))"
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-started+=($!)
-for _ in $(seq 100); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.05; done
+pondera_start_xvfb started "$work" 1280x1024x24 ||
+  { echo "bench: Xvfb did not start: $(cat "$work/xvfb.log")" >&2; exit 1; }
+display=$DISPLAY
 
 mkfifo "$work/events"
 stdbuf -oL xev -display "$display" -root -event substructure >"$work/events" &

@@ -12,9 +12,8 @@
 #   CMAKE_BUILD_PARALLEL_LEVEL  clang-tidy processes at a time (default 6)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/setup.sh
-mapfile -t packages < <(pondera_packages build ui check)
-pondera_install "${packages[@]}"
+source scripts/lib.sh
+pondera_need build ui check
 
 max_lines=500
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-6}

@@ -6,9 +6,8 @@
 # program has closed, its Prefs.ini.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/setup.sh
-mapfile -t packages < <(pondera_packages build ui)
-pondera_install "${packages[@]}"
+source scripts/lib.sh
+pondera_need build ui
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "run: no display to show the window on (DISPLAY and WAYLAND_DISPLAY are unset)." >&2

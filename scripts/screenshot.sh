@@ -28,9 +28,8 @@ case ${1:-} in
 esac
 formula=${2:-CuSO4.5H2O}
 
-source scripts/setup.sh
-mapfile -t packages < <(pondera_packages build ui)
-pondera_install "${packages[@]}"
+source scripts/lib.sh
+pondera_need build ui
 program=$root/build/dev/app/pondera
 if [ ! -x "$program" ]; then
   cmake --preset dev >/dev/null
@@ -48,19 +47,11 @@ cleanup() {
 trap cleanup EXIT
 cp data/periodic.txt "$work/"
 
-# Xvfb picks a free display number itself and writes it to fd 9. The screen
-# grows with the scale, so that the window's place is on it at any scale.
+# The screen grows with the scale, so that the window's place is on it at
+# any scale.
 screen=$(awk -v s="$scale" 'BEGIN { printf "%dx%d", 1024 * s, 768 * s }')
-Xvfb -displayfd 9 -nolisten tcp -screen 0 "${screen}x24" 9>"$work/display" >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-display=""
-for _ in $(seq 100); do
-  display=$(tr -dc 0-9 <"$work/display")
-  [ -n "$display" ] && break
-  sleep 0.1
-done
-[ -n "$display" ] || { echo "screenshot: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=:$display
+pondera_start_xvfb pids "$work" "${screen}x24" ||
+  { echo "screenshot: Xvfb did not start: $(cat "$work/xvfb.log")" >&2; exit 1; }
 
 (cd "$work" && exec env -u QT_QPA_PLATFORM QT_SCALE_FACTOR="$scale" "$program") >"$work/pondera.log" 2>&1 &
 pids+=($!)

@@ -7,9 +7,8 @@
 # never listed there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/setup.sh
-mapfile -t packages < <(pondera_packages $(cd scripts/packages && ls *.txt | sed 's/\.txt$//'))
-pondera_install "${packages[@]}"
+source scripts/lib.sh
+pondera_need all
 
 # The build machines are shared: two jobs unless told otherwise.
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-2}

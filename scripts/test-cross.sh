@@ -23,9 +23,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-source scripts/setup.sh
-mapfile -t packages < <(pondera_packages build cross)
-pondera_install "${packages[@]}" || echo "test-cross: installing the packages failed" >&2
+source scripts/lib.sh
+pondera_need build cross || echo "test-cross: installing the packages failed" >&2
 
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-2}
 targets=${PONDERA_CROSS_TARGETS:-plain-multiply cross-aarch64 cross-armhf cross-s390x cross-mingw64 libcxx}

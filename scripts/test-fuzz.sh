@@ -11,9 +11,8 @@
 #   CMAKE_BUILD_PARALLEL_LEVEL  build jobs (default 2: the build machines are shared)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/setup.sh
-mapfile -t packages < <(pondera_packages build fuzz)
-pondera_install "${packages[@]}"
+source scripts/lib.sh
+pondera_need build fuzz
 
 seconds=${PONDERA_FUZZ_SECONDS:-60}
 parallel=${PONDERA_FUZZ_PARALLEL:-2}

@@ -24,9 +24,8 @@ apt_get() {
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -qq -o DPkg::Lock::Timeout=600 "$@"
 }
 
-source scripts/setup.sh
-mapfile -t packages < <(pondera_packages build ui install)
-pondera_install "${packages[@]}"
+source scripts/lib.sh
+pondera_need build ui install
 if dpkg-query -W -f='${Status}' pondera 2>/dev/null | grep -q "ok installed"; then
   fail "the package pondera is installed already; remove it first (apt-get remove pondera): this check installs and removes its own build"
 fi

@@ -6,9 +6,8 @@
 # step fails; so does a build that finds no such test to run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/setup.sh
-mapfile -t packages < <(pondera_packages build)
-pondera_install "${packages[@]}"
+source scripts/lib.sh
+pondera_need build
 
 # The build machines are shared: two jobs unless told otherwise.
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-2}

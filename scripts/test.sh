@@ -36,15 +36,14 @@ full_stages=(
   install  # the Debian package: built, checked by lintian, installed, used, removed
 )
 
-source scripts/setup.sh
+source scripts/lib.sh
 if [ "$full" = 1 ]; then
-  lists=$(cd scripts/packages && ls *.txt | sed 's/\.txt$//')
+  lists=all
 else
   lists="build ui e2e"
 fi
 # shellcheck disable=SC2086 # one list name a word
-mapfile -t packages < <(pondera_packages $lists)
-pondera_install "${packages[@]}"
+pondera_need $lists
 
 if [ "$full" = 1 ]; then
   for stage in "${full_stages[@]}"; do

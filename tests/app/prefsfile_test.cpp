@@ -32,6 +32,7 @@
 #include "core/fileerror.h"
 #include "core/errors.h"
 #include "core/textfile.h"
+#include "tests/support/process.h"
 #include "tests/support/tempfolder.h"
 
 namespace pondera {
@@ -481,44 +482,6 @@ TEST(SavePrefsRootTest, ALinkToADeviceIsNeverWrittenThrough) {
       folder, [](const char* path) { return ::mknod(path, S_IFCHR | 0666, makedev(1, 3)); });
 }
 
-// Runs `step` in a child process and returns the text it reports. The child
-// may drop privileges or limit itself without touching the test process;
-// it ends with _exit, so nothing of the test framework runs twice.
-std::string InChild(const std::function<std::string()>& step) {
-  int fds[2];
-  if (::pipe(fds) != 0) return "pipe failed: "s + std::strerror(errno);
-  const pid_t pid = ::fork();
-  if (pid < 0) return "fork failed: "s + std::strerror(errno);
-  if (pid == 0) {
-    ::close(fds[0]);
-    std::string report;
-    try {
-      report = step();
-    } catch (const std::exception& e) {
-      report = "unexpected exception: "s + e.what();
-    }
-    const char* p = report.data();
-    std::size_t left = report.size();
-    while (left > 0) {
-      const ssize_t n = ::write(fds[1], p, left);
-      if (n <= 0) ::_exit(2);
-      p += n;
-      left -= static_cast<std::size_t>(n);
-    }
-    ::_exit(0);
-  }
-  ::close(fds[1]);
-  std::string report;
-  char buffer[256];
-  ssize_t n;
-  while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0) report.append(buffer, n);
-  ::close(fds[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) report += " (child ended abnormally)";
-  return report;
-}
-
 std::string SaveOutcome(const fs::path& path) {
   FakeWindows windows;
   ResetPreferences(windows);
@@ -773,12 +736,12 @@ TEST(SavePrefsFailureTest, AFailedSaveLeavesTheOldFileWhole) {
       TempFolder outer;
       const fs::path dir = outer.Path() / "disk";
       fs::create_directory(dir);
-      EXPECT_EQ(InChild([&] { return SaveOntoAFullDisk(dir); }), c.expected);
+      EXPECT_EQ(RunInChild([&] { return SaveOntoAFullDisk(dir); }), c.expected);
       continue;
     }
     const bool folder_protected = c.obstacle == Obstacle::kProtectedFolder;
     ProtectedFolder folder(folder_protected ? 0555 : 0755, folder_protected ? 0644 : 0444);
-    const std::string outcome = InChild([&]() -> std::string {
+    const std::string outcome = RunInChild([&]() -> std::string {
       if (std::string failed = DropRoot(); !failed.empty()) return failed;
       const bool file_writable = ::access(folder.File().c_str(), W_OK) == 0;
       const bool folder_writable = ::access(folder.Dir().c_str(), W_OK) == 0;

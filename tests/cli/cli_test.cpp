@@ -3,55 +3,21 @@
 // it exits.
 #ifndef _WIN32
 #include <sys/stat.h>
-#include <sys/wait.h>
 #endif
 
 #include <algorithm>
-#include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "tests/support/process.h"
 #include "tests/support/tempfolder.h"
 
 namespace pondera {
 namespace {
 
-struct Outcome {
-  std::string out;
-  std::string err;
-  int status;
-};
-
-#ifdef _WIN32
-// One argument for cmd.exe and the C runtime's parser of the command line:
-// in double quotes, a quote inside escaped, and the backslashes before a
-// quote doubled.
-std::string Quote(const std::string& s) {
-  std::string q = "\"";
-  std::size_t backslashes = 0;
-  for (char c : s) {
-    if (c == '\\') {
-      ++backslashes;
-    } else {
-      if (c == '"') q.append(backslashes + 1, '\\');
-      backslashes = 0;
-    }
-    q += c;
-  }
-  q.append(backslashes, '\\');
-  return q + "\"";
-}
-#else
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-#endif
+using Outcome = CommandOutcome;
 
 class CalcTest : public testing::Test {
  protected:
@@ -59,44 +25,20 @@ class CalcTest : public testing::Test {
   // with `input` on standard input.
   Outcome Calc(const std::string& args, const std::string& input = "",
                const std::string& env = "") {
-    folder_.Write("stdin.txt", input);
 #ifdef _WIN32
     // cmd.exe, without the POSIX tools; `env` is for POSIX systems only.
     (void)env;
-    const std::string line = "cd /d " + Quote(folder_.Path().string()) + " && " +
-                             Quote(PONDERA_CALC) + " " + args + " <stdin.txt 2>stderr.txt";
-    FILE* pipe = _popen(line.c_str(), "rb");
-    const std::string out = ReadAll(pipe);
-    const int code = _pclose(pipe);
-    return {out, ReadStandardError(), code};
+    return RunCommand(Quote(PONDERA_CALC) + " " + args, folder_.Path(), input);
 #else
-    return Shell(env + "$CALC " + args + " <stdin.txt");
+    return Shell(env + "$CALC " + args, input);
 #endif
   }
-  static std::string ReadAll(FILE* pipe) {
-    std::string out;
-    char buffer[4096];
-    std::size_t got;
-    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, got);
-    return out;
-  }
-  std::string ReadStandardError() const {
-    std::ifstream errFile(folder_.Path() / "stderr.txt", std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(errFile)), std::istreambuf_iterator<char>());
-  }
 #ifndef _WIN32
-  // Runs `command` in the temporary folder, with $CALC naming pondera-calc;
-  // a run that takes longer than 20 seconds is killed and counts as hung.
-  Outcome Shell(const std::string& command) {
-    const std::string line = "cd " + Quote(folder_.Path().string()) +
-                             " && CALC=" + Quote(PONDERA_CALC_LAUNCHER " " PONDERA_CALC) +
-                             " timeout -s KILL 20 sh -c " + Quote(command + " 2>stderr.txt");
-    FILE* pipe = popen(line.c_str(), "r");
-    const std::string out = ReadAll(pipe);
-    const int status = pclose(pipe);
-    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    EXPECT_NE(code, 137) << command << ": killed after 20 seconds";
-    return {out, ReadStandardError(), code};
+  // Runs the sh script `command` in the temporary folder, with $CALC naming
+  // pondera-calc.
+  Outcome Shell(const std::string& command, const std::string& input = "") {
+    return RunCommand("CALC=" + Quote(PONDERA_CALC_LAUNCHER " " PONDERA_CALC) + "; " + command,
+                      folder_.Path(), input);
   }
 #endif
   std::string Table() { return "--table " + Quote(PONDERA_PERIODIC_TXT) + " "; }

@@ -6,23 +6,16 @@
 // to two decimals. Compounds whose exact sum ends on a half-way point
 // (CuSO4.5H2O: 249.685) are left out: which way they show depends on where
 // the stored binary value falls, not on the table.
-#ifndef _WIN32
-#include <sys/wait.h>
-#endif
-
-#include <cstdio>
 #include <map>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "tests/support/process.h"
+#include "tests/support/tempfolder.h"
+
 namespace pondera {
 namespace {
-
-// Double quotes serve both the POSIX shell and cmd.exe for these paths and
-// formulas, which hold no quote, backslash, dollar or percent sign (a caret
-// inside quotes is no escape to cmd.exe).
-std::string Quote(const std::string& s) { return "\"" + s + "\""; }
 
 struct Compound {
   const char* formula;
@@ -72,24 +65,10 @@ TEST(TextbookMolarMassTest, ShippedTableGivesTheValuesReferencesPrint) {
   std::string command =
       PONDERA_CALC_LAUNCHER " " + Quote(PONDERA_CALC) + " --table " + Quote(PONDERA_PERIODIC_TXT);
   for (const Compound& compound : kCompounds) command += " " + Quote(compound.formula);
-#ifdef _WIN32
-  // cmd.exe drops the first and the last quote of its command line when the
-  // line starts with one; a pair of its own around it keeps the others.
-  FILE* pipe = _popen(("\"" + command + "\"").c_str(), "rb");
-#else
-  FILE* pipe = popen(command.c_str(), "r");
-#endif
-  ASSERT_NE(pipe, nullptr);
-  std::string out;
-  char buffer[4096];
-  std::size_t got;
-  while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, got);
-#ifdef _WIN32
-  EXPECT_EQ(_pclose(pipe), 0) << out;
-#else
-  const int status = pclose(pipe);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
-#endif
+  TempFolder folder;
+  const CommandOutcome run = RunCommand(command, folder.Path());
+  const std::string& out = run.out;
+  EXPECT_EQ(run.status, 0) << out << run.err;
 
   // Each output line is the formula, a tab and the shown molar mass.
   std::map<std::string, std::string> shown_by_formula;

@@ -6,6 +6,7 @@
 #
 #   e2e.sh CASE PONDERA PERIODIC_TXT VERSION
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib.sh"
 
 case_name=$1
 pondera=$2
@@ -41,18 +42,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The display number is chosen by Xvfb itself, so parallel runs never clash.
 # Access control is off because one case runs the program as another user.
-Xvfb -displayfd 9 -ac -nolisten tcp -screen 0 1280x1024x24 9>"$logs/display" >"$logs/xvfb.log" 2>&1 &
-pids+=($!)
-display=""
-for _ in $(seq 100); do
-  display=$(tr -dc 0-9 <"$logs/display")
-  [ -n "$display" ] && break
-  sleep 0.1
-done
-[ -n "$display" ] || fail "Xvfb did not start: $(cat "$logs/xvfb.log")"
-export DISPLAY=":$display"
+pondera_start_xvfb pids "$logs" 1280x1024x24 -ac || fail "Xvfb did not start: $(cat "$logs/xvfb.log")"
 
 openbox >"$logs/openbox.log" 2>&1 &
 pids+=($!)

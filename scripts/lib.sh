@@ -1,0 +1,72 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Helpers of the scripts, sourced by each one that needs them (bash only):
+#   pondera_need LIST...      installs the Debian packages of the named lists
+#                             in scripts/packages/ ("all": every list), when missing
+#   pondera_packages LIST...  prints the packages of the named lists
+#   pondera_install PKG...    installs the named packages, when missing
+#   pondera_start_xvfb PIDS LOGS SCREEN [OPTION...]
+#                             starts a virtual display and exports DISPLAY
+# They set no shell options: each script sets its own.
+
+pondera_install() {
+  local missing=()
+  local p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local sudo=()
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  echo "Installing: ${missing[*]}" >&2
+  # Another apt-get at work holds the package database for a while: wait for it.
+  local apt=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -qq -o DPkg::Lock::Timeout=600)
+  "${apt[@]}" update
+  "${apt[@]}" install -y --no-install-recommends "${missing[@]}"
+}
+
+# The packages of the given lists (names without .txt, or "all"); comments
+# and blank lines are left out.
+pondera_packages() {
+  local folder list lists=("$@")
+  folder="$(dirname "${BASH_SOURCE[0]}")/packages"
+  if [ "$*" = all ]; then
+    lists=()
+    for list in "$folder"/*.txt; do lists+=("$(basename "$list" .txt)"); done
+  fi
+  for list in "${lists[@]}"; do
+    sed -e 's/#.*//' "$folder/$list.txt"
+  done | tr -s ' \n' '\n' | grep -v '^$' || true
+}
+
+# What each script runs first: the packages of its lists, installed when
+# missing. Its status is the installation's.
+pondera_need() {
+  local packages=()
+  mapfile -t packages < <(pondera_packages "$@")
+  pondera_install "${packages[@]}"
+}
+
+# pondera_start_xvfb PIDS LOGS SCREEN [OPTION...]
+# Starts Xvfb with one screen of SCREEN (WIDTHxHEIGHTxDEPTH) and the given
+# further options, listening on no TCP port, on a display number it picks
+# itself, so that runs side by side never clash. Adds its process id to the
+# array named PIDS, for the caller's exit trap to stop, writes its output to
+# LOGS/xvfb.log and exports DISPLAY. Fails when no display is up within ten
+# seconds.
+pondera_start_xvfb() {
+  local -n pondera_xvfb_pids=$1
+  local logs=$2 screen=$3 display="" pid
+  shift 3
+  # Xvfb writes the display's number to fd 9 once it takes connections.
+  Xvfb -displayfd 9 -nolisten tcp -screen 0 "$screen" "$@" 9>"$logs/display" >"$logs/xvfb.log" 2>&1 &
+  pid=$!
+  pondera_xvfb_pids+=("$pid")
+  for _ in $(seq 100); do
+    display=$(tr -dc 0-9 <"$logs/display")
+    [ -n "$display" ] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  [ -n "$display" ] || return 1
+  export DISPLAY=":$display"
+}
