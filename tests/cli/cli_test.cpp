@@ -79,7 +79,9 @@ TEST_F(CalcTest, ChecklistLinesAsTheyStand) {
 }
 
 TEST_F(CalcTest, ErrorReasonsGoToStandardError) {
-  const Outcome r = Calc(Table() + "H2O Fe3+ " + Quote("CuSO4·5H2O") + " Xx");
+  // From standard input, whose bytes reach the program as they are on every
+  // system: a command line may pass through another code page first.
+  const Outcome r = Calc(Table(), "H2O\nFe3+\nCuSO4·5H2O\nXx\n");
   EXPECT_EQ(r.out, "H2O\t18.02\nFe3+\tERROR!\nCuSO4·5H2O\t249.69\nXx\tERROR!\n");
   EXPECT_EQ(r.err,
             "pondera-calc: formula \"Fe3+\": \"+\" at character 4 follows the number 3, so it is "

@@ -2,6 +2,7 @@
 #include "core/formula.h"
 #include "core/formulareader.h"
 
+#include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
@@ -336,9 +337,10 @@ TEST_F(EvaluateTest, FormulasWithoutAMolarMass) {
 TEST_F(EvaluateTest, UnknownSymbolSaysWhenTheTableDidNotLoad) {
   ElementTable missing;
   EXPECT_THROW(missing.LoadFile("/nonexistent/periodic.txt"), PonderaError);
+  // The path as the system spells it whole: Z:\nonexistent\periodic.txt under wine.
   EXPECT_EQ(Evaluate("Na", missing).reason,
-            "\"Na\" at character 1 is unknown: no element table was loaded from "
-            "/nonexistent/periodic.txt");
+            "\"Na\" at character 1 is unknown: no element table was loaded from " +
+                std::filesystem::absolute("/nonexistent/periodic.txt").string());
   ElementTable partial;
   EXPECT_THROW(partial.LoadBytes("H  1 Hydrogen\r\nNn x\r\n"), IoError);
   EXPECT_NE(Evaluate("Na", partial).reason.find("which did not load completely"),
