@@ -90,9 +90,13 @@ void ElementTable::Load(TextReader& in, const std::string& path) {
 }
 
 void ElementTable::LoadFile(const std::string& path) {
+  // Paths are UTF-8 here. Taken as narrow text, Windows would read them in
+  // its code page and give a folder named 化学 back garbled.
   std::error_code no_path;
-  const std::filesystem::path absolute = std::filesystem::absolute(path, no_path);
-  load_path_ = no_path ? path : absolute.string();
+  const std::filesystem::path absolute =
+      std::filesystem::absolute(std::u8string(path.begin(), path.end()), no_path);
+  const std::u8string absolute_text = absolute.u8string();
+  load_path_ = no_path ? path : std::string(absolute_text.begin(), absolute_text.end());
   load_failed_ = true;  // until the load below completes
   // A lone line feed ends a line here too.
   TextReader file(TextReader::LineEnds::CarriageReturnOrFeed);

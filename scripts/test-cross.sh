@@ -228,6 +228,13 @@ run_corpus() {
   one utf8-missing /dev/null --table 化学/missing.txt H2O
   one unknown-option /dev/null --frobnicate H2O
   one help /dev/null --help
+  # A reason names the table's whole path as the system spells it, which is
+  # Z:\work\...\bad.txt under wine (doubled backslashes in JSON). Spelt the
+  # native way, everything else must match byte for byte.
+  if [ "$target" = cross-mingw64 ]; then
+    perl -pi -e 's{Z:((?:\\\\|\\|[^\s"\\:])+)}{(my $p = $1) =~ s{\\\\|\\}{/}g; $p}ge' \
+      "$out"/*.out "$out"/*.err
+  fi
   cd "$root"
 }
 
