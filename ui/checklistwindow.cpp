@@ -45,7 +45,8 @@ ChecklistWindow::ChecklistWindow()
   line_list_->setAccessibleDescription(
       "The atoms and groups of the last formula, with their counts");
   setCentralWidget(line_list_);
-  line_list_->installEventFilter(this);
+  // The viewport's size, not the list's: it changes after the list's own.
+  line_list_->viewport()->installEventFilter(this);
   CloseOnEscape(*this);
   frame_.TakeFirstPlace(kDefaultPlaces.checklist);
 }
@@ -103,7 +104,7 @@ void ChecklistWindow::WrapReason() {
 }
 
 bool ChecklistWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == line_list_ && event->type() == QEvent::Resize && !reason_.isEmpty()) {
+  if (watched == line_list_->viewport() && event->type() == QEvent::Resize && !reason_.isEmpty()) {
     WrapReason();
   }
   return QMainWindow::eventFilter(watched, event);
