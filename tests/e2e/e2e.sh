@@ -22,6 +22,9 @@ fail() {
 for tool in Xvfb openbox xdotool xprop; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/packages/e2e.txt)"
 done
+for tool in import convert compare; do
+  command -v "$tool" >/dev/null || fail "$tool is not installed (imagemagick)"
+done
 
 # The program's working folder, and a home of its own elsewhere: what the
 # desktop libraries keep in a home (a .dbus folder) never lands in the
@@ -225,6 +228,45 @@ case $case_name in
     wait_exit
     expect_code "$exit_code" 0
     expect_prefs "338 106" "111" "142 106 193 125" "606 106 193 117" "320 200 287 179"
+    ;;
+
+  formula_notation)
+    # A formula typed with the middle dot, as the keyboard's compose or a
+    # paste gives it, is read as the full stop is: the window looks exactly
+    # as for CuSO4.5H2O (249.69). Fe3+ gives ERROR!, and without a hover the
+    # strip marks the "+" in red and the open checklist gives the reason.
+    start_pondera
+    main=$(wait_window "$main_title")
+    enter_formula() {
+      xdotool windowactivate --sync "$main" >/dev/null 2>&1 || true
+      sleep 0.2
+      xdotool type --delay 40 "$1"
+      xdotool key Return
+      sleep 0.5
+    }
+    shot() { import -window "$1" -define png:exclude-chunks=date,time "$logs/$2.png"; }
+    differing() { compare -metric AE "$logs/$1.png" "$logs/$2.png" null: 2>&1 || true; }
+    enter_formula "CuSO4.5H2O"
+    checklist=$(wait_window "Checklist")
+    shot "$main" full_stop
+    shot "$checklist" atoms
+    enter_formula "CuSO4·5H2O"
+    shot "$main" middle_dot
+    [ "$(differing full_stop middle_dot)" = 0 ] ||
+      fail "CuSO4·5H2O does not look like CuSO4.5H2O ($(differing full_stop middle_dot) pixels differ)"
+    enter_formula "Fe3+"
+    shot "$main" charge
+    shot "$checklist" reason
+    [ "$(differing full_stop charge)" != 0 ] || fail "Fe3+ looks like CuSO4.5H2O"
+    red=$(convert "$logs/charge.png" -fill black +opaque "#c00000" -fill white -opaque "#c00000" \
+      -format '%[fx:round(mean*w*h)]' info:)
+    [ "$red" -gt 0 ] || fail "no character is marked red on the strip after Fe3+"
+    [ "$(differing atoms reason)" != 0 ] || fail "the checklist did not change for Fe3+"
+    ink=$(convert "$logs/reason.png" -colorspace gray -format '%[fx:minima]' info:)
+    awk -v v="$ink" 'BEGIN { exit !(v < 0.5) }' || fail "the checklist holds no text after Fe3+"
+    press_until_gone "$main" alt+F4
+    wait_exit
+    expect_code "$exit_code" 0
     ;;
 
   exit_menu)
