@@ -98,6 +98,24 @@ QImage DrawnWithQt(QString text, int pixel_size, int scale) {
   return expected;
 }
 
+// Whether the columns [left, left + width) of `strip`, and no others, are
+// the red mark: red or white from top to bottom, white along the underline.
+bool MarkedOnly(const QImage& strip, int left, int width, int underline) {
+  for (int y = 0; y < strip.height(); ++y) {
+    for (int x = 0; x < strip.width(); ++x) {
+      const QRgb p = strip.pixel(x, y) & RGB_MASK;
+      const bool red = p == (kFaultRed & RGB_MASK);
+      const bool white = p == (kWhite & RGB_MASK);
+      const bool inside = x >= left && x < left + width;
+      if (inside ? !(red || white) || (y == underline && !white) : red) {
+        qWarning("pixel %d,%d is %08x", x, y, p);
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
 QImage WithoutRatio(QImage image) {
   image.setDevicePixelRatio(1);
   return image;
@@ -353,6 +371,24 @@ class TestStrip : public QObject {
     QCOMPARE(bottoms[5], letter);
   }
 
+  // At every ratio the mark is the character's column and an underline at
+  // the scaled place.
+  void MarkAtRatios_data() {
+    QTest::addColumn<qreal>("ratio");
+    for (const qreal ratio : {1.0, 1.5, 2.0}) {
+      QTest::newRow(QByteArray::number(ratio).constData()) << ratio;
+    }
+  }
+  void MarkAtRatios() {
+    QFETCH(qreal, ratio);
+    StripPicture picture(QSize(257, 25), ratio);
+    picture.Draw("Fe3+", 4);
+    const int left =
+        qRound(2 * ratio) + picture.Advance('F') + picture.Advance('e') + picture.Advance('3');
+    QVERIFY(
+        MarkedOnly(WithoutRatio(picture.image()), left, picture.Advance('+'), qRound(23 * ratio)));
+  }
+
   void LongPasteEndsInEllipsis() {
     ReplaceFormula(*window_, QString(40, 'W'));
     const QImage full = Strip(*window_);
@@ -398,18 +434,7 @@ class TestStrip : public QObject {
     } else {
       left -= width;
     }
-    for (int y = 0; y < marked.height(); ++y) {
-      for (int x = 0; x < marked.width(); ++x) {
-        const QRgb p = marked.pixel(x, y) & RGB_MASK;
-        if (x >= left && x < left + width) {
-          QVERIFY2(p == (kFaultRed & RGB_MASK) || p == (kWhite & RGB_MASK),
-                   qPrintable(QString("%1,%2").arg(x).arg(y)));
-          if (y == 23) QCOMPARE(p, kWhite & RGB_MASK);
-        } else {
-          QVERIFY(p != (kFaultRed & RGB_MASK));
-        }
-      }
-    }
+    QVERIFY(MarkedOnly(marked, left, width, 23));
     // Typing takes the mark away.
     Press(Qt::Key_End);
     Press(Qt::Key_Space);
