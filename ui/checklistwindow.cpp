@@ -64,18 +64,24 @@ void ChecklistWindow::ShowReason(const QString& reason) {
 namespace {
 
 // `text` broken at blanks into lines no wider than `width`; a word wider
-// than that stands on a line of its own.
+// than that (a long path) is broken where the width ends.
 QStringList WrappedLines(const QString& text, const QFontMetrics& metrics, int width) {
   QStringList lines;
   QString line;
-  for (const QString& word : text.split(' ', Qt::SkipEmptyParts)) {
+  for (QString word : text.split(' ', Qt::SkipEmptyParts)) {
     const QString longer = line.isEmpty() ? word : line + ' ' + word;
-    if (!line.isEmpty() && metrics.horizontalAdvance(longer) > width) {
-      lines << line;
-      line = word;
-    } else {
+    if (metrics.horizontalAdvance(longer) <= width) {
       line = longer;
+      continue;
     }
+    if (!line.isEmpty()) lines << line;
+    while (word.size() > 1 && metrics.horizontalAdvance(word) > width) {
+      qsizetype fits = 1;
+      while (fits < word.size() && metrics.horizontalAdvance(word.left(fits + 1)) <= width) ++fits;
+      lines << word.left(fits);
+      word.remove(0, fits);
+    }
+    line = word;
   }
   if (!line.isEmpty()) lines << line;
   return lines;

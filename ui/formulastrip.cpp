@@ -271,6 +271,36 @@ class CellReader {
   bool part_start_ = true;
 };
 
+// Calls `each` with every character of `text`, a lone surrogate as U+FFFD
+// (one character, as in the formula's UTF-8), until it returns false: a
+// long paste is not copied whole on every key.
+template <class Each>
+void ForEachCharacter(const QString& text, Each each) {
+  const qsizetype size = text.size();
+  for (qsizetype i = 0; i < size;) {
+    const QChar unit = text[i];
+    char32_t c = unit.unicode();
+    qsizetype units = 1;
+    if (unit.isHighSurrogate() && i + 1 < size && text[i + 1].isLowSurrogate()) {
+      c = QChar::surrogateToUcs4(unit, text[i + 1]);
+      units = 2;
+    } else if (unit.isSurrogate()) {
+      c = QChar::ReplacementCharacter;
+    }
+    if (!each(c)) return;
+    i += units;
+  }
+}
+
+void Append(QString& text, char32_t c) {
+  if (QChar::requiresSurrogates(c)) {
+    text += QChar(QChar::highSurrogate(c));
+    text += QChar(QChar::lowSurrogate(c));
+  } else {
+    text += QChar(static_cast<char16_t>(c));
+  }
+}
+
 CharacterRole RoleAt(const CharacterReading& reading, std::size_t index) {
   return index < reading.roles.size() ? reading.roles[index] : CharacterRole::kUnread;
 }
@@ -296,17 +326,18 @@ void StripPicture::Draw(const QString& formula, const CharacterReading& reading,
   CellReader cells;
   int x = Scaled(kLeftMargin);
   std::size_t index = 0;
-  for (const char32_t c : formula.toUcs4()) {
+  ForEachCharacter(formula, [&](char32_t c) {
     const Cell cell = cells.Next(c, RoleAt(reading, index));
     const int end = x + Advance(cell.glyph);
     if (end > width) {
       cut = true;
-      break;
+      return false;
     }
     placed.push_back({x, end, cell});
     x = end;
     ++index;
-  }
+    return true;
+  });
   int ellipsis_x = 0;
   if (cut) {
     const int room = Advance(kEllipsis);
@@ -388,8 +419,9 @@ namespace {
 // ordinary digits, every dot as "·" and a superscript charge after a caret.
 QString SpokenFormula(const QString& formula, const CharacterReading& reading) {
   QString spoken;
+  spoken.reserve(formula.size() + 1);
   std::size_t index = 0;
-  for (const char32_t c : formula.toUcs4()) {
+  ForEachCharacter(formula, [&](char32_t c) {
     const CharacterRole role = RoleAt(reading, index);
     char32_t said = c;
     if (role == CharacterRole::kDot) {
@@ -400,9 +432,10 @@ QString SpokenFormula(const QString& formula, const CharacterReading& reading) {
       if (index == 0 || RoleAt(reading, index - 1) != CharacterRole::kCharge) spoken += '^';
       said = FromSuperscript(c);
     }
-    spoken += QString::fromUcs4(&said, 1);
+    Append(spoken, said);
     ++index;
-  }
+    return true;
+  });
   return spoken;
 }
 

@@ -300,9 +300,23 @@ class TestMainWindow : public QObject {
     // Every formula's reason says why, and where the table was looked for.
     EnterFormula(*window_, "H2O");
     QCOMPARE(window_->molar_mass_edit()->text(), QString("ERROR!"));
+    const QString path = QDir::current().filePath("periodic.txt");
     QCOMPARE(window_->molar_mass_edit()->toolTip(),
-             "\"H\" at character 1 is unknown: no element table was loaded from " +
-                 QDir::current().filePath("periodic.txt"));
+             "\"H\" at character 1 is unknown: no element table was loaded from " + path);
+    // In the open checklist, a path wider than the list is broken where the
+    // list ends rather than cut.
+    window_->checklist_window().frame().Show();
+    window_->checklist_window().resize(120, 125);
+    EnterFormula(*window_, "H2O");
+    QListWidget* list = window_->checklist_window().line_list();
+    QVERIFY(list->fontMetrics().horizontalAdvance(path) > list->viewport()->width());
+    QString shown;
+    for (const QString& line : ChecklistLines(*window_)) {
+      QVERIFY2(list->fontMetrics().horizontalAdvance(line) <= list->viewport()->width(),
+               qPrintable(line));
+      shown += line;
+    }
+    QVERIFY2(shown.endsWith(path), qPrintable(shown));
   }
 
   void ChecklistOption() {
