@@ -272,8 +272,8 @@ class CellReader {
 };
 
 // Calls `each` with every character of `text`, a lone surrogate as U+FFFD
-// (one character, as in the formula's UTF-8), until it returns false: a
-// long paste is not copied whole on every key.
+// (one character, as the "?" it is in the formula's UTF-8), until it
+// returns false: a long paste is not copied whole on every key.
 template <class Each>
 void ForEachCharacter(const QString& text, Each each) {
   const qsizetype size = text.size();
@@ -460,11 +460,11 @@ QAccessibleInterface* AccessibleFormulaStrip(const QString&, QObject* object) {
 }  // namespace
 
 FormulaStrip::FormulaStrip(QWidget* parent) : QWidget(parent) {
-  static const bool kFactoryInstalled = [] {
+  // Once for the program: every strip's interface comes from the factory.
+  [[maybe_unused]] static const bool factory_installed = [] {
     QAccessible::installFactory(&AccessibleFormulaStrip);
     return true;
   }();
-  (void)kFactoryInstalled;
   setAccessibleName("Formula");
   setAccessibleDescription("The formula as typed, drawn as it is read");
 }
@@ -483,6 +483,7 @@ void FormulaStrip::Clear() {
   formula_.clear();
   reading_ = {};
   fault_place_ = 0;
+  spoken_.clear();
   update();
 }
 

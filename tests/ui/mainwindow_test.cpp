@@ -174,6 +174,14 @@ class TestMainWindow : public QObject {
       Press(Qt::Key_Return);
       QCOMPARE(window_->molar_mass_edit()->text(), QString(each.molar_mass));
     }
+    // The reason quotes the character as typed, and counts it as one.
+    Click(window_->formula_strip());
+    window_->formula_edit()->setText(QString::fromUtf8("H₂O·"));
+    Press(Qt::Key_Return);
+    QCOMPARE(window_->molar_mass_edit()->text(), QString("ERROR!"));
+    const QString why = window_->molar_mass_edit()->toolTip();
+    QVERIFY2(why.startsWith(QString::fromUtf8("\"·\"")) && why.contains("at character 4"),
+             qPrintable(why));
   }
 
   // With the checklist open, an error puts the reason in it, wrapped at
