@@ -5,12 +5,12 @@
 #include "ui/screentext.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
-#include <string>
 #include <vector>
 
 namespace pondera {
@@ -24,6 +24,9 @@ constexpr int kLeftMargin = 2;
 constexpr int kRaisedTop = 2;
 constexpr int kLetterTop = 5;
 constexpr int kSubscriptTop = 9;
+// The mark of the character at fault: a line of one pixel, a pixel above
+// the strip's bottom edge.
+constexpr int kUnderlineTop = 23;
 
 }  // namespace
 
@@ -167,38 +170,197 @@ void StripPicture::Clear() {
   bitmap_.setDevicePixelRatio(ratio_);
 }
 
-void StripPicture::Draw(std::string_view formula) {
-  Clear();
-  const int left = Scaled(kLeftMargin);
-  const int raised_top = Scaled(kRaisedTop);
-  const int letter_top = Scaled(kLetterTop);
-  const int subscript_top = Scaled(kSubscriptTop);
-  int advance = 0;
-  bool coefficient = false;  // digits after a crystal-water dot stay at letter height
-  for (char c : formula) {
-    const int x = left + advance;
-    if (x >= bitmap_.width()) break;
-    if (c == '*') c = '.';
-    const bool digit = c >= '0' && c <= '9';
-    if (c == '.') {
-      coefficient = true;
-      DrawCharacter(x, raised_top, c);
-    } else if (digit && !coefficient) {
-      DrawCharacter(x, subscript_top, c);
-    } else {
-      DrawCharacter(x, letter_top, c);
-      coefficient = digit;
-    }
-    advance += Advance(c);
+namespace {
+
+// How high a character stands: a cell raised, at letter height or lowered.
+enum class Level { kRaised, kLetter, kSubscript };
+
+struct Cell {
+  char32_t glyph;  // what is drawn
+  Level level;
+};
+
+constexpr char32_t kFullStop = U'.';
+constexpr char32_t kMiddleDot = U'\u00b7';
+constexpr char32_t kEllipsis = U'\u2026';
+
+bool IsDot(char32_t c) {
+  return c == '.' || c == '*' || c == kMiddleDot || c == U'\u22c5' || c == U'\u2022' ||
+         c == U'\u2219';
+}
+
+bool IsDigit(char32_t c) { return c >= '0' && c <= '9'; }
+
+// ₀ to ₉ as 0 to 9, or 0 for any other character.
+char32_t FromSubscript(char32_t c) { return c >= 0x2080 && c <= 0x2089 ? c - 0x2080 + '0' : 0; }
+
+// The superscript digits and signs as the ordinary ones, or 0.
+char32_t FromSuperscript(char32_t c) {
+  switch (c) {
+    case 0x00b9:
+      return '1';
+    case 0x00b2:
+      return '2';
+    case 0x00b3:
+      return '3';
+    case 0x2070:
+      return '0';
+    case 0x207a:
+      return '+';
+    case 0x207b:
+      return '-';
+    default:
+      return c >= 0x2074 && c <= 0x2079 ? c - 0x2074 + '4' : 0;
   }
 }
 
-int StripPicture::Advance(char c) { return GlyphFor(c).advance; }
+// Every dot is drawn as the full stop, and a subscript or superscript
+// digit or sign as the ordinary one: its height says what it is, and H₂O
+// looks exactly like H2O.
+char32_t PlainGlyph(char32_t c) {
+  if (IsDot(c)) return kFullStop;
+  if (const char32_t digit = FromSubscript(c)) return digit;
+  if (const char32_t plain = FromSuperscript(c)) return plain;
+  return c;
+}
 
-const StripPicture::Glyph& StripPicture::GlyphFor(char c) {
-  std::optional<Glyph>& cached = glyphs_[static_cast<unsigned char>(c)];
-  if (cached) return *cached;
-  const QString text = ToQString(std::string(1, c));
+// Where the text cannot be read, each character stands where it looks as if
+// it belongs, so that the strip does not jump about while a formula is
+// typed: dots and superscripts raised, subscripts lowered, and digits
+// lowered unless they begin a part (at the start, after a dot, blanks
+// between).
+class CellReader {
+ public:
+  Cell Next(char32_t c, CharacterRole role) {
+    Cell cell{PlainGlyph(c), Level::kLetter};
+    switch (role) {
+      case CharacterRole::kSymbol:
+      case CharacterRole::kCoefficient:
+      case CharacterRole::kBracket:
+      case CharacterRole::kBlank:
+        break;
+      case CharacterRole::kCount:
+      case CharacterRole::kSubscript:
+        cell.level = Level::kSubscript;
+        break;
+      case CharacterRole::kDot:
+      case CharacterRole::kCharge:
+        cell.level = Level::kRaised;
+        break;
+      case CharacterRole::kError:
+      case CharacterRole::kUnread:
+        cell.level = LooksLike(c);
+        break;
+    }
+    if (IsDot(c)) {
+      part_start_ = true;
+    } else if (c != ' ' && !IsDigit(c)) {
+      part_start_ = false;
+    }
+    return cell;
+  }
+
+ private:
+  Level LooksLike(char32_t c) const {
+    if (IsDot(c) || FromSuperscript(c) != 0) return Level::kRaised;
+    if (FromSubscript(c) != 0) return Level::kSubscript;
+    if (IsDigit(c)) return part_start_ ? Level::kLetter : Level::kSubscript;
+    return Level::kLetter;
+  }
+
+  bool part_start_ = true;
+};
+
+// Calls `each` with every character of `text`, a lone surrogate as U+FFFD
+// (one character, as the "?" it is in the formula's UTF-8), until it
+// returns false: a long paste is not copied whole on every key.
+template <class Each>
+void ForEachCharacter(const QString& text, Each each) {
+  const qsizetype size = text.size();
+  for (qsizetype i = 0; i < size;) {
+    const QChar unit = text[i];
+    char32_t c = unit.unicode();
+    qsizetype units = 1;
+    if (unit.isHighSurrogate() && i + 1 < size && text[i + 1].isLowSurrogate()) {
+      c = QChar::surrogateToUcs4(unit, text[i + 1]);
+      units = 2;
+    } else if (unit.isSurrogate()) {
+      c = QChar::ReplacementCharacter;
+    }
+    if (!each(c)) return;
+    i += units;
+  }
+}
+
+void Append(QString& text, char32_t c) {
+  if (QChar::requiresSurrogates(c)) {
+    text += QChar(QChar::highSurrogate(c));
+    text += QChar(QChar::lowSurrogate(c));
+  } else {
+    text += QChar(static_cast<char16_t>(c));
+  }
+}
+
+CharacterRole RoleAt(const CharacterReading& reading, std::size_t index) {
+  return index < reading.roles.size() ? reading.roles[index] : CharacterRole::kUnread;
+}
+
+}  // namespace
+
+void StripPicture::Draw(const QString& formula, std::size_t fault_place) {
+  Draw(formula, ReadCharacters(QStringToUtf8(formula)), fault_place);
+}
+
+void StripPicture::Draw(const QString& formula, const CharacterReading& reading,
+                        std::size_t fault_place) {
+  Clear();
+  const int width = bitmap_.width();
+  struct Placed {
+    int x;
+    int end;
+    Cell cell;
+  };
+  // The characters that fit wholly, before the first that does not.
+  std::vector<Placed> placed;
+  bool cut = false;
+  CellReader cells;
+  int x = Scaled(kLeftMargin);
+  std::size_t index = 0;
+  ForEachCharacter(formula, [&](char32_t c) {
+    const Cell cell = cells.Next(c, RoleAt(reading, index));
+    const int end = x + Advance(cell.glyph);
+    if (end > width) {
+      cut = true;
+      return false;
+    }
+    placed.push_back({x, end, cell});
+    x = end;
+    ++index;
+    return true;
+  });
+  int ellipsis_x = 0;
+  if (cut) {
+    const int room = Advance(kEllipsis);
+    while (!placed.empty() && placed.back().end + room > width) placed.pop_back();
+    ellipsis_x = placed.empty() ? Scaled(kLeftMargin) : placed.back().end;
+  }
+  const int tops[] = {Scaled(kRaisedTop), Scaled(kLetterTop), Scaled(kSubscriptTop)};
+  for (std::size_t i = 0; i < placed.size(); ++i) {
+    const Placed& each = placed[i];
+    DrawCharacter(each.x, tops[static_cast<int>(each.cell.level)], each.cell.glyph,
+                  fault_place == i + 1);
+  }
+  if (cut) {
+    DrawCharacter(ellipsis_x, tops[static_cast<int>(Level::kLetter)], kEllipsis,
+                  fault_place > placed.size());
+  }
+}
+
+int StripPicture::Advance(char32_t c) { return GlyphFor(c).advance; }
+
+const StripPicture::Glyph& StripPicture::GlyphFor(char32_t c) {
+  if (const auto cached = glyphs_.find(c); cached != glyphs_.end()) return cached->second;
+  const QString text = QString::fromUcs4(&c, 1);
   Glyph glyph;
   glyph.advance = metrics_.horizontalAdvance(text);
   // Room round the cell for ink that reaches past it.
@@ -220,15 +382,22 @@ const StripPicture::Glyph& StripPicture::GlyphFor(char c) {
         glyph.ink.emplace_back(x - margin, y - margin);
     }
   }
-  cached = std::move(glyph);
-  return *cached;
+  return glyphs_.emplace(c, std::move(glyph)).first->second;
 }
 
-void StripPicture::DrawCharacter(int x, int y, char c) {
+void StripPicture::FillRect(const QRect& rect, QRgb colour) {
+  const QRect inside = rect.intersected(bitmap_.rect());
+  for (int row = inside.top(); row <= inside.bottom(); ++row) {
+    std::fill_n(Row(bitmap_, row) + inside.left(), inside.width(), colour);
+  }
+}
+
+void StripPicture::DrawCharacter(int x, int y, char32_t c, bool marked) {
   const Glyph& glyph = GlyphFor(c);
-  const QRect cell = QRect(x, y, glyph.advance, metrics_.height()).intersected(bitmap_.rect());
-  for (int row = cell.top(); row <= cell.bottom(); ++row) {
-    std::fill_n(reinterpret_cast<QRgb*>(bitmap_.scanLine(row)) + cell.left(), cell.width(), kNavy);
+  if (marked) {
+    FillRect(QRect(x, 0, glyph.advance, bitmap_.height()), kFaultRed);
+  } else {
+    FillRect(QRect(x, y, glyph.advance, metrics_.height()), kNavy);
   }
   for (const QPoint& offset : glyph.ink) {
     const int column = x + offset.x();
@@ -236,17 +405,75 @@ void StripPicture::DrawCharacter(int x, int y, char c) {
     if (column < 0 || row < 0 || column >= bitmap_.width() || row >= bitmap_.height()) continue;
     reinterpret_cast<QRgb*>(bitmap_.scanLine(row))[column] = kWhite;
   }
+  // Under the lowest subscript, so that the mark does not rest on colour
+  // alone.
+  if (marked) {
+    const int top = Scaled(kUnderlineTop);
+    FillRect(QRect(x, top, glyph.advance, std::max(1, Scaled(kUnderlineTop + 1) - top)), kWhite);
+  }
 }
 
+namespace {
+
+// The formula as read, for a screen reader: as typed, but counts in
+// ordinary digits, every dot as "·" and a superscript charge after a caret.
+QString SpokenFormula(const QString& formula, const CharacterReading& reading) {
+  QString spoken;
+  spoken.reserve(formula.size() + 1);
+  std::size_t index = 0;
+  ForEachCharacter(formula, [&](char32_t c) {
+    const CharacterRole role = RoleAt(reading, index);
+    char32_t said = c;
+    if (role == CharacterRole::kDot) {
+      said = kMiddleDot;
+    } else if (role == CharacterRole::kSubscript) {
+      said = FromSubscript(c);
+    } else if (role == CharacterRole::kCharge && FromSuperscript(c) != 0) {
+      if (index == 0 || RoleAt(reading, index - 1) != CharacterRole::kCharge) spoken += '^';
+      said = FromSuperscript(c);
+    }
+    Append(spoken, said);
+    ++index;
+    return true;
+  });
+  return spoken;
+}
+
+// A screen reader learns what the strip is from its role and name, and
+// what it shows from its value.
+class FormulaStripAccessible : public QAccessibleWidget {
+ public:
+  explicit FormulaStripAccessible(FormulaStrip* strip)
+      : QAccessibleWidget(strip, QAccessible::StaticText) {}
+
+  QString text(QAccessible::Text kind) const override {
+    if (kind == QAccessible::Value) return static_cast<FormulaStrip*>(widget())->spoken_formula();
+    return QAccessibleWidget::text(kind);
+  }
+};
+
+QAccessibleInterface* AccessibleFormulaStrip(const QString&, QObject* object) {
+  auto* strip = qobject_cast<FormulaStrip*>(object);
+  return strip != nullptr ? new FormulaStripAccessible(strip) : nullptr;
+}
+
+}  // namespace
+
 FormulaStrip::FormulaStrip(QWidget* parent) : QWidget(parent) {
-  setAccessibleDescription("The formula as typed");
+  // Once for the program: every strip's interface comes from the factory.
+  [[maybe_unused]] static const bool factory_installed = [] {
+    QAccessible::installFactory(&AccessibleFormulaStrip);
+    return true;
+  }();
+  setAccessibleName("Formula");
+  setAccessibleDescription("The formula as typed, drawn as it is read");
 }
 
 StripPicture& FormulaStrip::Picture() {
   const qreal ratio = devicePixelRatioF();
   if (picture_ && picture_->ratio() == ratio) return *picture_;
   picture_.emplace(size(), ratio);
-  if (cleared_) picture_->Draw(formula_);
+  if (cleared_) picture_->Draw(formula_, reading_, fault_place_);
   return *picture_;
 }
 
@@ -254,21 +481,38 @@ void FormulaStrip::Clear() {
   Picture().Clear();
   cleared_ = true;
   formula_.clear();
+  reading_ = {};
+  fault_place_ = 0;
+  spoken_.clear();
   update();
 }
 
-void FormulaStrip::ShowFormula(std::string_view formula) {
-  Picture().Draw(formula);
-  cleared_ = true;
+void FormulaStrip::ShowFormula(const QString& formula) {
   formula_ = formula;
-  update();
-  // A screen reader reads the strip's name: the formula as typed.
-  setAccessibleName(ToQString(formula_));
-  QAccessibleEvent changed(this, QAccessible::NameChanged);
-  QAccessible::updateAccessibility(&changed);
+  reading_ = ReadCharacters(QStringToUtf8(formula_));
+  fault_place_ = 0;
+  Redraw();
+  const QString spoken = SpokenFormula(formula_, reading_);
+  if (spoken != spoken_) {
+    spoken_ = spoken;
+    QAccessibleValueChangeEvent changed(this, spoken_);
+    QAccessible::updateAccessibility(&changed);
+  }
 }
 
-int FormulaStrip::Advance(char c) { return Picture().Advance(c); }
+void FormulaStrip::MarkFault(std::size_t place) {
+  if (place == fault_place_) return;
+  fault_place_ = place;
+  Redraw();
+}
+
+void FormulaStrip::Redraw() {
+  Picture().Draw(formula_, reading_, fault_place_);
+  cleared_ = true;
+  update();
+}
+
+int FormulaStrip::Advance(char32_t c) { return Picture().Advance(c); }
 
 const QImage& FormulaStrip::bitmap() const {
   static const QImage kNone;

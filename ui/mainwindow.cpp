@@ -9,6 +9,7 @@
 #include "ui/screentext.h"
 #include "ui/version.h"
 
+#include <QAccessible>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QMenuBar>
@@ -24,9 +25,14 @@ class MainWindow::CommandFields : public FieldView {
  public:
   explicit CommandFields(MainWindow& window) : window_(window) {}
 
-  std::string Text(Field field) override { return FromQString(Edit(field)->text()); }
+  // The formula goes to the reader as UTF-8, so that "·", "₂" and "²⁻"
+  // arrive as typed; the numbers are Latin-1 like every stored text.
+  std::string Text(Field field) override {
+    const QString text = Edit(field)->text();
+    return field == Field::kFormula ? QStringToUtf8(text) : FromQString(text);
+  }
   void SetText(Field field, const std::string& text) override {
-    Edit(field)->setText(ToQString(text));
+    Edit(field)->setText(field == Field::kFormula ? Utf8ToQString(text) : ToQString(text));
   }
   void Clear(Field field) override { Edit(field)->clear(); }
   void SelectAll(Field field) override { Edit(field)->selectAll(); }
@@ -141,20 +147,18 @@ MainWindow::MainWindow()
     connect(quantity.edit, &FieldEdit::enterPressed, this,
             [this, enter = quantity.enter] { RunHandler([&] { enter(*command_fields_); }); });
   }
-  connect(formula_edit_, &QLineEdit::textChanged, this, [this](const QString& text) {
-    RunHandler([&] { formula_strip_->ShowFormula(FromQString(text)); });
-  });
+  connect(formula_edit_, &QLineEdit::textChanged, this,
+          [this](const QString& text) { RunHandler([&] { formula_strip_->ShowFormula(text); }); });
   connect(formula_edit_, &FieldEdit::keyGoingDown, this,
           [this] { RunHandler([this] { KeepAbbreviationsShown(); }); });
   connect(formula_edit_, &FieldEdit::enterPressed, this, [this] {
-    RunHandler([this] {
-      ExplainMolarMassField(EnterInFormulaField(*command_fields_, element_table_));
-    });
+    RunHandler(
+        [this] { ExplainMolarMassField(EnterInFormulaField(*command_fields_, element_table_)); });
   });
   // Any other text in the g/mol field takes the explanation of an error
   // away.
   connect(molar_mass_edit_, &QLineEdit::textChanged, this, [this](const QString& text) {
-    if (text != QLatin1String(kErrorText)) SetMolarMassExplanation("");
+    if (text != QLatin1String(kErrorText)) SetMolarMassExplanation("", 0);
   });
 
   RunHandler([this] {
@@ -234,13 +238,26 @@ void MainWindow::BindHelpKeys() {
 
 void MainWindow::ExplainMolarMassField(const FormulaResult& result) {
   if (molar_mass_edit_->text() != QLatin1String(kErrorText)) return;
-  SetMolarMassExplanation(result.reason);
+  SetMolarMassExplanation(result.reason, result.reason_place);
+  // An open checklist was emptied for the new formula (but for one of
+  // nothing but blanks, which leaves it be): it tells why there is no list.
+  if (result.status != FormulaStatus::kNoTokens && checklist_window_->frame().IsShown()) {
+    checklist_window_->ShowReason(Utf8ToQString(result.reason));
+  }
 }
 
-void MainWindow::SetMolarMassExplanation(const std::string& why) {
-  molar_mass_edit_->setToolTip(ToQString(why));
-  molar_mass_edit_->setAccessibleDescription(
-      why.empty() ? QString::fromLatin1(kMolarMassDescription.description) : ToQString(why));
+void MainWindow::SetMolarMassExplanation(const std::string& why, std::size_t place) {
+  const QString reason = Utf8ToQString(why);
+  formula_strip_->MarkFault(place);
+  molar_mass_edit_->setToolTip(reason);
+  const QString description =
+      why.empty() ? QString::fromLatin1(kMolarMassDescription.description) : reason;
+  if (description == molar_mass_edit_->accessibleDescription()) return;
+  molar_mass_edit_->setAccessibleDescription(description);
+  // A screen reader says the reason as it comes, without the user going
+  // back to the field.
+  QAccessibleEvent changed(molar_mass_edit_, QAccessible::DescriptionChanged);
+  QAccessible::updateAccessibility(&changed);
 }
 
 void MainWindow::FocusField(FieldEdit* field) {

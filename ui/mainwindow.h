@@ -24,6 +24,7 @@
 #include <QMainWindow>
 #include <QMenu>
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <memory>
@@ -85,10 +86,12 @@ class MainWindow : public QMainWindow {
   void KeepAbbreviationsShown();
   void ToggleChecklist();
   void ToggleShowAbbreviations();
-  // When the g/mol field shows the error, its tooltip and what a screen
-  // reader says of it tell where the formula failed and why.
+  // When the g/mol field shows the error, the strip marks the character at
+  // fault, an open checklist gives the reason, and the
+  // field's tooltip and what a screen reader says of it tell where the
+  // formula failed and why.
   void ExplainMolarMassField(const FormulaResult& result);
-  void SetMolarMassExplanation(const std::string& why);
+  void SetMolarMassExplanation(const std::string& why, std::size_t place);
 
   WindowFrame frame_;
   FormulaStrip* formula_strip_;

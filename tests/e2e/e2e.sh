@@ -22,6 +22,9 @@ fail() {
 for tool in Xvfb openbox xdotool xprop; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/packages/e2e.txt)"
 done
+for tool in import convert compare; do
+  command -v "$tool" >/dev/null || fail "$tool is not installed (imagemagick)"
+done
 
 # The program's working folder, and a home of its own elsewhere: what the
 # desktop libraries keep in a home (a .dbus folder) never lands in the
@@ -225,6 +228,68 @@ case $case_name in
     wait_exit
     expect_code "$exit_code" 0
     expect_prefs "338 106" "111" "142 106 193 125" "606 106 193 117" "320 200 287 179"
+    ;;
+
+  formula_notation)
+    # A formula typed with the middle dot, as the keyboard's compose or a
+    # paste gives it, is read as the full stop is: the window looks exactly
+    # as for CuSO4.5H2O (249.69). Fe3+ gives ERROR!, and without a hover the
+    # strip marks the "+" in red and the open checklist gives the reason.
+    start_pondera
+    main=$(wait_window "$main_title")
+    # Ctrl+A first, so that a formula typed again replaces what a slow start
+    # let through.
+    enter_formula() {
+      xdotool windowactivate --sync "$main" >/dev/null 2>&1 || true
+      sleep 0.2
+      xdotool key --clearmodifiers ctrl+a
+      xdotool type --delay 40 "$1"
+      xdotool key Return
+    }
+    shot() { import -window "$1" -define png:exclude-chunks=date,time "$logs/$2.png"; }
+    differing() { compare -metric AE "$logs/$1.png" "$logs/$2.png" null: 2>&1 || true; }
+    red_pixels() {
+      convert "$logs/$1.png" -fill black +opaque "#c00000" -fill white -opaque "#c00000" \
+        -format '%[fx:round(mean*w*h)]' info:
+    }
+    # Runs the check given until it holds, for up to ten seconds.
+    eventually() {
+      for _ in $(seq 50); do
+        "$@" && return 0
+        sleep 0.2
+      done
+      return 1
+    }
+    checklist=""
+    for _ in 1 2 3; do
+      enter_formula "CuSO4.5H2O"
+      for _ in $(seq 50); do
+        checklist=$(xdotool search --onlyvisible --name "^Checklist\$" 2>/dev/null | head -n1 || true)
+        [ -n "$checklist" ] && break 2
+        sleep 0.2
+      done
+    done
+    [ -n "$checklist" ] || fail "CuSO4.5H2O did not bring up the checklist; output: $(cat "$logs/app.log")"
+    sleep 0.5
+    shot "$main" full_stop
+    shot "$checklist" atoms
+
+    enter_formula "CuSO4·5H2O"
+    looks_like_full_stop() { shot "$main" middle_dot && [ "$(differing full_stop middle_dot)" = 0 ]; }
+    eventually looks_like_full_stop ||
+      fail "CuSO4·5H2O does not look like CuSO4.5H2O ($(differing full_stop middle_dot) pixels differ)"
+
+    enter_formula "Fe3+"
+    marked() { shot "$main" charge && [ "$(red_pixels charge)" -gt 0 ]; }
+    eventually marked || fail "no character is marked red on the strip after Fe3+"
+    [ "$(differing full_stop charge)" != 0 ] || fail "Fe3+ looks like CuSO4.5H2O"
+    explained() { shot "$checklist" reason && [ "$(differing atoms reason)" != 0 ]; }
+    eventually explained || fail "the checklist did not change for Fe3+"
+    ink=$(convert "$logs/reason.png" -colorspace gray -format '%[fx:minima]' info:)
+    awk -v v="$ink" 'BEGIN { exit !(v < 0.5) }' || fail "the checklist holds no text after Fe3+"
+    press_until_gone "$main" alt+F4
+    wait_exit
+    expect_code "$exit_code" 0
     ;;
 
   exit_menu)

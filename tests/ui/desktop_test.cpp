@@ -426,21 +426,38 @@ class TestDesktop : public QObject {
     }
   }
 
-  // The strip's name follows every key. (The change event that goes with
-  // it reaches only a listening screen reader, which the offscreen platform
-  // never has.)
+  // To a screen reader the strip is static text named "Formula", whose
+  // value is the formula as read, in plain characters, and follows every
+  // key. (The change event that goes with it reaches only a listening
+  // screen reader, which the offscreen platform never has.)
   void StripTellsTheFormula() {
     Click(window_->formula_strip());
     QAccessibleInterface* strip = QAccessible::queryAccessibleInterface(window_->formula_strip());
+    QCOMPARE(strip->role(), QAccessible::StaticText);
+    QCOMPARE(strip->text(QAccessible::Name), QString("Formula"));
     QVERIFY(!strip->text(QAccessible::Description).isEmpty());
     QString typed;
     for (const QChar c : QString("CuSO4")) {
       Type(QString(c));
       typed += c;
-      QCOMPARE(strip->text(QAccessible::Name), typed);
+      QCOMPARE(strip->text(QAccessible::Value), typed);
     }
     Press(Qt::Key_Backspace);
-    QCOMPARE(strip->text(QAccessible::Name), QString("CuSO"));
+    QCOMPARE(strip->text(QAccessible::Value), QString("CuSO"));
+
+    const struct {
+      const char* typed;
+      const char* read;
+    } readings[] = {
+        {"CuSO4*5H2O", "CuSO4·5H2O"}, {"CuSO4 . 5H2O", "CuSO4 · 5H2O"},
+        {"CoCl₂•6H₂O", "CoCl2·6H2O"}, {"SO₄²⁻", "SO4^2-"},
+        {"[Fe(CN)6]-", "[Fe(CN)6]-"}, {"Fe3+", "Fe3+"},
+    };
+    for (const auto& reading : readings) {
+      window_->formula_edit()->setText(QString::fromUtf8(reading.typed));
+      QCOMPARE(strip->text(QAccessible::Value), QString::fromUtf8(reading.read));
+      QCOMPARE(strip->text(QAccessible::Name), QString("Formula"));
+    }
   }
 
   void ChecklistAndAbbreviationsAreRead() {

@@ -11,6 +11,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDir>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -157,6 +158,62 @@ class TestMainWindow : public QObject {
             why);
   }
 
+  // Formulas reach the reader as typed, in UTF-8: dots, subscripts and
+  // superscript charges that no Latin-1 text holds.
+  void NotationsBeyondLatin1() {
+    const struct {
+      const char* formula;
+      const char* molar_mass;
+    } formulas[] = {
+        {"CuSO4·5H2O", "249.69"}, {"CuSO4⋅5H2O", "249.69"}, {"CoCl₂•6H₂O", "237.93"},
+        {"H₂O", "18.02"},         {"SO₄²⁻", "96.06"},
+    };
+    for (const auto& each : formulas) {
+      Click(window_->formula_strip());
+      window_->formula_edit()->setText(QString::fromUtf8(each.formula));
+      Press(Qt::Key_Return);
+      QCOMPARE(window_->molar_mass_edit()->text(), QString(each.molar_mass));
+    }
+    // The reason quotes the character as typed, and counts it as one.
+    Click(window_->formula_strip());
+    window_->formula_edit()->setText(QString::fromUtf8("H₂O·"));
+    Press(Qt::Key_Return);
+    QCOMPARE(window_->molar_mass_edit()->text(), QString("ERROR!"));
+    const QString why = window_->molar_mass_edit()->toolTip();
+    QVERIFY2(why.startsWith(QString::fromUtf8("\"·\"")) && why.contains("at character 4"),
+             qPrintable(why));
+  }
+
+  // With the checklist open, an error puts the reason in it, wrapped at
+  // words to the list's width, at the default size and a wider one; the next
+  // formula's lines replace it.
+  void OpenChecklistGivesTheReason() {
+    EnterFormula(*window_, "H2O");
+    QTRY_VERIFY(Shown(window_->checklist_window().frame()));
+    EnterFormula(*window_, "Fe3+");
+    const QString why = window_->molar_mass_edit()->toolTip();
+    QVERIFY(why.startsWith("\"+\" at character 4"));
+    QListWidget* list = window_->checklist_window().line_list();
+    qsizetype narrow_lines = 0;
+    for (const int width : {0, 400}) {
+      if (width > 0) {
+        window_->checklist_window().resize(width, 125);
+        QTRY_VERIFY(list->width() > 300);
+      }
+      const QStringList lines = ChecklistLines(*window_);
+      QCOMPARE(lines.join(' '), why);
+      QVERIFY(lines.size() > 1);
+      if (width > 0) QVERIFY(lines.size() < narrow_lines);
+      narrow_lines = lines.size();
+      for (const QString& line : lines) {
+        QVERIFY2(list->fontMetrics().horizontalAdvance(line) <= list->viewport()->width(),
+                 qPrintable(line));
+      }
+    }
+    EnterFormula(*window_, "H2O");
+    QCOMPARE(ChecklistLines(*window_).first(), QString("Total: 3 atoms/groups"));
+  }
+
   void ClicksOnStripAndClientAreaSelectFormula() {
     EnterFormula(*window_, "H2O");
     Click(window_->grams_edit());
@@ -248,8 +305,26 @@ class TestMainWindow : public QObject {
     QCOMPARE(dialogs[0].text, "File not found.\n" + QDir::current().filePath("periodic.txt"));
     QCOMPARE(dialogs[0].icon, QMessageBox::Critical);
     QVERIFY(program_->started());
+    // Every formula's reason says why, and where the table was looked for.
     EnterFormula(*window_, "H2O");
     QCOMPARE(window_->molar_mass_edit()->text(), QString("ERROR!"));
+    const QString path = QDir::current().filePath("periodic.txt");
+    QCOMPARE(window_->molar_mass_edit()->toolTip(),
+             "\"H\" at character 1 is unknown: no element table was loaded from " + path);
+    // In the open checklist, a path wider than the list is broken where the
+    // list ends rather than cut.
+    window_->checklist_window().frame().Show();
+    window_->checklist_window().resize(120, 125);
+    EnterFormula(*window_, "H2O");
+    QListWidget* list = window_->checklist_window().line_list();
+    QVERIFY(list->fontMetrics().horizontalAdvance(path) > list->viewport()->width());
+    QString shown;
+    for (const QString& line : ChecklistLines(*window_)) {
+      QVERIFY2(list->fontMetrics().horizontalAdvance(line) <= list->viewport()->width(),
+               qPrintable(line));
+      shown += line;
+    }
+    QVERIFY2(shown.endsWith(path), qPrintable(shown));
   }
 
   void ChecklistOption() {

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The formula strip as the user sees it: typing into the main window edits
 // the hidden formula field, and every change redraws the strip, white on
-// navy, digits lowered, the crystal-water dot raised.
+// navy, as the formula is read: counts lowered, dots and charges raised,
+// coefficients at letter height, an ellipsis where the formula goes on, and
+// after ERROR! the character at fault marked.
 #include "tests/support/uitesting.h"
 
 #include "ui/fonts.h"
@@ -53,8 +55,11 @@ void ReplaceFormula(MainWindow& window, const QString& text) {
 
 // The strip as Qt draws it with the strip's font at `pixel_size`, character
 // by character, navy cells under white, every place of the strip's layout
-// times `scale`.
-QImage DrawnWithQt(const QString& text, int pixel_size, int scale) {
+// times `scale`: digits lowered but after a dot, the dot raised, for a text
+// with no leading number, charge or character of a notation other than the
+// one dot. A text too long for the strip ends in an ellipsis after the last
+// character that fits with it.
+QImage DrawnWithQt(QString text, int pixel_size, int scale) {
   QImage expected(257 * scale, 25 * scale, QImage::Format_RGB32);
   expected.fill(kNavy);
   QPainter painter(&expected);
@@ -64,10 +69,14 @@ QImage DrawnWithQt(const QString& text, int pixel_size, int scale) {
   const QFontMetrics metrics(font);
   painter.setFont(font);
   painter.setPen(QColor::fromRgb(kWhite));
+  const QString ellipsis(QChar(0x2026));
+  if (2 * scale + metrics.horizontalAdvance(text) > expected.width()) {
+    while (2 * scale + metrics.horizontalAdvance(text + ellipsis) > expected.width()) text.chop(1);
+    text += ellipsis;
+  }
   int x = 2 * scale;
   bool coefficient = false;
   for (QChar c : text) {
-    if (x >= expected.width()) break;
     if (c == '*') c = '.';
     const bool digit = c.isDigit();
     int y = 5;
@@ -87,6 +96,24 @@ QImage DrawnWithQt(const QString& text, int pixel_size, int scale) {
   }
   painter.end();
   return expected;
+}
+
+// Whether the columns [left, left + width) of `strip`, and no others, are
+// the red mark: red or white from top to bottom, white along the underline.
+bool MarkedOnly(const QImage& strip, int left, int width, int underline) {
+  for (int y = 0; y < strip.height(); ++y) {
+    for (int x = 0; x < strip.width(); ++x) {
+      const QRgb p = strip.pixel(x, y) & RGB_MASK;
+      const bool red = p == (kFaultRed & RGB_MASK);
+      const bool white = p == (kWhite & RGB_MASK);
+      const bool inside = x >= left && x < left + width;
+      if (inside ? !(red || white) || (y == underline && !white) : red) {
+        qWarning("pixel %d,%d is %08x", x, y, p);
+        return false;
+      }
+    }
+  }
+  return true;
 }
 
 QImage WithoutRatio(QImage image) {
@@ -148,29 +175,56 @@ class TestStrip : public QObject {
   }
 
   // levels: one letter per character; l letter height, s subscript, r
-  // raised, - not measured (round bottoms, parentheses, blanks).
+  // raised, - not measured (round bottoms, parentheses, blanks). drawn: the
+  // characters as they are drawn, where they differ from the text.
   void Heights_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("levels");
+    QTest::addColumn<QString>("drawn");
     QTest::newRow("copper sulfate") << "CuSO4.5H2O"
-                                    << "----sr-ls-";
+                                    << "----sr-ls-"
+                                    << "";
     QTest::newRow("digit after the dot at letter height") << "H.7H2"
-                                                          << "lrlls";
+                                                          << "lrlls"
+                                                          << "";
     QTest::newRow("all digits after the dot") << "H.17H2"
-                                              << "lrllls";
-    QTest::newRow("leading digit is a subscript") << "2H2O"
-                                                  << "sls-";
+                                              << "lrllls"
+                                              << "";
+    QTest::newRow("leading coefficient at letter height") << "2H2O"
+                                                          << "lls-"
+                                                          << "";
     QTest::newRow("asterisk drawn as the dot") << "CaCl2*10H2O"
-                                               << "----srl-ls-";
-    QTest::newRow("blank ends the coefficient") << "H. 7"
-                                                << "lr-s";
+                                               << "----srl-ls-"
+                                               << "CaCl2.10H2O";
+    QTest::newRow("coefficient after a blank") << "H. 7H2"
+                                               << "lr-lls"
+                                               << "";
     QTest::newRow("group multiplier") << "(H)2"
-                                      << "-l-s";
+                                      << "-l-s"
+                                      << "";
+    QTest::newRow("charge after a caret") << "SO4^2-"
+                                          << "lls-r-"
+                                          << "";
+    QTest::newRow("subscripts and a superscript charge") << QString::fromUtf8("SO₄²⁻") << "llsr-"
+                                                         << "SO42-";
+    QTest::newRow("middle dot and subscripts") << QString::fromUtf8("CoCl₂·6H₂O") << "l--lsrlls-"
+                                               << "CoCl2.6H2O";
+    // Unread text stands where it looks as if it belongs: the dot still
+    // raised while the part after it is typed, a count still lowered.
+    QTest::newRow("dot at the end") << "H2."
+                                    << "lsr"
+                                    << "";
+    QTest::newRow("behind a bracket that closes nothing") << "CaOH)2"
+                                                          << "llll-s"
+                                                          << "";
   }
   void Heights() {
     QFETCH(QString, text);
     QFETCH(QString, levels);
-    ReplaceFormula(*window_, text);
+    QFETCH(QString, drawn);
+    if (drawn.isEmpty()) drawn = text;
+    // Set, not typed: the test keyboard types ASCII only.
+    window_->formula_edit()->setText(text);
     const QImage strip = Strip(*window_);
     QVERIFY(OnlyNavyAndWhite(strip));
 
@@ -178,8 +232,9 @@ class TestStrip : public QObject {
     int x = 2;
     int letterBottom = -1;
     std::vector<std::pair<QChar, int>> bottoms;  // level, lowest row
-    for (int i = 0; i < text.size(); ++i) {
-      const int width = formula_strip->Advance(text[i] == '*' ? '.' : text[i].toLatin1());
+    QCOMPARE(drawn.size(), levels.size());
+    for (int i = 0; i < drawn.size(); ++i) {
+      const int width = formula_strip->Advance(drawn[i].unicode());
       const int bottom = LowestWhiteRow(strip, x, x + width);
       if (levels[i] == 'l' && letterBottom < 0) letterBottom = bottom;
       if (levels[i] != '-') bottoms.emplace_back(levels[i], bottom);
@@ -190,6 +245,27 @@ class TestStrip : public QObject {
       const int expected = letterBottom + (level == 's' ? 4 : level == 'r' ? -3 : 0);
       QCOMPARE(bottom, expected);
     }
+  }
+
+  // Every dot, subscript and superscript is drawn as its plain character,
+  // so one reading gives one picture.
+  void NotationsLookAlike_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("plain");
+    for (const char* dot : {"*", "·", "⋅", "•", "∙"}) {
+      QTest::newRow(dot) << "CuSO4" + QString::fromUtf8(dot) + "5H2O"
+                         << "CuSO4.5H2O";
+    }
+    QTest::newRow("subscripts") << QString::fromUtf8("H₂O") << "H2O";
+    QTest::newRow("superscript plus") << QString::fromUtf8("Na⁺") << "Na+";
+  }
+  void NotationsLookAlike() {
+    QFETCH(QString, text);
+    QFETCH(QString, plain);
+    window_->formula_edit()->setText(plain);
+    const QImage expected = Strip(*window_);
+    window_->formula_edit()->setText(text);
+    QCOMPARE(Strip(*window_), expected);
   }
 
   void AsteriskLooksLikeDot() {
@@ -223,6 +299,11 @@ class TestStrip : public QObject {
         << QString::fromLatin1(" !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ");
     QTest::newRow("lower case and Latin-1")
         << QString::fromLatin1("[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~\xe9\xdf\xb5");
+    // Tungsten: the ellipsis comes only with the first character that does
+    // not fit wholly.
+    const int fitting = (257 - 2) / QFontMetrics(StripFont()).horizontalAdvance('W');
+    QTest::newRow("as many as fit") << QString(fitting, 'W');
+    QTest::newRow("one more") << QString(fitting + 1, 'W');
   }
   void SameAsDrawingWithQt() {
     QFETCH(QString, text);
@@ -248,7 +329,7 @@ class TestStrip : public QObject {
     QFETCH(int, ratio);
     QFETCH(QString, text);
     StripPicture picture(QSize(257, 25), ratio);
-    picture.Draw(text.toStdString());
+    picture.Draw(text);
     QCOMPARE(picture.image().devicePixelRatio(), qreal(ratio));
     QCOMPARE(WithoutRatio(picture.image()), DrawnWithQt(text, 11 * ratio, ratio));
   }
@@ -263,7 +344,7 @@ class TestStrip : public QObject {
   }
   void SharpBetweenWholeRatios() {
     QFETCH(qreal, ratio);
-    const std::string text = "H2.5Hl(H)";
+    const QString text = "H2.5Hl(H)";
     StripPicture picture(QSize(257, 25), ratio);
     picture.Draw(text);
     const QImage image = WithoutRatio(picture.image());
@@ -278,8 +359,8 @@ class TestStrip : public QObject {
     auto scaled = [&](int y) { return qRound(y * ratio); };
     std::vector<int> bottoms;
     int x = scaled(2);
-    for (char c : text) {
-      const int width = picture.Advance(c);
+    for (const QChar c : text) {
+      const int width = picture.Advance(c.unicode());
       bottoms.push_back(LowestWhiteRow(image, x, x + width));
       x += width;
     }
@@ -290,16 +371,75 @@ class TestStrip : public QObject {
     QCOMPARE(bottoms[5], letter);
   }
 
-  void LongPasteIsCutAtTheEdge() {
+  // At every ratio the mark is the character's column and an underline at
+  // the scaled place.
+  void MarkAtRatios_data() {
+    QTest::addColumn<qreal>("ratio");
+    for (const qreal ratio : {1.0, 1.5, 2.0}) {
+      QTest::newRow(QByteArray::number(ratio).constData()) << ratio;
+    }
+  }
+  void MarkAtRatios() {
+    QFETCH(qreal, ratio);
+    StripPicture picture(QSize(257, 25), ratio);
+    picture.Draw("Fe3+", 4);
+    const int left =
+        qRound(2 * ratio) + picture.Advance('F') + picture.Advance('e') + picture.Advance('3');
+    QVERIFY(
+        MarkedOnly(WithoutRatio(picture.image()), left, picture.Advance('+'), qRound(23 * ratio)));
+  }
+
+  void LongPasteEndsInEllipsis() {
     ReplaceFormula(*window_, QString(40, 'W'));
     const QImage full = Strip(*window_);
-    QVERIFY(AnyWhiteFrom(full, 250));
+    QCOMPARE(full, DrawnWithQt(QString(40, 'W'), 11, 1));
     // Far past the point where a 16-bit advance would wrap round.
     QGuiApplication::clipboard()->setText(QString(8000, 'W'));
     Click(window_->formula_strip());
     Press(Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(window_->formula_edit()->text().size(), 8000);
     QCOMPARE(Strip(*window_), full);
+  }
+
+  // After ERROR! the character at fault stands in a red column over a
+  // white underline, until the formula changes; a fault past the edge marks
+  // the ellipsis.
+  void FaultIsMarked_data() {
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<int>("place");
+    QTest::newRow("sign after a count") << "Fe3+" << 4;
+    QTest::newRow("unknown symbol") << "H2Xq" << 3;
+    QTest::newRow("past the edge") << QString(40, 'W') + "Xq" << 41;
+  }
+  void FaultIsMarked() {
+    QFETCH(QString, formula);
+    QFETCH(int, place);
+    ReplaceFormula(*window_, formula);
+    const QImage unmarked = Strip(*window_);
+    Press(Qt::Key_Return);
+    QCOMPARE(window_->molar_mass_edit()->text(), QString("ERROR!"));
+    const QImage marked = Strip(*window_);
+
+    FormulaStrip* strip = window_->formula_strip();
+    int left = 2;
+    int width = 0;
+    for (int i = 0; i < place; ++i) {
+      width = strip->Advance(formula[i].unicode());
+      if (left + width > marked.width()) break;
+      left += width;
+    }
+    if (left + width > marked.width()) {  // the ellipsis marked
+      width = strip->Advance(U'\u2026');
+      while (left + width > marked.width()) left -= strip->Advance('W');
+    } else {
+      left -= width;
+    }
+    QVERIFY(MarkedOnly(marked, left, width, 23));
+    // Typing takes the mark away.
+    Press(Qt::Key_End);
+    Press(Qt::Key_Space);
+    Press(Qt::Key_Backspace);
+    QCOMPARE(Strip(*window_), unmarked);
   }
 
  private:
