@@ -7,12 +7,6 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 #ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <io.h>
 #include <share.h>
 #include <windows.h>
