@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/formula.h"
+#include "core/formulascanner.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -39,9 +40,41 @@ AtomCount Factor(AtomCount around, AtomCount multiplier) {
   return product;
 }
 
-bool IsPositiveZero(const StoredReal& weight) {
+void AppendDecimal(std::string& out, AtomCount n) {
+  char digits[std::numeric_limits<AtomCount>::digits10 + 1];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n != 0);
+  while (count > 0) out += digits[--count];
+}
+
+// A stored weight in one word, so that a pasted formula nested a million
+// times over needs little beside its tokens: a stored value has 40
+// significant bits and an exponent from -128 to 126, and a stored 0 is
+// always +0.
+std::uint64_t PackWeight(StoredReal weight) {
   const Extended value(weight);
-  return value.IsZero() && !value.IsNegative();
+  return value.Significand() >> 24 | static_cast<std::uint64_t>(value.Exponent() + 128) << 40 |
+         static_cast<std::uint64_t>(value.IsNegative()) << 48;
+}
+StoredReal UnpackWeight(std::uint64_t packed) {
+  return StoredReal(Extended::FromParts((packed >> 48 & 1) != 0,
+                                        static_cast<int>(packed >> 40 & 0xff) - 128,
+                                        (packed & 0xffffffffffu) << 24));
+}
+
+// One bit per depth: whether the group opened there saved a word.
+bool TakeBit(std::vector<std::uint64_t>& bits, std::size_t depth) {
+  std::uint64_t& word = bits[depth / 64];
+  const std::uint64_t bit = std::uint64_t{1} << (depth % 64);
+  const bool set = (word & bit) != 0;
+  word &= ~bit;
+  return set;
+}
+void SetBit(std::vector<std::uint64_t>& bits, std::size_t depth) {
+  bits[depth / 64] |= std::uint64_t{1} << (depth % 64);
 }
 
 // The evaluator walks the tokens once. Each group's weight is summed on
@@ -50,11 +83,12 @@ bool IsPositiveZero(const StoredReal& weight) {
 // multipliers around it, which the reader wrote into every opening bracket.
 // Only what cannot be worked out again is kept per open group: a weight
 // around it that is not 0, and a product of multipliers that a division
-// cannot give back. So deep nesting costs no memory per level.
+// cannot give back. So deep nesting costs one bit per level, and a word
+// per level only where a group has something to keep.
 class Evaluator {
  public:
   Evaluator(std::string_view text, const ElementTable& table, FormulaResult& result)
-      : text_(text), table_(table), result_(result) {}
+      : text_(text), table_(table), result_(result), room_(result.workspace) {}
 
   // The rows that got atoms, in table order: a short formula then need not
   // look at all 143 counts.
@@ -64,11 +98,9 @@ class Evaluator {
   }
 
   // Sets the status, the molar mass, the counts of rows 1 to 143 and the
-  // charge.
+  // charge. `depth` is the most groups open at once, parts included.
   void Run(std::size_t depth) {
-    // Deep nesting keeps a weight per level; room for all of them at once
-    // spares the copies of a growing list.
-    if (depth > 64) saved_weights_.reserve(depth + 1);
+    Prepare(depth);
     const std::vector<FormulaToken>& tokens = result_.tokens;
     const FormulaToken* part = nullptr;
     for (std::size_t i = 0; i < tokens.size(); ++i) {
@@ -103,35 +135,31 @@ class Evaluator {
   }
 
  private:
-  // A stored weight in two words, so a pasted formula nested a million
-  // times over needs no more than its tokens do.
-  struct SavedWeight {
-    SavedWeight(std::size_t depth, StoredReal weight)
-        : significand(Extended(weight).Significand()),
-          depth(static_cast<std::uint32_t>(depth)),
-          exponent(static_cast<std::int16_t>(Extended(weight).Exponent())),
-          negative(Extended(weight).IsNegative()) {}
-    StoredReal Weight() const {
-      return StoredReal(Extended::FromParts(negative, exponent, significand));
-    }
-
-    std::uint64_t significand;
-    std::uint32_t depth;
-    std::int16_t exponent;
-    bool negative;
-  };
-  struct SavedFactor {
-    std::size_t depth;
-    AtomCount factor;
-  };
+  // Room for every group that can be open at once, so that no list is
+  // copied to a larger one while the tokens are walked; pages of it that
+  // nothing reaches are never touched.
+  void Prepare(std::size_t depth) {
+    const std::size_t words = depth / 64 + 1;
+    room_.weight_saved_at.assign(words, 0);
+    room_.factor_saved_at.assign(words, 0);
+    room_.saved_weights.clear();
+    room_.saved_factors.clear();
+    if (room_.saved_weights.capacity() < depth) room_.saved_weights.reserve(depth);
+    if (room_.saved_factors.capacity() < depth) room_.saved_factors.reserve(depth);
+  }
 
   void Open(AtomCount multiplier) {
     const AtomCount inside = Factor(factor_, multiplier);
     // Dividing by the multiplier gives the factor back, unless it is 0 or
     // the product overflowed from a factor that fitted.
-    if (multiplier == 0 || (inside == kHuge && factor_ != kHuge))
-      saved_factors_.push_back({depth_, factor_});
-    if (!IsPositiveZero(weight_)) saved_weights_.emplace_back(depth_, weight_);
+    if (multiplier == 0 || (inside == kHuge && factor_ != kHuge)) {
+      room_.saved_factors.push_back(factor_);
+      SetBit(room_.factor_saved_at, depth_);
+    }
+    if (!Extended(weight_).IsZero()) {
+      room_.saved_weights.push_back(PackWeight(weight_));
+      SetBit(room_.weight_saved_at, depth_);
+    }
     ++depth_;
     factor_ = inside;
     weight_ = StoredReal();
@@ -141,13 +169,13 @@ class Evaluator {
     const StoredReal group = weight_;
     --depth_;
     weight_ = StoredReal();
-    if (!saved_weights_.empty() && saved_weights_.back().depth == depth_) {
-      weight_ = saved_weights_.back().Weight();
-      saved_weights_.pop_back();
+    if (TakeBit(room_.weight_saved_at, depth_)) {
+      weight_ = UnpackWeight(room_.saved_weights.back());
+      room_.saved_weights.pop_back();
     }
-    if (!saved_factors_.empty() && saved_factors_.back().depth == depth_) {
-      factor_ = saved_factors_.back().factor;
-      saved_factors_.pop_back();
+    if (TakeBit(room_.factor_saved_at, depth_)) {
+      factor_ = room_.saved_factors.back();
+      room_.saved_factors.pop_back();
     } else if (factor_ != kHuge) {
       factor_ /= multiplier;
     }
@@ -214,41 +242,51 @@ class Evaluator {
   }
 
   void UnknownSymbol(const FormulaToken& token, std::size_t index) {
-    const std::string symbol(text_.substr(token.offset(), token.length()));
+    const std::string_view symbol = text_.substr(token.offset(), token.length());
     const std::size_t place = CharacterPlace(text_, token.offset());
-    std::string reason = "\"" + symbol + "\" at character " + std::to_string(place);
-    const std::string path =
-        table_.LoadPath().empty() ? std::string("its file") : table_.LoadPath();
+    std::string& reason = result_.reason;
+    reason.clear();
+    reason += '"';
+    reason += symbol;
+    reason += "\" at character ";
+    AppendDecimal(reason, place);
+    const std::string_view path =
+        table_.LoadPath().empty() ? std::string_view("its file") : table_.LoadPath();
     if (table_.RowCount() == 0) {
-      reason += table_.LoadFailed() ? " is unknown: no element table was loaded from " + path
+      reason += table_.LoadFailed() ? " is unknown: no element table was loaded from "
                                     : " is unknown: the element table is empty";
+      if (table_.LoadFailed()) reason += path;
     } else {
       reason += " is not in the element table";
-      if (table_.LoadFailed()) reason += ", which did not load completely from " + path;
-      reason += Suggestion(symbol);
+      if (table_.LoadFailed()) reason.append(", which did not load completely from ").append(path);
+      AppendSuggestion(symbol, reason);
     }
     result_.status = FormulaStatus::kUnknownSymbol;
     result_.bad_token = TokenNumber(result_.tokens, index);
-    result_.reason = std::move(reason);
     result_.reason_place = place;
   }
 
   // For a symbol in small letters, the symbols the user may have meant.
-  std::string Suggestion(const std::string& symbol) const {
-    if (symbol[0] < 'a' || symbol[0] > 'z') return {};
+  void AppendSuggestion(std::string_view symbol, std::string& out) const {
+    if (symbol[0] < 'a' || symbol[0] > 'z') return;
     auto known = [&](char a, char b) { return table_.FindSymbol(a, b) != 0; };
     const char capital = static_cast<char>(symbol[0] - 'a' + 'A');
-    std::string options;
+    const std::size_t plain = out.size();
+    out += ": symbols begin with a capital letter, as in ";
+    const std::size_t before_options = out.size();
     if (known(capital, symbol.size() == 2 ? symbol[1] : ' ')) {
-      options.assign(1, capital).append(symbol, 1);
+      out += capital;
+      out += symbol.substr(1);
     }
     if (symbol.size() == 2) {
       const char second = static_cast<char>(symbol[1] - 'a' + 'A');
-      if (known(capital, ' ') && known(second, ' '))
-        options.append(options.empty() ? "" : " or ").append({capital, second});
+      if (known(capital, ' ') && known(second, ' ')) {
+        if (out.size() != before_options) out += " or ";
+        out += capital;
+        out += second;
+      }
     }
-    if (options.empty()) return {};
-    return ": symbols begin with a capital letter, as in " + options;
+    if (out.size() == before_options) out.resize(plain);
   }
 
   void NoteCountedRow(int row) {
@@ -261,11 +299,10 @@ class Evaluator {
   std::string_view text_;
   const ElementTable& table_;
   FormulaResult& result_;
+  EvaluationWorkspace& room_;
   StoredReal weight_;      // the sum of the group being read
   AtomCount factor_ = 1;   // the product of the multipliers around it
   std::size_t depth_ = 0;  // the groups open around it
-  std::vector<SavedWeight> saved_weights_;
-  std::vector<SavedFactor> saved_factors_;
   bool deferred_overflow_ = false;
   AtomCount added_electrons_ = 0;    // by negative charges
   AtomCount removed_electrons_ = 0;  // by positive charges
@@ -274,92 +311,104 @@ class Evaluator {
   std::size_t counted_row_count_ = 0;
 };
 
-void AppendDecimal(std::string& out, AtomCount n) {
-  char digits[std::numeric_limits<AtomCount>::digits10 + 1];
-  int count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + n % 10);
-    n /= 10;
-  } while (n != 0);
-  while (count > 0) out += digits[--count];
+// Hands out the lines of a checklist, reusing the strings of the lines
+// that earlier results held.
+class LineSupply {
+ public:
+  explicit LineSupply(FormulaResult& result)
+      : lines_(result.checklist), spare_(result.workspace.spare_lines) {}
+
+  // A new empty line at the end of the checklist, with room for `bytes`.
+  std::string& Next(std::size_t bytes) {
+    if (spare_.empty()) {
+      lines_.emplace_back();
+    } else {
+      lines_.push_back(std::move(spare_.back()));
+      spare_.pop_back();
+    }
+    std::string& line = lines_.back();
+    line.clear();
+    // Room for any line of an ordinary table at once, so that a string
+    // passed from line to line need not grow again.
+    line.reserve(std::max<std::size_t>(bytes, 64));
+    return line;
+  }
+
+ private:
+  std::vector<std::string>& lines_;
+  std::vector<std::string>& spare_;
+};
+
+// Moves the checklist's lines to the spare ones, keeping their storage.
+void RetireChecklist(FormulaResult& result) {
+  std::vector<std::string>& spare = result.workspace.spare_lines;
+  for (std::string& line : result.checklist) spare.push_back(std::move(line));
+  result.checklist.clear();
 }
 
 void FillChecklist(const ElementTable& table, std::span<const std::uint8_t> rows,
                    FormulaResult& result) {
+  constexpr std::size_t kCountDigits = std::numeric_limits<AtomCount>::digits10 + 1;
   result.checklist.reserve(rows.size() + 3);
-  std::string line = "Total: ";
-  AppendDecimal(line, result.counts[0]);
-  line += " atoms/groups";
-  result.checklist.push_back(std::move(line));
+  LineSupply lines(result);
+  std::string& total = lines.Next(0);
+  total += "Total: ";
+  AppendDecimal(total, result.counts[0]);
+  total += " atoms/groups";
   if (result.charge != 0) {
     // As chemists write it: the size, then the sign.
-    line = "Charge: ";
+    std::string& line = lines.Next(0);
+    line += "Charge: ";
     const std::int64_t charge = result.charge;
     AppendDecimal(line,
                   charge < 0 ? 0 - static_cast<AtomCount>(charge) : static_cast<AtomCount>(charge));
     line += charge < 0 ? '-' : '+';
-    result.checklist.push_back(std::move(line));
   }
-  result.checklist.emplace_back(" ");
+  lines.Next(0) += ' ';
   for (const int row : rows) {
     const AtomCount count = result.counts[static_cast<std::size_t>(row)];
     if (count == 0) continue;
     const ElementRecord& record = table.Row(row);
-    line.clear();
     // The count's digits, " ", the symbol, " (", the name and ")".
-    line.reserve(std::numeric_limits<AtomCount>::digits10 + 6 + record.symbol.size() +
-                 record.name.size());
+    std::string& line = lines.Next(kCountDigits + 4 + record.symbol.size() + record.name.size());
     AppendDecimal(line, count);
     line += ' ';
     line += record.symbol;
     line += " (";
     line += record.name;
     line += ')';
-    result.checklist.push_back(std::move(line));
   }
+}
+
+// The result of the empty formula, keeping the storage of the last one.
+void Reset(FormulaResult& result) {
+  result.tokens.clear();
+  result.status = FormulaStatus::kEmpty;
+  result.bad_token = 0;
+  result.reason.clear();
+  result.reason_place = 0;
+  result.molar_mass = StoredReal();
+  result.counts.fill(0);
+  result.charge = 0;
+  RetireChecklist(result);
+}
+
+// Adds up the rows' counts into slot 0; false when the total does not fit.
+bool CountTotal(std::span<const std::uint8_t> rows, FormulaResult& result) {
+  // Only the rows that got atoms can hold a count.
+  AtomCount total = 0;
+  for (const int row : rows) {
+    if (!AddCount(total, result.counts[static_cast<std::size_t>(row)])) return false;
+  }
+  result.counts[0] = total;
+  return true;
 }
 
 }  // namespace
 
 FormulaResult Evaluate(std::string_view formula, const ElementTable& table) {
   FormulaResult result;
-  if (formula.empty()) return result;
-  FormulaReading reading = ReadFormula(formula);
-  result.tokens = std::move(reading.tokens);
-  if (!reading.Read()) {
-    result.status = FormulaStatus::kUnreadable;
-    result.reason = std::move(reading.error);
-    result.reason_place = reading.error_place;
-    result.bad_token = reading.missing_token;
-    return result;
-  }
-  if (result.tokens.empty()) {
-    result.status = FormulaStatus::kNoTokens;
-    result.reason = "No element symbol in the formula";
-    return result;
-  }
-  Evaluator evaluator(formula, table, result);
-  evaluator.Run(reading.depth + 1);
-  if (result.status == FormulaStatus::kCountOverflow) result.reason = "Too many atoms to count";
-  if (result.status != FormulaStatus::kMolarMass) return result;
-
-  // Only the rows that got atoms can hold a count.
-  const std::span<const std::uint8_t> rows = evaluator.CountedRows();
-  AtomCount total = 0;
-  for (const int row : rows) {
-    if (!AddCount(total, result.counts[static_cast<std::size_t>(row)])) {
-      result.status = FormulaStatus::kCountOverflow;
-      result.reason = "Too many atoms to count";
-      return result;
-    }
-  }
-  result.counts[0] = total;
-  if (Extended(result.molar_mass) < kMinimumMolarMass) {
-    result.status = FormulaStatus::kBelowMinimum;
-    result.reason = "A molar mass below 0.8";
-    return result;
-  }
-  FillChecklist(table, rows, result);
+  EvaluateInto(formula, table, EvaluationParts{}, result);
   return result;
 }
 
@@ -369,10 +418,38 @@ std::string MolarMassText(const FormulaResult& result) {
   return FormatFixed(Extended(result.molar_mass), 2);
 }
 
-void EvaluateInto(std::string_view formula, const ElementTable& table,
-                  const EvaluationParts& parts, FormulaResult& result) {
-  result = Evaluate(formula, table);
-  if (!parts.checklist) result.checklist.clear();
+void EvaluateInto(std::string_view formula, const ElementTable& table, const EvaluationParts& parts,
+                  FormulaResult& result) {
+  Reset(result);
+  if (formula.empty()) return;
+  formula_text::ReadingInto reading{result.tokens, result.reason, result.workspace.open_brackets};
+  formula_text::ReadFormulaInto(formula, reading);
+  if (!result.reason.empty()) {
+    result.status = FormulaStatus::kUnreadable;
+    result.reason_place = reading.error_place;
+    result.bad_token = reading.missing_token;
+    return;
+  }
+  if (result.tokens.empty()) {
+    result.status = FormulaStatus::kNoTokens;
+    result.reason = "No element symbol in the formula";
+    return;
+  }
+  Evaluator evaluator(formula, table, result);
+  evaluator.Run(reading.depth + 1);
+  if (result.status == FormulaStatus::kMolarMass) {
+    const std::span<const std::uint8_t> rows = evaluator.CountedRows();
+    if (!CountTotal(rows, result)) {
+      result.status = FormulaStatus::kCountOverflow;
+    } else if (Extended(result.molar_mass) < kMinimumMolarMass) {
+      result.status = FormulaStatus::kBelowMinimum;
+      result.reason = "A molar mass below 0.8";
+      return;
+    } else if (parts.checklist) {
+      FillChecklist(table, rows, result);
+    }
+  }
+  if (result.status == FormulaStatus::kCountOverflow) result.reason = "Too many atoms to count";
 }
 
 }  // namespace pondera
