@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/formula.h"
 #include "core/formulascanner.h"
+#include "core/storedsum.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -48,21 +49,6 @@ void AppendDecimal(std::string& out, AtomCount n) {
     n /= 10;
   } while (n != 0);
   while (count > 0) out += digits[--count];
-}
-
-// A stored weight in one word, so that a pasted formula nested a million
-// times over needs little beside its tokens: a stored value has 40
-// significant bits and an exponent from -128 to 126, and a stored 0 is
-// always +0.
-std::uint64_t PackWeight(StoredReal weight) {
-  const Extended value(weight);
-  return value.Significand() >> 24 | static_cast<std::uint64_t>(value.Exponent() + 128) << 40 |
-         static_cast<std::uint64_t>(value.IsNegative()) << 48;
-}
-StoredReal UnpackWeight(std::uint64_t packed) {
-  return StoredReal(Extended::FromParts((packed >> 48 & 1) != 0,
-                                        static_cast<int>(packed >> 40 & 0xff) - 128,
-                                        (packed & 0xffffffffffu) << 24));
 }
 
 // One bit per depth: whether the group opened there saved a word.
@@ -126,7 +112,7 @@ class Evaluator {
       }
     }
     if (part != nullptr) Close(part->value());
-    result_.molar_mass = weight_;
+    result_.molar_mass = StoredReal(UnpackStored(weight_));
     if (deferred_overflow_ || !NetCharge()) {
       result_.status = FormulaStatus::kCountOverflow;
       return;
@@ -156,21 +142,21 @@ class Evaluator {
       room_.saved_factors.push_back(factor_);
       SetBit(room_.factor_saved_at, depth_);
     }
-    if (!Extended(weight_).IsZero()) {
-      room_.saved_weights.push_back(PackWeight(weight_));
+    if (weight_ != 0) {
+      room_.saved_weights.push_back(weight_);
       SetBit(room_.weight_saved_at, depth_);
     }
     ++depth_;
     factor_ = inside;
-    weight_ = StoredReal();
+    weight_ = 0;
   }
 
   void Close(AtomCount multiplier) {
-    const StoredReal group = weight_;
+    const std::uint64_t group = weight_;
     --depth_;
-    weight_ = StoredReal();
+    weight_ = 0;
     if (TakeBit(room_.weight_saved_at, depth_)) {
-      weight_ = UnpackWeight(room_.saved_weights.back());
+      weight_ = room_.saved_weights.back();
       room_.saved_weights.pop_back();
     }
     if (TakeBit(room_.factor_saved_at, depth_)) {
@@ -179,7 +165,7 @@ class Evaluator {
     } else if (factor_ != kHuge) {
       factor_ /= multiplier;
     }
-    weight_ = StoredReal(Extended(group) * Extended(multiplier) + Extended(weight_));
+    weight_ = AddMultiple(weight_, group, multiplier);
   }
 
   // Adds the token's atoms; false, with the status set, when the evaluation
@@ -200,7 +186,7 @@ class Evaluator {
     // Every row with the symbol counts, so a symbol listed twice counts twice.
     for (int row = first_row; row != 0; row = table_.NextWithSameSymbol(row)) {
       NoteCountedRow(row);
-      weight_ = StoredReal(Extended(table_.Row(row).weight) * Extended(count) + Extended(weight_));
+      weight_ = AddMultiple(weight_, PackStored(table_.Row(row).weight), count);
       if (fits)
         counts_fit = AddCount(result_.counts[static_cast<std::size_t>(row)], atoms) && counts_fit;
     }
@@ -218,8 +204,7 @@ class Evaluator {
   void AddCharge(const FormulaToken& token) {
     const Extended electron(kElectronMolarMass);
     const AtomCount size = token.value();
-    weight_ =
-        StoredReal((token.negative() ? electron : -electron) * Extended(size) + Extended(weight_));
+    weight_ = AddMultiple(weight_, PackStored(token.negative() ? electron : -electron), size);
     AtomCount electrons = 0;
     if (factor_ == 0) return;
     if (factor_ == kHuge || !MultiplyCount(size, factor_, electrons) ||
@@ -300,7 +285,9 @@ class Evaluator {
   const ElementTable& table_;
   FormulaResult& result_;
   EvaluationWorkspace& room_;
-  StoredReal weight_;      // the sum of the group being read
+  // The sum of the group being read, packed (core/storedsum.h), so that a
+  // group's sum is saved as it is and the running sum is one word.
+  std::uint64_t weight_ = 0;
   AtomCount factor_ = 1;   // the product of the multipliers around it
   std::size_t depth_ = 0;  // the groups open around it
   bool deferred_overflow_ = false;
@@ -422,8 +409,14 @@ void EvaluateInto(std::string_view formula, const ElementTable& table, const Eva
                   FormulaResult& result) {
   Reset(result);
   if (formula.empty()) return;
-  formula_text::ReadingInto reading{result.tokens, result.reason, result.workspace.open_brackets};
-  formula_text::ReadFormulaInto(formula, reading);
+  formula_text::ReadingInto reading;
+  reading.tokens = std::move(result.tokens);
+  reading.error = std::move(result.reason);
+  reading.open = std::move(result.workspace.open_brackets);
+  reading = formula_text::ReadFormulaInto(formula, std::move(reading));
+  result.tokens = std::move(reading.tokens);
+  result.reason = std::move(reading.error);
+  result.workspace.open_brackets = std::move(reading.open);
   if (!result.reason.empty()) {
     result.status = FormulaStatus::kUnreadable;
     result.reason_place = reading.error_place;

@@ -9,27 +9,27 @@ namespace pondera {
 
 namespace formula_text {
 
-void ReadFormulaInto(std::string_view text, ReadingInto& into) {
+ReadingInto ReadFormulaInto(std::string_view text, ReadingInto into) {
   into.tokens.clear();
   into.error.clear();
   into.open.clear();
   into.error_place = 0;
   into.missing_token = 0;
   into.depth = 0;
-  FormulaScanner(text, into).Run();
+  return FormulaScanner(text, std::move(into)).Run();
 }
 
-void FormulaScanner::Run() {
+ReadingInto FormulaScanner::Run() && {
   if (text_.size() > kMaxFormulaBytes) {
     Fail(0) << "The formula is too long to read";
-    return;
+    return std::move(out_);
   }
   // Every token covers at least one byte of its own, so the tokens never
   // outgrow this, and a long formula's tokens are never copied to a larger
   // list; pages of it that no token reaches are never touched.
   if (out_.tokens.capacity() < text_.size()) out_.tokens.reserve(text_.size());
   SkipBlanks();
-  if (at_ == text_.size()) return;
+  if (at_ == text_.size()) return std::move(out_);
   std::size_t dot = kNoDot;
   for (;;) {
     if (!ReadPart(dot) || at_ == text_.size()) break;
@@ -37,6 +37,7 @@ void FormulaScanner::Run() {
     at_ += Peek().bytes;
     SkipBlanks();
   }
+  return std::move(out_);
 }
 
 // Reads digits from the reading place on; false, having failed, when
@@ -102,6 +103,12 @@ bool FormulaScanner::ReadBody() {
       body.blank = true;
       continue;
     }
+    // A symbol behind anything but a charge is read at once.
+    if (IsCapital(c.code) && body.after != After::kCharge) {
+      if (!ReadSymbol(body.after)) return false;
+      body.blank = false;
+      continue;
+    }
     if (body.after == After::kCharge)
       return Fail(body.charge) << Named{body.charge}
                                << " is not at the end: a charge stands last, behind the whole ion";
@@ -157,6 +164,13 @@ bool FormulaScanner::ReadSymbol(After& after) {
                           "one small letter";
   }
   at_ += letters;
+  // Most symbols have no count or a plain one behind them.
+  const unsigned char next = ByteAt(at_);
+  if (next < 0x80 && !IsDigit(next)) {
+    Push(TokenKind::kSymbol, start, letters, 0, 1);
+    after = After::kItem;
+    return true;
+  }
   Digits count;
   if (!ReadDigits(count)) return false;
   if (count.count > 2)
@@ -222,10 +236,10 @@ bool FormulaScanner::FailUnclosed() {
 }  // namespace formula_text
 
 FormulaReading ReadFormula(std::string_view text) {
+  formula_text::ReadingInto into = formula_text::ReadFormulaInto(text, {});
   FormulaReading reading;
-  std::vector<std::uint32_t> open;
-  formula_text::ReadingInto into{reading.tokens, reading.error, open};
-  formula_text::ReadFormulaInto(text, into);
+  reading.tokens = std::move(into.tokens);
+  reading.error = std::move(into.error);
   reading.error_place = into.error_place;
   reading.missing_token = into.missing_token;
   reading.depth = into.depth;

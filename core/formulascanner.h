@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/formulareader.h"
@@ -19,25 +20,28 @@
 
 namespace pondera::formula_text {
 
-// Where a reading goes: the tokens and the reason are the caller's, and so
-// is the list of brackets not yet closed, the reader's only other storage.
+// A reading with the storage it is written into: the caller hands in the
+// storage of an earlier reading and takes it back with the new one, so
+// that reading formula after formula allocates nothing once it has grown.
+// `open` holds the brackets not yet closed, the reader's only other
+// storage.
 struct ReadingInto {
-  std::vector<FormulaToken>& tokens;
-  std::string& error;
-  std::vector<std::uint32_t>& open;
+  std::vector<FormulaToken> tokens;
+  std::string error;
+  std::vector<std::uint32_t> open;
   std::size_t error_place = 0;
   std::int64_t missing_token = 0;
   std::size_t depth = 0;
 };
 
-// Reads `text` into `into`, as ReadFormula does.
-void ReadFormulaInto(std::string_view text, ReadingInto& into);
+// Reads `text` as ReadFormula does.
+ReadingInto ReadFormulaInto(std::string_view text, ReadingInto into);
 
 class FormulaScanner {
  public:
-  FormulaScanner(std::string_view text, ReadingInto& out) : text_(text), out_(out) {}
+  FormulaScanner(std::string_view text, ReadingInto&& out) : text_(text), out_(std::move(out)) {}
 
-  void Run();
+  ReadingInto Run() &&;
 
  private:
   static constexpr std::size_t kNoDot = static_cast<std::size_t>(-1);
@@ -175,7 +179,9 @@ class FormulaScanner {
 
   std::string_view text_;
   std::size_t at_ = 0;  // the byte being read
-  ReadingInto& out_;
+  // Kept here, not behind a reference, so that each step reaches the
+  // tokens in one load.
+  ReadingInto out_;
 };
 
 }  // namespace pondera::formula_text
