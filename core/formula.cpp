@@ -24,10 +24,12 @@ bool AddCount(AtomCount& sum, AtomCount n) {
   return true;
 }
 
-// `a` * `b` into `product`; false when it would not fit.
+// `a` * `b` into `product`; false when it would not fit. The full product
+// spares a division for every atom.
 bool MultiplyCount(AtomCount a, AtomCount b, AtomCount& product) {
-  if (a != 0 && b > kMaxCount / a) return false;
-  product = a * b;
+  const numbers_internal::Wide full = numbers_internal::Multiply(a, b);
+  if (full.high != 0) return false;
+  product = full.low;
   return true;
 }
 
@@ -162,7 +164,7 @@ class Evaluator {
     if (TakeBit(room_.factor_saved_at, depth_)) {
       factor_ = room_.saved_factors.back();
       room_.saved_factors.pop_back();
-    } else if (factor_ != kHuge) {
+    } else if (factor_ != kHuge && multiplier != 1) {
       factor_ /= multiplier;
     }
     weight_ = AddMultiple(weight_, group, multiplier);

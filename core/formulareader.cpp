@@ -164,12 +164,24 @@ bool FormulaScanner::ReadSymbol(After& after) {
                           "one small letter";
   }
   at_ += letters;
-  // Most symbols have no count or a plain one behind them.
+  // Most symbols have no count or one or two plain digits behind them.
   const unsigned char next = ByteAt(at_);
   if (next < 0x80 && !IsDigit(next)) {
     Push(TokenKind::kSymbol, start, letters, 0, 1);
     after = After::kItem;
     return true;
+  }
+  if (IsDigit(next)) {
+    const unsigned char second = ByteAt(at_ + 1);
+    const std::size_t digits = IsDigit(second) ? 2 : 1;
+    const unsigned char behind = ByteAt(at_ + digits);
+    if (behind < 0x80 && !IsDigit(behind)) {
+      const std::uint32_t value = digits == 1 ? next - '0' : (next - '0') * 10 + (second - '0');
+      Push(TokenKind::kSymbol, start, letters, digits, value);
+      at_ += digits;
+      after = After::kDigits;
+      return true;
+    }
   }
   Digits count;
   if (!ReadDigits(count)) return false;
