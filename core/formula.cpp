@@ -85,6 +85,15 @@ class Evaluator {
     return {counted_rows_.data(), counted_row_count_};
   }
 
+  // Tells the workspace which counts to clear for the next formula.
+  void NoteCountedRows() {
+    EvaluationWorkspace& room = result_.workspace;
+    std::copy(counted_rows_.begin(), counted_rows_.begin() + counted_row_count_,
+              room.counted_rows.begin());
+    room.counted_row_count = counted_row_count_;
+    room.counted_rows_known = true;
+  }
+
   // Sets the status, the molar mass, the counts of rows 1 to 143 and the
   // charge. `depth` is the most groups open at once, parts included.
   void Run(std::size_t depth) {
@@ -377,7 +386,16 @@ void Reset(FormulaResult& result) {
   result.reason.clear();
   result.reason_place = 0;
   result.molar_mass = StoredReal();
-  result.counts.fill(0);
+  EvaluationWorkspace& room = result.workspace;
+  if (room.counted_rows_known) {
+    result.counts[0] = 0;
+    for (std::size_t i = 0; i < room.counted_row_count; ++i)
+      result.counts[room.counted_rows[i]] = 0;
+  } else {
+    result.counts.fill(0);
+  }
+  room.counted_row_count = 0;
+  room.counted_rows_known = true;
   result.charge = 0;
   RetireChecklist(result);
 }
@@ -431,7 +449,10 @@ void EvaluateInto(std::string_view formula, const ElementTable& table, const Eva
     return;
   }
   Evaluator evaluator(formula, table, result);
+  // Should the evaluation raise, the counts it left are cleared in full.
+  result.workspace.counted_rows_known = false;
   evaluator.Run(reading.depth + 1);
+  evaluator.NoteCountedRows();
   if (result.status == FormulaStatus::kMolarMass) {
     const std::span<const std::uint8_t> rows = evaluator.CountedRows();
     if (!CountTotal(rows, result)) {

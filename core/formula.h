@@ -53,7 +53,10 @@ enum class FormulaStatus {
 struct EvaluationWorkspace {
   EvaluationWorkspace() = default;
   EvaluationWorkspace(const EvaluationWorkspace&) {}
-  EvaluationWorkspace& operator=(const EvaluationWorkspace&) { return *this; }
+  EvaluationWorkspace& operator=(const EvaluationWorkspace&) {
+    counted_rows_known = false;
+    return *this;
+  }
   EvaluationWorkspace(EvaluationWorkspace&&) noexcept = default;
   EvaluationWorkspace& operator=(EvaluationWorkspace&&) noexcept = default;
   ~EvaluationWorkspace() = default;
@@ -66,6 +69,11 @@ struct EvaluationWorkspace {
   std::vector<std::uint64_t> weight_saved_at;
   std::vector<std::uint64_t> factor_saved_at;
   std::vector<std::string> spare_lines;
+  // The rows the result's counts have atoms in, so that only they need
+  // clearing for the next formula; unknown after a copy into the result.
+  std::array<std::uint8_t, ElementTable::kMaxRows> counted_rows;
+  std::size_t counted_row_count = 0;
+  bool counted_rows_known = false;
 };
 
 struct FormulaResult {

@@ -96,6 +96,21 @@ TEST_F(ReuseTest, AReusedResultIsAFreshOne) {
   }
 }
 
+// A weight that reaches 2^127 raises in the middle of an evaluation; the
+// counts it left behind must not reach the next formula.
+TEST_F(ReuseTest, AResultReusedAfterARaisedErrorIsAFreshOne) {
+  std::string raising = "U";
+  for (int i = 0; i < 8; ++i) raising = "(" + raising + ")99999";
+  FormulaResult reused;
+  EvaluateInto("CuSO4.5H2O", table_, EvaluationParts{}, reused);
+  EXPECT_THROW(EvaluateInto("H2O" + raising, table_, EvaluationParts{}, reused),
+               FloatOverflowError);
+  EvaluateInto("NaCl", table_, EvaluationParts{}, reused);
+  const FormulaResult fresh = Evaluate("NaCl", table_);
+  EXPECT_EQ(reused.counts, fresh.counts);
+  EXPECT_EQ(reused.checklist, fresh.checklist);
+}
+
 TEST_F(ReuseTest, AChecklistNotAskedForIsLeftEmpty) {
   FormulaResult result;
   EvaluateInto("CuSO4.5H2O", table_, EvaluationParts{}, result);
