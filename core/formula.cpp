@@ -136,6 +136,11 @@ class Evaluator {
   // copied to a larger one while the tokens are walked; pages of it that
   // nothing reaches are never touched.
   void Prepare(std::size_t depth) {
+    // A new evaluation: the symbol slots of earlier ones no longer count.
+    if (++room_.evaluation == 0) {
+      room_.symbols.fill({});
+      room_.evaluation = 1;
+    }
     const std::size_t words = depth / 64 + 1;
     room_.weight_saved_at.assign(words, 0);
     room_.factor_saved_at.assign(words, 0);
@@ -166,11 +171,11 @@ class Evaluator {
     const std::uint64_t group = weight_;
     --depth_;
     weight_ = 0;
-    if (TakeBit(room_.weight_saved_at, depth_)) {
+    if (!room_.saved_weights.empty() && TakeBit(room_.weight_saved_at, depth_)) {
       weight_ = room_.saved_weights.back();
       room_.saved_weights.pop_back();
     }
-    if (TakeBit(room_.factor_saved_at, depth_)) {
+    if (!room_.saved_factors.empty() && TakeBit(room_.factor_saved_at, depth_)) {
       factor_ = room_.saved_factors.back();
       room_.saved_factors.pop_back();
     } else if (factor_ != kHuge && multiplier != 1) {
@@ -184,7 +189,7 @@ class Evaluator {
   bool AddSymbol(const FormulaToken& token, std::size_t index) {
     const char first = text_[token.offset()];
     const char second = token.length() == 2 ? text_[token.offset() + 1] : ' ';
-    const int first_row = table_.FindSymbol(first, second);
+    const int first_row = FindRow(first, second);
     if (first_row == 0) {
       UnknownSymbol(token, index);
       return false;
@@ -210,6 +215,19 @@ class Evaluator {
     }
     deferred_overflow_ = true;
     return true;
+  }
+
+  // The table's first row for a symbol, looked up once per evaluation: a
+  // pasted formula names the same few symbols over and over.
+  int FindRow(char first, char second) {
+    const auto letters = static_cast<std::uint16_t>(static_cast<unsigned char>(first) |
+                                                    static_cast<unsigned char>(second) << 8);
+    EvaluationWorkspace::SymbolSlot& slot =
+        room_.symbols[(letters * 40503u >> 10) % room_.symbols.size()];
+    if (slot.evaluation == room_.evaluation && slot.letters == letters) return slot.row;
+    const int row = table_.FindSymbol(first, second);
+    slot = {room_.evaluation, letters, static_cast<std::uint8_t>(row)};
+    return row;
   }
 
   void AddCharge(const FormulaToken& token) {

@@ -74,6 +74,15 @@ struct EvaluationWorkspace {
   std::array<std::uint8_t, ElementTable::kMaxRows> counted_rows;
   std::size_t counted_row_count = 0;
   bool counted_rows_known = false;
+  // The symbols looked up in the table during one evaluation, by a hash of
+  // their letters; a slot counts only for the evaluation that filled it.
+  struct SymbolSlot {
+    std::uint32_t evaluation = 0;
+    std::uint16_t letters = 0;
+    std::uint8_t row = 0;
+  };
+  std::array<SymbolSlot, 64> symbols{};
+  std::uint32_t evaluation = 0;
 };
 
 struct FormulaResult {

@@ -96,17 +96,17 @@ bool FormulaScanner::ReadPart(std::size_t dot) {
 bool FormulaScanner::ReadBody() {
   Body body;
   for (;;) {
+    // A symbol behind anything but a charge is read at once.
+    if (IsCapital(ByteAt(at_)) && body.after != After::kCharge) {
+      if (!ReadSymbol(body.after)) return false;
+      body.blank = false;
+      continue;
+    }
     const Character c = Peek();
     if (c.code == kEnd || IsDot(c.code)) break;
     if (c.code == ' ') {
       SkipBlanks();
       body.blank = true;
-      continue;
-    }
-    // A symbol behind anything but a charge is read at once.
-    if (IsCapital(c.code) && body.after != After::kCharge) {
-      if (!ReadSymbol(body.after)) return false;
-      body.blank = false;
       continue;
     }
     if (body.after == After::kCharge)
@@ -221,7 +221,9 @@ bool FormulaScanner::ReadClosing(After& after) {
                        << ": write \"" << closing << '"';
   ++at_;
   Digits multiplier;
-  if (!ReadDigits(multiplier)) return false;
+  const unsigned char next = ByteAt(at_);
+  // Most closing brackets have no multiplier or plain digits behind them.
+  if ((next >= 0x80 || IsDigit(next)) && !ReadDigits(multiplier)) return false;
   if (multiplier.count > 5)
     return Fail(start + 1) << "The multiplier " << DigitsAt{start + 1, multiplier.bytes}
                            << At{start + 1} << " is too large: a multiplier is at most 99999";
