@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <limits>
 #include <span>
+#include <type_traits>
 
 namespace pondera {
 
@@ -429,22 +430,8 @@ bool CountTotal(std::span<const std::uint8_t> rows, FormulaResult& result) {
   return true;
 }
 
-}  // namespace
-
-FormulaResult Evaluate(std::string_view formula, const ElementTable& table) {
-  FormulaResult result;
-  EvaluateInto(formula, table, EvaluationParts{}, result);
-  return result;
-}
-
-std::string MolarMassText(const FormulaResult& result) {
-  if (result.status == FormulaStatus::kEmpty) return {};
-  if (!result.HasMolarMass()) return kErrorText;
-  return FormatFixed(Extended(result.molar_mass), 2);
-}
-
-void EvaluateInto(std::string_view formula, const ElementTable& table, const EvaluationParts& parts,
-                  FormulaResult& result) {
+void EvaluateKeepingWorkspace(std::string_view formula, const ElementTable& table,
+                              const EvaluationParts& parts, FormulaResult& result) {
   Reset(result);
   if (formula.empty()) return;
   formula_text::ReadingInto reading;
@@ -484,6 +471,45 @@ void EvaluateInto(std::string_view formula, const ElementTable& table, const Eva
     }
   }
   if (result.status == FormulaStatus::kCountOverflow) result.reason = "Too many atoms to count";
+}
+
+// Gives back the working lists a deeply nested formula grew, so that what
+// a caller keeps between formulas stays small: holding them would double
+// the memory of a long line beside the caller's own buffers, and a formula
+// that needs them again spends far more on its brackets than on one
+// allocation.
+void TrimWorkspace(EvaluationWorkspace& room) {
+  constexpr std::size_t kKeptBytes = std::size_t{1} << 20;
+  auto trim = [](auto& list) {
+    if (list.capacity() * sizeof(list[0]) > kKeptBytes) std::decay_t<decltype(list)>().swap(list);
+  };
+  trim(room.open_brackets);
+  trim(room.saved_weights);
+  trim(room.saved_factors);
+  trim(room.weight_saved_at);
+  trim(room.factor_saved_at);
+}
+
+}  // namespace
+
+FormulaResult Evaluate(std::string_view formula, const ElementTable& table) {
+  FormulaResult result;
+  EvaluateInto(formula, table, EvaluationParts{}, result);
+  // Nothing evaluates into this result again.
+  result.workspace = EvaluationWorkspace();
+  return result;
+}
+
+std::string MolarMassText(const FormulaResult& result) {
+  if (result.status == FormulaStatus::kEmpty) return {};
+  if (!result.HasMolarMass()) return kErrorText;
+  return FormatFixed(Extended(result.molar_mass), 2);
+}
+
+void EvaluateInto(std::string_view formula, const ElementTable& table, const EvaluationParts& parts,
+                  FormulaResult& result) {
+  EvaluateKeepingWorkspace(formula, table, parts, result);
+  TrimWorkspace(result.workspace);
 }
 
 }  // namespace pondera
