@@ -133,36 +133,39 @@ class Evaluator {
   }
 
  private:
-  // Room for every group that can be open at once, so that no list is
-  // copied to a larger one while the tokens are walked; pages of it that
-  // nothing reaches are never touched.
   void Prepare(std::size_t depth) {
     // A new evaluation: the symbol slots of earlier ones no longer count.
     if (++room_.evaluation == 0) {
       room_.symbols.fill({});
       room_.evaluation = 1;
     }
-    const std::size_t words = depth / 64 + 1;
-    room_.weight_saved_at.assign(words, 0);
-    room_.factor_saved_at.assign(words, 0);
+    depth_limit_ = depth;
     room_.saved_weights.clear();
     room_.saved_factors.clear();
-    if (room_.saved_weights.capacity() < depth) room_.saved_weights.reserve(depth);
-    if (room_.saved_factors.capacity() < depth) room_.saved_factors.reserve(depth);
+  }
+
+  // Saves `value` for the group opening at the current depth. The lists
+  // get room for every group that can be open at once when the first one
+  // saves, so that they are never copied to larger ones while the tokens
+  // are walked; pages of them that nothing reaches are never touched.
+  void Save(std::vector<std::uint64_t>& list, std::vector<std::uint64_t>& saved_at, bool& ready,
+            std::uint64_t value) {
+    if (!ready) {
+      saved_at.assign(depth_limit_ / 64 + 1, 0);
+      if (list.capacity() < depth_limit_) list.reserve(depth_limit_);
+      ready = true;
+    }
+    list.push_back(value);
+    SetBit(saved_at, depth_);
   }
 
   void Open(AtomCount multiplier) {
     const AtomCount inside = Factor(factor_, multiplier);
     // Dividing by the multiplier gives the factor back, unless it is 0 or
     // the product overflowed from a factor that fitted.
-    if (multiplier == 0 || (inside == kHuge && factor_ != kHuge)) {
-      room_.saved_factors.push_back(factor_);
-      SetBit(room_.factor_saved_at, depth_);
-    }
-    if (weight_ != 0) {
-      room_.saved_weights.push_back(weight_);
-      SetBit(room_.weight_saved_at, depth_);
-    }
+    if (multiplier == 0 || (inside == kHuge && factor_ != kHuge))
+      Save(room_.saved_factors, room_.factor_saved_at, factors_ready_, factor_);
+    if (weight_ != 0) Save(room_.saved_weights, room_.weight_saved_at, weights_ready_, weight_);
     ++depth_;
     factor_ = inside;
     weight_ = 0;
@@ -318,8 +321,11 @@ class Evaluator {
   // The sum of the group being read, packed (core/storedsum.h), so that a
   // group's sum is saved as it is and the running sum is one word.
   std::uint64_t weight_ = 0;
-  AtomCount factor_ = 1;   // the product of the multipliers around it
-  std::size_t depth_ = 0;  // the groups open around it
+  AtomCount factor_ = 1;         // the product of the multipliers around it
+  std::size_t depth_ = 0;        // the groups open around it
+  std::size_t depth_limit_ = 0;  // the most groups open at once
+  bool weights_ready_ = false;   // the saved weights have their room
+  bool factors_ready_ = false;
   bool deferred_overflow_ = false;
   AtomCount added_electrons_ = 0;    // by negative charges
   AtomCount removed_electrons_ = 0;  // by positive charges
