@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/formula.h"
+#include "core/checklist.h"
 #include "core/formulascanner.h"
 #include "core/storedsum.h"
 
@@ -42,16 +43,6 @@ AtomCount Factor(AtomCount around, AtomCount multiplier) {
   if (around == kHuge || !MultiplyCount(around, multiplier, product) || product == kHuge)
     return kHuge;
   return product;
-}
-
-void AppendDecimal(std::string& out, AtomCount n) {
-  char digits[std::numeric_limits<AtomCount>::digits10 + 1];
-  int count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + n % 10);
-    n /= 10;
-  } while (n != 0);
-  while (count > 0) out += digits[--count];
 }
 
 // One bit per depth: whether the group opened there saved a word.
@@ -267,7 +258,7 @@ class Evaluator {
     reason += '"';
     reason += symbol;
     reason += "\" at character ";
-    AppendDecimal(reason, place);
+    formula_text::AppendDecimal(reason, place);
     const std::string_view path =
         table_.LoadPath().empty() ? std::string_view("its file") : table_.LoadPath();
     if (table_.RowCount() == 0) {
@@ -333,75 +324,6 @@ class Evaluator {
   std::array<std::uint8_t, ElementTable::kMaxRows> counted_rows_;
   std::size_t counted_row_count_ = 0;
 };
-
-// Hands out the lines of a checklist, reusing the strings of the lines
-// that earlier results held.
-class LineSupply {
- public:
-  explicit LineSupply(FormulaResult& result)
-      : lines_(result.checklist), spare_(result.workspace.spare_lines) {}
-
-  // A new empty line at the end of the checklist, with room for `bytes`.
-  std::string& Next(std::size_t bytes) {
-    if (spare_.empty()) {
-      lines_.emplace_back();
-    } else {
-      lines_.push_back(std::move(spare_.back()));
-      spare_.pop_back();
-    }
-    std::string& line = lines_.back();
-    line.clear();
-    // Room for any line of an ordinary table at once, so that a string
-    // passed from line to line need not grow again.
-    line.reserve(std::max<std::size_t>(bytes, 64));
-    return line;
-  }
-
- private:
-  std::vector<std::string>& lines_;
-  std::vector<std::string>& spare_;
-};
-
-// Moves the checklist's lines to the spare ones, keeping their storage.
-void RetireChecklist(FormulaResult& result) {
-  std::vector<std::string>& spare = result.workspace.spare_lines;
-  for (std::string& line : result.checklist) spare.push_back(std::move(line));
-  result.checklist.clear();
-}
-
-void FillChecklist(const ElementTable& table, std::span<const std::uint8_t> rows,
-                   FormulaResult& result) {
-  constexpr std::size_t kCountDigits = std::numeric_limits<AtomCount>::digits10 + 1;
-  result.checklist.reserve(rows.size() + 3);
-  LineSupply lines(result);
-  std::string& total = lines.Next(0);
-  total += "Total: ";
-  AppendDecimal(total, result.counts[0]);
-  total += " atoms/groups";
-  if (result.charge != 0) {
-    // As chemists write it: the size, then the sign.
-    std::string& line = lines.Next(0);
-    line += "Charge: ";
-    const std::int64_t charge = result.charge;
-    AppendDecimal(line,
-                  charge < 0 ? 0 - static_cast<AtomCount>(charge) : static_cast<AtomCount>(charge));
-    line += charge < 0 ? '-' : '+';
-  }
-  lines.Next(0) += ' ';
-  for (const int row : rows) {
-    const AtomCount count = result.counts[static_cast<std::size_t>(row)];
-    if (count == 0) continue;
-    const ElementRecord& record = table.Row(row);
-    // The count's digits, " ", the symbol, " (", the name and ")".
-    std::string& line = lines.Next(kCountDigits + 4 + record.symbol.size() + record.name.size());
-    AppendDecimal(line, count);
-    line += ' ';
-    line += record.symbol;
-    line += " (";
-    line += record.name;
-    line += ')';
-  }
-}
 
 // The result of the empty formula, keeping the storage of the last one.
 void Reset(FormulaResult& result) {
