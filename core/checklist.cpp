@@ -22,14 +22,15 @@ class LineSupply {
   std::string& Next(std::size_t bytes) {
     if (spare_.empty()) {
       lines_.emplace_back();
-    } else {
-      lines_.push_back(std::move(spare_.back()));
-      spare_.pop_back();
+      lines_.back().reserve(bytes);
+      return lines_.back();
     }
+    lines_.push_back(std::move(spare_.back()));
+    spare_.pop_back();
     std::string& line = lines_.back();
     line.clear();
-    // Room for any line of an ordinary table at once, so that a string
-    // passed from line to line need not grow again.
+    // A string passed on from line to line gets room for any line of an
+    // ordinary table at once, so that it need not grow again.
     line.reserve(std::max<std::size_t>(bytes, 64));
     return line;
   }

@@ -15,6 +15,7 @@ namespace pondera {
 namespace {
 
 constexpr AtomCount kMaxCount = std::numeric_limits<AtomCount>::max();
+constexpr std::size_t kSymbolSlots = 64;
 // A product of multipliers too large for 64 bits. No product of numbers up
 // to 99999 is 2^64 - 1, whose prime factors include 6700417.
 constexpr AtomCount kHuge = kMaxCount;
@@ -126,8 +127,11 @@ class Evaluator {
  private:
   void Prepare(std::size_t depth) {
     // A new evaluation: the symbol slots of earlier ones no longer count.
+    // A short formula looks its few symbols up in the table directly.
+    if (room_.symbols.empty() && result_.tokens.size() > kSymbolSlots)
+      room_.symbols.resize(kSymbolSlots);
     if (++room_.evaluation == 0) {
-      room_.symbols.fill({});
+      std::fill(room_.symbols.begin(), room_.symbols.end(), EvaluationWorkspace::SymbolSlot{});
       room_.evaluation = 1;
     }
     depth_limit_ = depth;
@@ -215,10 +219,10 @@ class Evaluator {
   // The table's first row for a symbol, looked up once per evaluation: a
   // pasted formula names the same few symbols over and over.
   int FindRow(char first, char second) {
+    if (room_.symbols.empty()) return table_.FindSymbol(first, second);
     const auto letters = static_cast<std::uint16_t>(static_cast<unsigned char>(first) |
                                                     static_cast<unsigned char>(second) << 8);
-    EvaluationWorkspace::SymbolSlot& slot =
-        room_.symbols[(letters * 40503u >> 10) % room_.symbols.size()];
+    EvaluationWorkspace::SymbolSlot& slot = room_.symbols[(letters * 40503u >> 10) % kSymbolSlots];
     if (slot.evaluation == room_.evaluation && slot.letters == letters) return slot.row;
     const int row = table_.FindSymbol(first, second);
     slot = {room_.evaluation, letters, static_cast<std::uint8_t>(row)};
@@ -401,6 +405,16 @@ void EvaluateKeepingWorkspace(std::string_view formula, const ElementTable& tabl
   if (result.status == FormulaStatus::kCountOverflow) result.reason = "Too many atoms to count";
 }
 
+// Gives back all the working lists.
+void ReleaseWorkspace(EvaluationWorkspace& room) {
+  std::vector<std::uint32_t>().swap(room.open_brackets);
+  std::vector<std::uint64_t>().swap(room.saved_weights);
+  std::vector<std::uint64_t>().swap(room.saved_factors);
+  std::vector<std::uint64_t>().swap(room.weight_saved_at);
+  std::vector<std::uint64_t>().swap(room.factor_saved_at);
+  std::vector<std::string>().swap(room.spare_lines);
+}
+
 // Gives back the working lists a deeply nested formula grew, so that what
 // a caller keeps between formulas stays small: holding them would double
 // the memory of a long line beside the caller's own buffers, and a formula
@@ -424,7 +438,7 @@ FormulaResult Evaluate(std::string_view formula, const ElementTable& table) {
   FormulaResult result;
   EvaluateInto(formula, table, EvaluationParts{}, result);
   // Nothing evaluates into this result again.
-  result.workspace = EvaluationWorkspace();
+  ReleaseWorkspace(result.workspace);
   return result;
 }
 

@@ -73,7 +73,7 @@ struct EvaluationWorkspace {
   // clearing for the next formula; unknown after a copy into the result.
   std::array<std::uint8_t, ElementTable::kMaxRows> counted_rows;
   std::size_t counted_row_count = 0;
-  bool counted_rows_known = false;
+  bool counted_rows_known = true;  // a new result's counts are all 0
   // The symbols looked up in the table during one evaluation, by a hash of
   // their letters; a slot counts only for the evaluation that filled it.
   struct SymbolSlot {
@@ -81,7 +81,7 @@ struct EvaluationWorkspace {
     std::uint16_t letters = 0;
     std::uint8_t row = 0;
   };
-  std::array<SymbolSlot, 64> symbols{};
+  std::vector<SymbolSlot> symbols;  // made for the first long formula
   std::uint32_t evaluation = 0;
 };
 
