@@ -34,6 +34,25 @@ std::string Paste1MB() {
 
 std::string Nested1000() { return std::string(1000, '(') + "H2O" + std::string(1000, ')'); }
 
+// An organic formula pasted over and over to `length` characters.
+std::string Pasted(std::size_t length) {
+  const std::string unit = "C6H5CH2(CH2)3OH";
+  std::string text;
+  while (text.size() + unit.size() <= length) text += unit;
+  text.append(length - text.size(), 'H');
+  return text;
+}
+
+// Groups within groups, a weight around each: (H(H(H ... ))).
+std::string Weighted(std::size_t length) {
+  const std::size_t levels = length / 3;
+  std::string text;
+  for (std::size_t i = 0; i < levels; ++i) text += "(H";
+  text += 'H';
+  text.append(levels, ')');
+  return text;
+}
+
 // The main window's fields and checklist in memory, as cheap as they come.
 class BenchView : public FieldView {
  public:
@@ -79,6 +98,25 @@ void BM_Evaluate(benchmark::State& state, const std::string& formula) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * formula.size()));
 }
 
+// EvaluateInto one reused result, as pondera-calc evaluates line after
+// line: the result's storage is reused, and the checklist is left out as
+// only --checklist prints it.
+void BM_EvaluateInto(benchmark::State& state, const std::string& formula) {
+  const ElementTable table = OurTable();
+  FormulaResult result;
+  const EvaluationParts parts{.checklist = false};
+  for (auto _ : state) {
+    EvaluateInto(formula, table, parts, result);
+    benchmark::DoNotOptimize(result.molar_mass);
+  }
+  if (!result.HasMolarMass()) state.SkipWithError("the formula does not evaluate");
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * formula.size()));
+  // Nanoseconds a character.
+  state.counters["ns_per_char"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * formula.size()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 #define PONDERA_FORMULAS(bench)                                                  \
   BENCHMARK_CAPTURE(bench, H2O, std::string("H2O"));                             \
   BENCHMARK_CAPTURE(bench, CuSO4_5H2O, std::string("CuSO4.5H2O"));               \
@@ -88,6 +126,12 @@ void BM_Evaluate(benchmark::State& state, const std::string& formula) {
 
 PONDERA_FORMULAS(BM_Command);
 PONDERA_FORMULAS(BM_Evaluate);
+PONDERA_FORMULAS(BM_EvaluateInto);
+BENCHMARK_CAPTURE(BM_EvaluateInto, Pasted1k, Pasted(1000))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EvaluateInto, Pasted10k, Pasted(10000))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EvaluateInto, Pasted100k, Pasted(100000))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EvaluateInto, Weighted1k, Weighted(1000))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EvaluateInto, Weighted100k, Weighted(100000))->Unit(benchmark::kMicrosecond);
 
 void BM_ParseNumber(benchmark::State& state, const std::string& text) {
   for (auto _ : state) benchmark::DoNotOptimize(ParseNumber(text));

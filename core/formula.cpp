@@ -1,16 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/formula.h"
+#include "core/checklist.h"
+#include "core/formulascanner.h"
+#include "core/storedsum.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <limits>
 #include <span>
+#include <type_traits>
 
 namespace pondera {
 
 namespace {
 
 constexpr AtomCount kMaxCount = std::numeric_limits<AtomCount>::max();
+constexpr std::size_t kSymbolSlots = 64;
 // A product of multipliers too large for 64 bits. No product of numbers up
 // to 99999 is 2^64 - 1, whose prime factors include 6700417.
 constexpr AtomCount kHuge = kMaxCount;
@@ -22,10 +27,12 @@ bool AddCount(AtomCount& sum, AtomCount n) {
   return true;
 }
 
-// `a` * `b` into `product`; false when it would not fit.
+// `a` * `b` into `product`; false when it would not fit. The full product
+// spares a division for every atom.
 bool MultiplyCount(AtomCount a, AtomCount b, AtomCount& product) {
-  if (a != 0 && b > kMaxCount / a) return false;
-  product = a * b;
+  const numbers_internal::Wide full = numbers_internal::Multiply(a, b);
+  if (full.high != 0) return false;
+  product = full.low;
   return true;
 }
 
@@ -39,9 +46,16 @@ AtomCount Factor(AtomCount around, AtomCount multiplier) {
   return product;
 }
 
-bool IsPositiveZero(const StoredReal& weight) {
-  const Extended value(weight);
-  return value.IsZero() && !value.IsNegative();
+// One bit per depth: whether the group opened there saved a word.
+bool TakeBit(std::vector<std::uint64_t>& bits, std::size_t depth) {
+  std::uint64_t& word = bits[depth / 64];
+  const std::uint64_t bit = std::uint64_t{1} << (depth % 64);
+  const bool set = (word & bit) != 0;
+  word &= ~bit;
+  return set;
+}
+void SetBit(std::vector<std::uint64_t>& bits, std::size_t depth) {
+  bits[depth / 64] |= std::uint64_t{1} << (depth % 64);
 }
 
 // The evaluator walks the tokens once. Each group's weight is summed on
@@ -50,11 +64,12 @@ bool IsPositiveZero(const StoredReal& weight) {
 // multipliers around it, which the reader wrote into every opening bracket.
 // Only what cannot be worked out again is kept per open group: a weight
 // around it that is not 0, and a product of multipliers that a division
-// cannot give back. So deep nesting costs no memory per level.
+// cannot give back. So deep nesting costs one bit per level, and a word
+// per level only where a group has something to keep.
 class Evaluator {
  public:
   Evaluator(std::string_view text, const ElementTable& table, FormulaResult& result)
-      : text_(text), table_(table), result_(result) {}
+      : text_(text), table_(table), result_(result), room_(result.workspace) {}
 
   // The rows that got atoms, in table order: a short formula then need not
   // look at all 143 counts.
@@ -63,12 +78,19 @@ class Evaluator {
     return {counted_rows_.data(), counted_row_count_};
   }
 
+  // Tells the workspace which counts to clear for the next formula.
+  void NoteCountedRows() {
+    EvaluationWorkspace& room = result_.workspace;
+    std::copy(counted_rows_.begin(), counted_rows_.begin() + counted_row_count_,
+              room.counted_rows.begin());
+    room.counted_row_count = counted_row_count_;
+    room.counted_rows_known = true;
+  }
+
   // Sets the status, the molar mass, the counts of rows 1 to 143 and the
-  // charge.
+  // charge. `depth` is the most groups open at once, parts included.
   void Run(std::size_t depth) {
-    // Deep nesting keeps a weight per level; room for all of them at once
-    // spares the copies of a growing list.
-    if (depth > 64) saved_weights_.reserve(depth + 1);
+    Prepare(depth);
     const std::vector<FormulaToken>& tokens = result_.tokens;
     const FormulaToken* part = nullptr;
     for (std::size_t i = 0; i < tokens.size(); ++i) {
@@ -94,7 +116,7 @@ class Evaluator {
       }
     }
     if (part != nullptr) Close(part->value());
-    result_.molar_mass = weight_;
+    result_.molar_mass = StoredReal(UnpackStored(weight_));
     if (deferred_overflow_ || !NetCharge()) {
       result_.status = FormulaStatus::kCountOverflow;
       return;
@@ -103,55 +125,62 @@ class Evaluator {
   }
 
  private:
-  // A stored weight in two words, so a pasted formula nested a million
-  // times over needs no more than its tokens do.
-  struct SavedWeight {
-    SavedWeight(std::size_t depth, StoredReal weight)
-        : significand(Extended(weight).Significand()),
-          depth(static_cast<std::uint32_t>(depth)),
-          exponent(static_cast<std::int16_t>(Extended(weight).Exponent())),
-          negative(Extended(weight).IsNegative()) {}
-    StoredReal Weight() const {
-      return StoredReal(Extended::FromParts(negative, exponent, significand));
+  void Prepare(std::size_t depth) {
+    // A new evaluation: the symbol slots of earlier ones no longer count.
+    // A short formula looks its few symbols up in the table directly.
+    if (room_.symbols.empty() && result_.tokens.size() > kSymbolSlots)
+      room_.symbols.resize(kSymbolSlots);
+    if (++room_.evaluation == 0) {
+      std::fill(room_.symbols.begin(), room_.symbols.end(), EvaluationWorkspace::SymbolSlot{});
+      room_.evaluation = 1;
     }
+    depth_limit_ = depth;
+    room_.saved_weights.clear();
+    room_.saved_factors.clear();
+  }
 
-    std::uint64_t significand;
-    std::uint32_t depth;
-    std::int16_t exponent;
-    bool negative;
-  };
-  struct SavedFactor {
-    std::size_t depth;
-    AtomCount factor;
-  };
+  // Saves `value` for the group opening at the current depth. The lists
+  // get room for every group that can be open at once when the first one
+  // saves, so that they are never copied to larger ones while the tokens
+  // are walked; pages of them that nothing reaches are never touched.
+  void Save(std::vector<std::uint64_t>& list, std::vector<std::uint64_t>& saved_at, bool& ready,
+            std::uint64_t value) {
+    if (!ready) {
+      saved_at.assign(depth_limit_ / 64 + 1, 0);
+      if (list.capacity() < depth_limit_) list.reserve(depth_limit_);
+      ready = true;
+    }
+    list.push_back(value);
+    SetBit(saved_at, depth_);
+  }
 
   void Open(AtomCount multiplier) {
     const AtomCount inside = Factor(factor_, multiplier);
     // Dividing by the multiplier gives the factor back, unless it is 0 or
     // the product overflowed from a factor that fitted.
     if (multiplier == 0 || (inside == kHuge && factor_ != kHuge))
-      saved_factors_.push_back({depth_, factor_});
-    if (!IsPositiveZero(weight_)) saved_weights_.emplace_back(depth_, weight_);
+      Save(room_.saved_factors, room_.factor_saved_at, factors_ready_, factor_);
+    if (weight_ != 0) Save(room_.saved_weights, room_.weight_saved_at, weights_ready_, weight_);
     ++depth_;
     factor_ = inside;
-    weight_ = StoredReal();
+    weight_ = 0;
   }
 
   void Close(AtomCount multiplier) {
-    const StoredReal group = weight_;
+    const std::uint64_t group = weight_;
     --depth_;
-    weight_ = StoredReal();
-    if (!saved_weights_.empty() && saved_weights_.back().depth == depth_) {
-      weight_ = saved_weights_.back().Weight();
-      saved_weights_.pop_back();
+    weight_ = 0;
+    if (!room_.saved_weights.empty() && TakeBit(room_.weight_saved_at, depth_)) {
+      weight_ = room_.saved_weights.back();
+      room_.saved_weights.pop_back();
     }
-    if (!saved_factors_.empty() && saved_factors_.back().depth == depth_) {
-      factor_ = saved_factors_.back().factor;
-      saved_factors_.pop_back();
-    } else if (factor_ != kHuge) {
+    if (!room_.saved_factors.empty() && TakeBit(room_.factor_saved_at, depth_)) {
+      factor_ = room_.saved_factors.back();
+      room_.saved_factors.pop_back();
+    } else if (factor_ != kHuge && multiplier != 1) {
       factor_ /= multiplier;
     }
-    weight_ = StoredReal(Extended(group) * Extended(multiplier) + Extended(weight_));
+    weight_ = AddMultiple(weight_, group, multiplier);
   }
 
   // Adds the token's atoms; false, with the status set, when the evaluation
@@ -159,7 +188,7 @@ class Evaluator {
   bool AddSymbol(const FormulaToken& token, std::size_t index) {
     const char first = text_[token.offset()];
     const char second = token.length() == 2 ? text_[token.offset() + 1] : ' ';
-    const int first_row = table_.FindSymbol(first, second);
+    const int first_row = FindRow(first, second);
     if (first_row == 0) {
       UnknownSymbol(token, index);
       return false;
@@ -172,7 +201,7 @@ class Evaluator {
     // Every row with the symbol counts, so a symbol listed twice counts twice.
     for (int row = first_row; row != 0; row = table_.NextWithSameSymbol(row)) {
       NoteCountedRow(row);
-      weight_ = StoredReal(Extended(table_.Row(row).weight) * Extended(count) + Extended(weight_));
+      weight_ = AddMultiple(weight_, PackStored(table_.Row(row).weight), count);
       if (fits)
         counts_fit = AddCount(result_.counts[static_cast<std::size_t>(row)], atoms) && counts_fit;
     }
@@ -187,11 +216,23 @@ class Evaluator {
     return true;
   }
 
+  // The table's first row for a symbol, looked up once per evaluation: a
+  // pasted formula names the same few symbols over and over.
+  int FindRow(char first, char second) {
+    if (room_.symbols.empty()) return table_.FindSymbol(first, second);
+    const auto letters = static_cast<std::uint16_t>(static_cast<unsigned char>(first) |
+                                                    static_cast<unsigned char>(second) << 8);
+    EvaluationWorkspace::SymbolSlot& slot = room_.symbols[(letters * 40503u >> 10) % kSymbolSlots];
+    if (slot.evaluation == room_.evaluation && slot.letters == letters) return slot.row;
+    const int row = table_.FindSymbol(first, second);
+    slot = {room_.evaluation, letters, static_cast<std::uint8_t>(row)};
+    return row;
+  }
+
   void AddCharge(const FormulaToken& token) {
     const Extended electron(kElectronMolarMass);
     const AtomCount size = token.value();
-    weight_ =
-        StoredReal((token.negative() ? electron : -electron) * Extended(size) + Extended(weight_));
+    weight_ = AddMultiple(weight_, PackStored(token.negative() ? electron : -electron), size);
     AtomCount electrons = 0;
     if (factor_ == 0) return;
     if (factor_ == kHuge || !MultiplyCount(size, factor_, electrons) ||
@@ -214,41 +255,51 @@ class Evaluator {
   }
 
   void UnknownSymbol(const FormulaToken& token, std::size_t index) {
-    const std::string symbol(text_.substr(token.offset(), token.length()));
+    const std::string_view symbol = text_.substr(token.offset(), token.length());
     const std::size_t place = CharacterPlace(text_, token.offset());
-    std::string reason = "\"" + symbol + "\" at character " + std::to_string(place);
-    const std::string path =
-        table_.LoadPath().empty() ? std::string("its file") : table_.LoadPath();
+    std::string& reason = result_.reason;
+    reason.clear();
+    reason += '"';
+    reason += symbol;
+    reason += "\" at character ";
+    formula_text::AppendDecimal(reason, place);
+    const std::string_view path =
+        table_.LoadPath().empty() ? std::string_view("its file") : table_.LoadPath();
     if (table_.RowCount() == 0) {
-      reason += table_.LoadFailed() ? " is unknown: no element table was loaded from " + path
+      reason += table_.LoadFailed() ? " is unknown: no element table was loaded from "
                                     : " is unknown: the element table is empty";
+      if (table_.LoadFailed()) reason += path;
     } else {
       reason += " is not in the element table";
-      if (table_.LoadFailed()) reason += ", which did not load completely from " + path;
-      reason += Suggestion(symbol);
+      if (table_.LoadFailed()) reason.append(", which did not load completely from ").append(path);
+      AppendSuggestion(symbol, reason);
     }
     result_.status = FormulaStatus::kUnknownSymbol;
     result_.bad_token = TokenNumber(result_.tokens, index);
-    result_.reason = std::move(reason);
     result_.reason_place = place;
   }
 
   // For a symbol in small letters, the symbols the user may have meant.
-  std::string Suggestion(const std::string& symbol) const {
-    if (symbol[0] < 'a' || symbol[0] > 'z') return {};
+  void AppendSuggestion(std::string_view symbol, std::string& out) const {
+    if (symbol[0] < 'a' || symbol[0] > 'z') return;
     auto known = [&](char a, char b) { return table_.FindSymbol(a, b) != 0; };
     const char capital = static_cast<char>(symbol[0] - 'a' + 'A');
-    std::string options;
+    const std::size_t plain = out.size();
+    out += ": symbols begin with a capital letter, as in ";
+    const std::size_t before_options = out.size();
     if (known(capital, symbol.size() == 2 ? symbol[1] : ' ')) {
-      options.assign(1, capital).append(symbol, 1);
+      out += capital;
+      out += symbol.substr(1);
     }
     if (symbol.size() == 2) {
       const char second = static_cast<char>(symbol[1] - 'a' + 'A');
-      if (known(capital, ' ') && known(second, ' '))
-        options.append(options.empty() ? "" : " or ").append({capital, second});
+      if (known(capital, ' ') && known(second, ' ')) {
+        if (out.size() != before_options) out += " or ";
+        out += capital;
+        out += second;
+      }
     }
-    if (options.empty()) return {};
-    return ": symbols begin with a capital letter, as in " + options;
+    if (out.size() == before_options) out.resize(plain);
   }
 
   void NoteCountedRow(int row) {
@@ -261,11 +312,15 @@ class Evaluator {
   std::string_view text_;
   const ElementTable& table_;
   FormulaResult& result_;
-  StoredReal weight_;      // the sum of the group being read
-  AtomCount factor_ = 1;   // the product of the multipliers around it
-  std::size_t depth_ = 0;  // the groups open around it
-  std::vector<SavedWeight> saved_weights_;
-  std::vector<SavedFactor> saved_factors_;
+  EvaluationWorkspace& room_;
+  // The sum of the group being read, packed (core/storedsum.h), so that a
+  // group's sum is saved as it is and the running sum is one word.
+  std::uint64_t weight_ = 0;
+  AtomCount factor_ = 1;         // the product of the multipliers around it
+  std::size_t depth_ = 0;        // the groups open around it
+  std::size_t depth_limit_ = 0;  // the most groups open at once
+  bool weights_ready_ = false;   // the saved weights have their room
+  bool factors_ready_ = false;
   bool deferred_overflow_ = false;
   AtomCount added_electrons_ = 0;    // by negative charges
   AtomCount removed_electrons_ = 0;  // by positive charges
@@ -274,92 +329,116 @@ class Evaluator {
   std::size_t counted_row_count_ = 0;
 };
 
-void AppendDecimal(std::string& out, AtomCount n) {
-  char digits[std::numeric_limits<AtomCount>::digits10 + 1];
-  int count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + n % 10);
-    n /= 10;
-  } while (n != 0);
-  while (count > 0) out += digits[--count];
+// The result of the empty formula, keeping the storage of the last one.
+void Reset(FormulaResult& result) {
+  result.tokens.clear();
+  result.status = FormulaStatus::kEmpty;
+  result.bad_token = 0;
+  result.reason.clear();
+  result.reason_place = 0;
+  result.molar_mass = StoredReal();
+  EvaluationWorkspace& room = result.workspace;
+  if (room.counted_rows_known) {
+    result.counts[0] = 0;
+    for (std::size_t i = 0; i < room.counted_row_count; ++i)
+      result.counts[room.counted_rows[i]] = 0;
+  } else {
+    result.counts.fill(0);
+  }
+  room.counted_row_count = 0;
+  room.counted_rows_known = true;
+  result.charge = 0;
+  RetireChecklist(result);
 }
 
-void FillChecklist(const ElementTable& table, std::span<const std::uint8_t> rows,
-                   FormulaResult& result) {
-  result.checklist.reserve(rows.size() + 3);
-  std::string line = "Total: ";
-  AppendDecimal(line, result.counts[0]);
-  line += " atoms/groups";
-  result.checklist.push_back(std::move(line));
-  if (result.charge != 0) {
-    // As chemists write it: the size, then the sign.
-    line = "Charge: ";
-    const std::int64_t charge = result.charge;
-    AppendDecimal(line,
-                  charge < 0 ? 0 - static_cast<AtomCount>(charge) : static_cast<AtomCount>(charge));
-    line += charge < 0 ? '-' : '+';
-    result.checklist.push_back(std::move(line));
-  }
-  result.checklist.emplace_back(" ");
+// Adds up the rows' counts into slot 0; false when the total does not fit.
+bool CountTotal(std::span<const std::uint8_t> rows, FormulaResult& result) {
+  // Only the rows that got atoms can hold a count.
+  AtomCount total = 0;
   for (const int row : rows) {
-    const AtomCount count = result.counts[static_cast<std::size_t>(row)];
-    if (count == 0) continue;
-    const ElementRecord& record = table.Row(row);
-    line.clear();
-    // The count's digits, " ", the symbol, " (", the name and ")".
-    line.reserve(std::numeric_limits<AtomCount>::digits10 + 6 + record.symbol.size() +
-                 record.name.size());
-    AppendDecimal(line, count);
-    line += ' ';
-    line += record.symbol;
-    line += " (";
-    line += record.name;
-    line += ')';
-    result.checklist.push_back(std::move(line));
+    if (!AddCount(total, result.counts[static_cast<std::size_t>(row)])) return false;
   }
+  result.counts[0] = total;
+  return true;
+}
+
+void EvaluateKeepingWorkspace(std::string_view formula, const ElementTable& table,
+                              const EvaluationParts& parts, FormulaResult& result) {
+  Reset(result);
+  if (formula.empty()) return;
+  formula_text::ReadingInto reading;
+  reading.tokens = std::move(result.tokens);
+  reading.error = std::move(result.reason);
+  reading.open = std::move(result.workspace.open_brackets);
+  reading = formula_text::ReadFormulaInto(formula, std::move(reading));
+  result.tokens = std::move(reading.tokens);
+  result.reason = std::move(reading.error);
+  result.workspace.open_brackets = std::move(reading.open);
+  if (!result.reason.empty()) {
+    result.status = FormulaStatus::kUnreadable;
+    result.reason_place = reading.error_place;
+    result.bad_token = reading.missing_token;
+    return;
+  }
+  if (result.tokens.empty()) {
+    result.status = FormulaStatus::kNoTokens;
+    result.reason = "No element symbol in the formula";
+    return;
+  }
+  Evaluator evaluator(formula, table, result);
+  // Should the evaluation raise, the counts it left are cleared in full.
+  result.workspace.counted_rows_known = false;
+  evaluator.Run(reading.depth + 1);
+  evaluator.NoteCountedRows();
+  if (result.status == FormulaStatus::kMolarMass) {
+    const std::span<const std::uint8_t> rows = evaluator.CountedRows();
+    if (!CountTotal(rows, result)) {
+      result.status = FormulaStatus::kCountOverflow;
+    } else if (Extended(result.molar_mass) < kMinimumMolarMass) {
+      result.status = FormulaStatus::kBelowMinimum;
+      result.reason = "A molar mass below 0.8";
+      return;
+    } else if (parts.checklist) {
+      FillChecklist(table, rows, result);
+    }
+  }
+  if (result.status == FormulaStatus::kCountOverflow) result.reason = "Too many atoms to count";
+}
+
+// Gives back all the working lists.
+void ReleaseWorkspace(EvaluationWorkspace& room) {
+  std::vector<std::uint32_t>().swap(room.open_brackets);
+  std::vector<std::uint64_t>().swap(room.saved_weights);
+  std::vector<std::uint64_t>().swap(room.saved_factors);
+  std::vector<std::uint64_t>().swap(room.weight_saved_at);
+  std::vector<std::uint64_t>().swap(room.factor_saved_at);
+  std::vector<std::string>().swap(room.spare_lines);
+}
+
+// Gives back the working lists a deeply nested formula grew, so that what
+// a caller keeps between formulas stays small: holding them would double
+// the memory of a long line beside the caller's own buffers, and a formula
+// that needs them again spends far more on its brackets than on one
+// allocation.
+void TrimWorkspace(EvaluationWorkspace& room) {
+  constexpr std::size_t kKeptBytes = std::size_t{1} << 20;
+  auto trim = [](auto& list) {
+    if (list.capacity() * sizeof(list[0]) > kKeptBytes) std::decay_t<decltype(list)>().swap(list);
+  };
+  trim(room.open_brackets);
+  trim(room.saved_weights);
+  trim(room.saved_factors);
+  trim(room.weight_saved_at);
+  trim(room.factor_saved_at);
 }
 
 }  // namespace
 
 FormulaResult Evaluate(std::string_view formula, const ElementTable& table) {
   FormulaResult result;
-  if (formula.empty()) return result;
-  FormulaReading reading = ReadFormula(formula);
-  result.tokens = std::move(reading.tokens);
-  if (!reading.Read()) {
-    result.status = FormulaStatus::kUnreadable;
-    result.reason = std::move(reading.error);
-    result.reason_place = reading.error_place;
-    result.bad_token = reading.missing_token;
-    return result;
-  }
-  if (result.tokens.empty()) {
-    result.status = FormulaStatus::kNoTokens;
-    result.reason = "No element symbol in the formula";
-    return result;
-  }
-  Evaluator evaluator(formula, table, result);
-  evaluator.Run(reading.depth + 1);
-  if (result.status == FormulaStatus::kCountOverflow) result.reason = "Too many atoms to count";
-  if (result.status != FormulaStatus::kMolarMass) return result;
-
-  // Only the rows that got atoms can hold a count.
-  const std::span<const std::uint8_t> rows = evaluator.CountedRows();
-  AtomCount total = 0;
-  for (const int row : rows) {
-    if (!AddCount(total, result.counts[static_cast<std::size_t>(row)])) {
-      result.status = FormulaStatus::kCountOverflow;
-      result.reason = "Too many atoms to count";
-      return result;
-    }
-  }
-  result.counts[0] = total;
-  if (Extended(result.molar_mass) < kMinimumMolarMass) {
-    result.status = FormulaStatus::kBelowMinimum;
-    result.reason = "A molar mass below 0.8";
-    return result;
-  }
-  FillChecklist(table, rows, result);
+  EvaluateInto(formula, table, EvaluationParts{}, result);
+  // Nothing evaluates into this result again.
+  ReleaseWorkspace(result.workspace);
   return result;
 }
 
@@ -369,10 +448,10 @@ std::string MolarMassText(const FormulaResult& result) {
   return FormatFixed(Extended(result.molar_mass), 2);
 }
 
-void EvaluateInto(std::string_view formula, const ElementTable& table,
-                  const EvaluationParts& parts, FormulaResult& result) {
-  result = Evaluate(formula, table);
-  if (!parts.checklist) result.checklist.clear();
+void EvaluateInto(std::string_view formula, const ElementTable& table, const EvaluationParts& parts,
+                  FormulaResult& result) {
+  EvaluateKeepingWorkspace(formula, table, parts, result);
+  TrimWorkspace(result.workspace);
 }
 
 }  // namespace pondera

@@ -45,6 +45,46 @@ enum class FormulaStatus {
   kBelowMinimum,   // the molar mass lies below kMinimumMolarMass
 };
 
+// Storage the engine reuses from one evaluation into a result to the next:
+// the brackets not yet closed while the formula is read, the weights and
+// multiplier products kept for open groups while it is evaluated, and
+// checklist lines out of use. None of it is part of the result, so a copy of
+// a result starts without it.
+struct EvaluationWorkspace {
+  EvaluationWorkspace() = default;
+  EvaluationWorkspace(const EvaluationWorkspace&) {}
+  EvaluationWorkspace& operator=(const EvaluationWorkspace&) {
+    counted_rows_known = false;
+    return *this;
+  }
+  EvaluationWorkspace(EvaluationWorkspace&&) noexcept = default;
+  EvaluationWorkspace& operator=(EvaluationWorkspace&&) noexcept = default;
+  ~EvaluationWorkspace() = default;
+
+  std::vector<std::uint32_t> open_brackets;
+  // One word per saved weight or product; one bit per depth says whether
+  // the group that opened there saved one.
+  std::vector<std::uint64_t> saved_weights;
+  std::vector<std::uint64_t> saved_factors;
+  std::vector<std::uint64_t> weight_saved_at;
+  std::vector<std::uint64_t> factor_saved_at;
+  std::vector<std::string> spare_lines;
+  // The rows the result's counts have atoms in, so that only they need
+  // clearing for the next formula; unknown after a copy into the result.
+  std::array<std::uint8_t, ElementTable::kMaxRows> counted_rows;
+  std::size_t counted_row_count = 0;
+  bool counted_rows_known = true;  // a new result's counts are all 0
+  // The symbols looked up in the table during one evaluation, by a hash of
+  // their letters; a slot counts only for the evaluation that filled it.
+  struct SymbolSlot {
+    std::uint32_t evaluation = 0;
+    std::uint16_t letters = 0;
+    std::uint8_t row = 0;
+  };
+  std::vector<SymbolSlot> symbols;  // made for the first long formula
+  std::uint32_t evaluation = 0;
+};
+
 struct FormulaResult {
   // The tokens read: all of them, or those before the reader stopped.
   std::vector<FormulaToken> tokens;
@@ -68,6 +108,8 @@ struct FormulaResult {
   std::vector<std::string> checklist;
 
   bool HasMolarMass() const { return status == FormulaStatus::kMolarMass; }
+
+  EvaluationWorkspace workspace;
 };
 
 // Reads and evaluates `formula` with the rows 1 to table.RowCount(). Raises
@@ -92,9 +134,10 @@ struct EvaluationParts {
 // Evaluates as Evaluate does, into `result`, whose storage is reused: a
 // caller that evaluates formula after formula into one result allocates
 // nothing per formula once its buffers have grown. What `parts` leaves out
-// is left empty.
-void EvaluateInto(std::string_view formula, const ElementTable& table,
-                  const EvaluationParts& parts, FormulaResult& result);
+// is left empty. When it raises FloatOverflowError, `result` holds the
+// tokens of the formula and its status says nothing yet.
+void EvaluateInto(std::string_view formula, const ElementTable& table, const EvaluationParts& parts,
+                  FormulaResult& result);
 
 // The token list of a result, the form pondera-calc --tokens prints.
 inline std::string TokenList(std::string_view formula, const FormulaResult& result) {

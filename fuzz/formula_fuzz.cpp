@@ -3,9 +3,12 @@
 // plain, slow reading of the rules written out as a grammar: the same g/mol
 // text (the same value, or ERROR! for both), the same token list and
 // checklist lines, the same raised error; a reason exactly when there is
-// no molar mass, and a role for every character. Evaluating the same text twice must give the same
-// result. An input with a NUL byte brings its own table: the bytes before it are the periodic.txt
-// for that run (odd symbols, the same symbol twice, short tables), the bytes after it the formula.
+// no molar mass, and a role for every character. Evaluating the same text
+// twice must give the same result, and one result evaluated into from
+// input to input the same as a fresh one. An input with a NUL byte brings
+// its own table: the bytes before it are the periodic.txt for that run (odd
+// symbols, the same symbol twice, short tables), the bytes after it the
+// formula.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -441,6 +444,38 @@ Outcome Actual(const std::string& text, const ElementTable& table) {
   return out;
 }
 
+// One result evaluated into from input to input, as pondera-calc reuses
+// it, must come out as a fresh evaluation does; every other input leaves
+// its checklist out.
+void CheckReused(const std::string& text, const ElementTable& table) {
+  static FormulaResult reused;
+  static bool checklist = false;
+  checklist = !checklist;
+  FormulaResult fresh;
+  bool fresh_raised = false;
+  try {
+    fresh = Evaluate(text, table);
+  } catch (const FloatOverflowError&) {
+    fresh_raised = true;
+  }
+  bool raised = false;
+  try {
+    EvaluateInto(text, table, EvaluationParts{.checklist = checklist}, reused);
+  } catch (const FloatOverflowError&) {
+    raised = true;
+  }
+  if (raised != fresh_raised) Broken("EvaluateInto and Evaluate differ in raising");
+  if (raised) return;
+  if (reused.status != fresh.status || reused.reason != fresh.reason ||
+      reused.reason_place != fresh.reason_place || reused.bad_token != fresh.bad_token ||
+      TokenList(text, reused) != TokenList(text, fresh) ||
+      !(reused.molar_mass == fresh.molar_mass) || reused.counts != fresh.counts ||
+      reused.charge != fresh.charge)
+    Broken("a reused result differs from a fresh one");
+  if (reused.checklist != (checklist ? fresh.checklist : std::vector<std::string>()))
+    Broken("a reused result's checklist differs from a fresh one's");
+}
+
 std::string Describe(const Outcome& o) {
   std::string s =
       "list [" + o.tokens + "] g/mol [" + o.molar_mass + "]" + (o.raised ? " raised" : "") + "\n";
@@ -484,6 +519,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
            "expected " + Describe(expected) + "actual " + Describe(first));
   const Outcome second = Actual(text, *table);
   if (!(second == first)) Broken("the same text gave another result the second time");
+  CheckReused(text, *table);
   if (ReadCharacters(text).roles.size() != ModelReader(text).Characters())
     Broken("not one role per character");
   return 0;

@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The characters of formula text as the formula reader sees them: UTF-8
+// decoding, what kind of character each is (digits, subscripts,
+// superscripts, dots, signs, brackets, fractions), and the pieces reasons
+// are written from, appended to a string so that a reason is built in the
+// room it is kept in. Used only inside core/.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace pondera::formula_text {
+
+// One character of the text: its code point and its bytes. A byte that
+// begins no valid UTF-8 sequence is a character of one byte, kInvalid.
+constexpr char32_t kInvalid = 0xffffffff;
+constexpr char32_t kEnd = 0xfffffffe;  // beyond the end of the text
+
+struct Character {
+  char32_t code;
+  std::size_t bytes;
+};
+
+Character DecodeWide(std::string_view text, std::size_t at);
+
+inline Character Decode(std::string_view text, std::size_t at) {
+  if (at >= text.size()) return {kEnd, 0};
+  const auto first = static_cast<unsigned char>(text[at]);
+  if (first < 0x80) return {first, 1};
+  return DecodeWide(text, at);
+}
+
+inline bool IsDigit(char32_t c) { return c >= '0' && c <= '9'; }
+inline bool IsCapital(char32_t c) { return c >= 'A' && c <= 'Z'; }
+inline bool IsSmall(char32_t c) { return c >= 'a' && c <= 'z'; }
+inline bool IsSubscript(char32_t c) { return c >= 0x2080 && c <= 0x2089; }  // ₀ to ₉
+inline bool IsOpening(char32_t c) { return c == '(' || c == '[' || c == '{'; }
+inline bool IsClosing(char32_t c) { return c == ')' || c == ']' || c == '}'; }
+
+// The crystal-water and adduct dots: . * · ⋅ • ∙
+inline bool IsDot(char32_t c) {
+  return c == '.' || c == '*' || c == 0xb7 || c == 0x22c5 || c == 0x2022 || c == 0x2219;
+}
+
+inline char ClosingOf(char opening) { return opening == '(' ? ')' : opening == '[' ? ']' : '}'; }
+
+// A sign of a charge: 1 for "+", -1 for "-" or the minus sign U+2212, 0
+// for anything else.
+inline int SignOf(char32_t c) {
+  if (c == '+') return 1;
+  if (c == '-' || c == 0x2212) return -1;
+  return 0;
+}
+inline int SuperscriptSignOf(char32_t c) {
+  if (c == 0x207a) return 1;   // ⁺
+  if (c == 0x207b) return -1;  // ⁻
+  return 0;
+}
+// ⁰ ¹ ² ³ ⁴ to ⁹ as 0 to 9, or -1.
+inline int SuperscriptDigitOf(char32_t c) {
+  if (c == 0x2070) return 0;
+  if (c == 0xb9) return 1;
+  if (c == 0xb2) return 2;
+  if (c == 0xb3) return 3;
+  if (c >= 0x2074 && c <= 0x2079) return static_cast<int>(c - 0x2070);
+  return -1;
+}
+
+struct Fraction {
+  std::uint64_t numerator = 0;
+  std::uint64_t denominator = 0;  // 0: not a fraction
+};
+
+// ¼ ½ ¾ and ⅐ to ⅞.
+Fraction VulgarFractionOf(char32_t c);
+
+bool HasDot(std::string_view text);
+
+// The 1-based place, in characters, of the byte at `offset`.
+std::size_t PlaceOf(std::string_view text, std::size_t offset);
+
+void AppendDecimal(std::string& out, std::uint64_t n);
+
+// The character at `offset` as a reason names it: "+" in quotes, with its
+// code for what a font may not show.
+void AppendName(std::string& out, std::string_view text, std::size_t offset);
+
+// " at character 5" for the byte at `offset`.
+void AppendAt(std::string& out, std::string_view text, std::size_t offset);
+
+// Digits as ordinary digits: the subscript digits ₀ to ₉ become 0 to 9.
+void AppendDigits(std::string& out, std::string_view digits);
+
+}  // namespace pondera::formula_text

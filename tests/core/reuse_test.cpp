@@ -1,0 +1,144 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// One result evaluated into over and over, as pondera-calc does: it must
+// come out as a fresh evaluation would, and once its storage has grown, no
+// formula may allocate. This program counts every operator new of its own.
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/elementtable.h"
+#include "core/formula.h"
+
+namespace {
+std::size_t allocations = 0;
+}  // namespace
+
+void* operator new(std::size_t size) {
+  ++allocations;
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace pondera {
+namespace {
+
+// Successes, every kind of failure, a charge, long and deeply nested texts,
+// in an order where each one follows a different one.
+std::vector<std::string> Formulas() {
+  std::vector<std::string> formulas = {"CuSO4.5H2O",
+                                       "H2O",
+                                       "cuso4",
+                                       "CoCl₂·6H₂O",
+                                       "SO₄²⁻",
+                                       "Fe3+",
+                                       "",
+                                       "   ",
+                                       "CaSO4.0.5H2O",
+                                       "2CaSO4.H2O",
+                                       "[Fe(CN)6]4-",
+                                       "Xx2",
+                                       "(((H99)99999)99999)99999",
+                                       "e",
+                                       "H2O)",
+                                       "(H2O",
+                                       "Na+",
+                                       "Fe+++++",
+                                       "1/2H2O.CaSO4",
+                                       "K4[Fe(CN)6].3H2O",
+                                       "Hex",
+                                       "H₂2",
+                                       "C60",
+                                       "NH4+.Cl-",
+                                       "(H)0"};
+  std::string organic;
+  while (organic.size() < 5000) organic += "C6H5CH2(CH2)3OH";
+  formulas.push_back(organic);
+  formulas.push_back(std::string(2000, '(') + "H" + std::string(2000, ')'));
+  std::string weighted;
+  for (int i = 0; i < 1000; ++i) weighted += "(H";
+  for (int i = 0; i < 1000; ++i) weighted += ")0";
+  formulas.push_back(weighted);
+  return formulas;
+}
+
+class ReuseTest : public ::testing::Test {
+ protected:
+  void SetUp() override { table_.LoadFile(PONDERA_PERIODIC_TXT); }
+  ElementTable table_;
+};
+
+TEST_F(ReuseTest, AReusedResultIsAFreshOne) {
+  const std::vector<std::string> formulas = Formulas();
+  FormulaResult reused;
+  for (int round = 0; round < 2; ++round) {
+    for (const std::string& formula : formulas) {
+      SCOPED_TRACE(formula.substr(0, 40));
+      const FormulaResult fresh = Evaluate(formula, table_);
+      EvaluateInto(formula, table_, EvaluationParts{}, reused);
+      EXPECT_EQ(reused.status, fresh.status);
+      EXPECT_EQ(reused.reason, fresh.reason);
+      EXPECT_EQ(reused.reason_place, fresh.reason_place);
+      EXPECT_EQ(reused.bad_token, fresh.bad_token);
+      EXPECT_EQ(TokenList(formula, reused), TokenList(formula, fresh));
+      EXPECT_TRUE(reused.molar_mass == fresh.molar_mass);
+      EXPECT_EQ(reused.counts, fresh.counts);
+      EXPECT_EQ(reused.charge, fresh.charge);
+      EXPECT_EQ(reused.checklist, fresh.checklist);
+    }
+  }
+}
+
+// A weight that reaches 2^127 raises in the middle of an evaluation; the
+// counts it left behind must not reach the next formula.
+TEST_F(ReuseTest, AResultReusedAfterARaisedErrorIsAFreshOne) {
+  std::string raising = "U";
+  for (int i = 0; i < 8; ++i) raising = "(" + raising + ")99999";
+  FormulaResult reused;
+  EvaluateInto("CuSO4.5H2O", table_, EvaluationParts{}, reused);
+  EXPECT_THROW(EvaluateInto("H2O" + raising, table_, EvaluationParts{}, reused),
+               FloatOverflowError);
+  EvaluateInto("NaCl", table_, EvaluationParts{}, reused);
+  const FormulaResult fresh = Evaluate("NaCl", table_);
+  EXPECT_EQ(reused.counts, fresh.counts);
+  EXPECT_EQ(reused.checklist, fresh.checklist);
+}
+
+TEST_F(ReuseTest, AChecklistNotAskedForIsLeftEmpty) {
+  FormulaResult result;
+  EvaluateInto("CuSO4.5H2O", table_, EvaluationParts{}, result);
+  ASSERT_FALSE(result.checklist.empty());
+  EvaluateInto("CuSO4.5H2O", table_, EvaluationParts{.checklist = false}, result);
+  EXPECT_TRUE(result.HasMolarMass());
+  EXPECT_TRUE(result.checklist.empty());
+}
+
+TEST_F(ReuseTest, NoFormulaAllocatesOnceTheResultHasGrown) {
+  const std::vector<std::string> formulas = Formulas();
+  FormulaResult result;
+  auto run = [&] {
+    bool checklist = false;
+    for (const std::string& formula : formulas) {
+      EvaluateInto(formula, table_, EvaluationParts{.checklist = checklist}, result);
+      checklist = !checklist;
+    }
+  };
+  const std::size_t at_start = allocations;
+  run();
+  // The counter sees the storage grow.
+  EXPECT_GT(allocations, at_start);
+  run();
+  const std::size_t before = allocations;
+  for (int round = 0; round < 3; ++round) run();
+  EXPECT_EQ(allocations - before, 0u);
+}
+
+}  // namespace
+}  // namespace pondera
