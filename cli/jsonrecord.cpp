@@ -211,21 +211,39 @@ char* PutFixedNumber(std::string_view text, char* at) {
 // Writes one line through the output, a part at a time.
 class LineWriter {
  public:
-  explicit LineWriter(Output& out) : out_(out), at_(out.Room(kSmallPart)) {}
+  explicit LineWriter(Output& out)
+      : out_(out), at_(out.Room(kSmallPart)), end_(out.RoomEnd()) {}
 
-  // Room for `size` more bytes at the place written next.
+  // Room for `size` more bytes at the place written next. The output's
+  // buffer holds many lines; only when it is full is it written out.
   void Make(std::size_t size) {
+    if (static_cast<std::size_t>(end_ - at_) >= size) return;
     out_.Added(at_);
     at_ = out_.Room(size);
+    end_ = out_.RoomEnd();
   }
   void Finish() { out_.Added(at_); }
 
   // Literal text of the line's own: the names, brackets and nulls.
+  template <std::size_t kSize>
+  void Text(const char (&text)[kSize]) {
+    Make(kSize - 1);
+    at_ = Put(std::string_view(text, kSize - 1), at_);
+  }
   void Text(std::string_view text) {
     Make(text.size());
     at_ = Put(text, at_);
   }
   void String(std::string_view text) {
+    if (text.size() <= kStringPart) {
+      // One part, and its quotes.
+      Make(6 * text.size() + 2 * kSmallPart);
+      *at_++ = '"';
+      std::size_t next = 0;
+      at_ = PutStringPart(text, 0, text.size(), &next, at_);
+      *at_++ = '"';
+      return;
+    }
     Make(kSmallPart);
     *at_++ = '"';
     for (std::size_t from = 0; from < text.size();) {
@@ -262,6 +280,7 @@ class LineWriter {
 
   Output& out_;
   char* at_;
+  char* end_;  // the end of the room in the output's buffer
 };
 
 void WriteTokens(std::string_view tokens, LineWriter& line) {

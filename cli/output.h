@@ -39,6 +39,9 @@ class Output {
     if (kCapacity - size_ < size) Flush();
     return buffer_.get() + size_;
   }
+  // The end of the room in the buffer after Room: a writer may go on writing
+  // in place up to it, as long as it tells Added where it stopped.
+  char* RoomEnd() { return buffer_.get() + kCapacity; }
   void Added(char* end) {
     size_ = static_cast<std::size_t>(end - buffer_.get());
     if (size_ >= kFlushSize) Flush();
