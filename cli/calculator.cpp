@@ -37,9 +37,9 @@ char* PutDecimal(AtomCount n, char* at) {
 Calculator::Calculator(const Options& options, const ElementTable& table, Output& out)
     : options_(options), table_(table), out_(out), parts_{.checklist = options.checklist} {}
 
-// The message is built in a string kept from formula to formula and written
-// as one C string, so a formula with a zero byte is cut where the terminal
-// would cut it.
+// The message is built in a string kept from formula to formula. It is
+// written as a C string: a formula with a zero byte in it ends its message
+// there, as it has for the scripts that read these lines.
 void Calculator::ReportFormula(std::string_view formula, std::string_view after,
                                std::string_view more) {
   out_.Flush();

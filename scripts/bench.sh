@@ -52,19 +52,15 @@ awk -v n=$formulas 'BEGIN {
   for (i = 0; i < n; i++) print f[i % 10 + 1]
 }' >"$work/formulas"
 
-# The best time in ns of $calc_runs runs of a command, its output in $work/out.
-calc_runs=${PONDERA_BENCH_CALC_RUNS:-5}
-best_of() {
-  local best= took start
-  for _ in $(seq "$calc_runs"); do
-    start=$(date +%s%N)
-    "$@" <"$work/formulas" >"$work/out"
-    took=$(($(date +%s%N) - start))
-    if [ -z "$best" ] || [ "$took" -lt "$best" ]; then best=$took; fi
-  done
-  echo "$best"
+# The time in ns of one run of a command, its output in $work/out.
+time_of() {
+  local start
+  start=$(date +%s%N)
+  "$@" <"$work/formulas" >"$work/out"
+  echo $(($(date +%s%N) - start))
 }
-# pondera-calc (the build given first) on the formulas, with the options given.
+calc_runs=${PONDERA_BENCH_CALC_RUNS:-5}
+# The build of pondera-calc given first, with the options after it.
 calc() {
   local binary=$1
   shift
@@ -91,21 +87,31 @@ echo
 plain_ns=
 base_plain_ns=
 for options in "" --value --composition --json io; do
-  if [ "$options" = io ]; then
-    ns=$(best_of io_only)
-    what="I/O only"
-  else
-    # shellcheck disable=SC2086  # the options are words
-    ns=$(best_of calc build/release/cli/pondera-calc $options)
-    what=${options:-no options}
-  fi
+  # The two builds take turns, so that other work on the machine slows both
+  # alike; the best run of each counts.
+  ns=
+  base_ns=
+  for _ in $(seq "$calc_runs"); do
+    if [ "$options" = io ]; then
+      took=$(time_of io_only)
+    else
+      # shellcheck disable=SC2086  # the options are words
+      took=$(time_of calc build/release/cli/pondera-calc $options)
+    fi
+    if [ -z "$ns" ] || [ "$took" -lt "$ns" ]; then ns=$took; fi
+    if [ -n "$baseline" ] && [ "$options" != io ]; then
+      # shellcheck disable=SC2086
+      took=$(time_of calc "$baseline" $options)
+      if [ -z "$base_ns" ] || [ "$took" -lt "$base_ns" ]; then base_ns=$took; fi
+    fi
+  done
+  what=${options:-no options}
+  [ "$options" != io ] || what="I/O only"
   [ -n "$plain_ns" ] || plain_ns=$ns
   awk -v ns="$ns" -v n=$formulas -v plain="$plain_ns" -v what="$what" -v io="$options" 'BEGIN {
     printf "%-16s %12.2f M %10s", what, n / (ns / 1e9) / 1e6, io == "io" ? "-" : sprintf("%.1fx", ns / plain)
   }'
-  if [ -n "$baseline" ] && [ "$options" != io ]; then
-    # shellcheck disable=SC2086
-    base_ns=$(best_of calc "$baseline" $options)
+  if [ -n "$base_ns" ]; then
     [ -n "$base_plain_ns" ] || base_plain_ns=$base_ns
     awk -v ns="$base_ns" -v n=$formulas -v plain="$base_plain_ns" -v new="$ns" 'BEGIN {
       printf " %12.2f M %9.1fx %8.1fx", n / (ns / 1e9) / 1e6, ns / plain, ns / new
