@@ -211,8 +211,7 @@ char* PutFixedNumber(std::string_view text, char* at) {
 // Writes one line through the output, a part at a time.
 class LineWriter {
  public:
-  explicit LineWriter(Output& out)
-      : out_(out), at_(out.Room(kSmallPart)), end_(out.RoomEnd()) {}
+  explicit LineWriter(Output& out) : out_(out), at_(out.Room(kSmallPart)), end_(out.RoomEnd()) {}
 
   // Room for `size` more bytes at the place written next. The output's
   // buffer holds many lines; only when it is full is it written out.
