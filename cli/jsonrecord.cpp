@@ -63,26 +63,26 @@ constexpr std::array<char, 128> kEscapes = [] {
   return escapes;
 }();
 
-// The writers below write at `at` and return the end: the line's room is
-// reserved once, from the bound of what its parts can take.
-
-// A string takes at most 6 bytes for each of its bytes (a control
-// character's \u00XX) and its quotes.
-std::size_t StringBound(std::string_view text) { return 6 * text.size() + 2; }
+// The writers below write at `at` and return the end; the room for each
+// part is asked for from the bound of what it can take.
 
 char* Put(std::string_view text, char* at) {
   std::memcpy(at, text.data(), text.size());
   return at + text.size();
 }
 
-// text as a JSON string. Each byte that does not belong to well-formed
-// UTF-8 (a stray continuation byte, a lead byte without its followers)
-// becomes one U+FFFD; the byte that cut a sequence short is then read
-// again on its own.
-char* PutString(std::string_view text, char* at) {
-  *at++ = '"';
-  std::size_t plain = 0;  // start of the bytes not yet copied
-  for (std::size_t i = 0; i < text.size();) {
+// The bytes of text from `from` up to `to` or a little past it, as the inside
+// of a JSON string; `*next` is where the next part starts. Each byte that
+// does not belong to well-formed UTF-8 (a stray continuation byte, a lead
+// byte without its followers) becomes one U+FFFD; the byte that cut a
+// sequence short is then read again on its own. A sequence begun before
+// `to` is taken whole, so a part takes at most 6 bytes for each of its
+// bytes (a control character's \u00XX) and 3 more.
+char* PutStringPart(std::string_view text, std::size_t from, std::size_t to, std::size_t* next,
+                    char* at) {
+  std::size_t plain = from;  // start of the bytes not yet copied
+  std::size_t i = from;
+  while (i < to) {
     const auto c = static_cast<unsigned char>(text[i]);
     if (c < 0x80) {
       const char escape = kEscapes[c];
@@ -112,9 +112,8 @@ char* PutString(std::string_view text, char* at) {
     at = Put(kReplacement, at);
     plain = i += bad_at;
   }
-  at = Put(text.substr(plain), at);
-  *at++ = '"';
-  return at;
+  *next = i;
+  return Put(text.substr(plain, i - plain), at);
 }
 
 constexpr std::size_t kIntegerBound = 21;  // "-" and 20 digits
@@ -209,98 +208,163 @@ char* PutFixedNumber(std::string_view text, char* at) {
   return PutDigitsAsDouble(digits, count, point_at, at);
 }
 
-char* PutTextOrNull(const std::optional<std::string>& text, char* at) {
-  if (!text || text->empty()) return Put("null", at);
-  return PutString(*text, at);
-}
+// Writes one line through the output, a part at a time.
+class LineWriter {
+ public:
+  explicit LineWriter(Output& out) : out_(out), at_(out.Room(kSmallPart)), end_(out.RoomEnd()) {}
 
-// Room for every part of the line, whatever its bytes.
-std::size_t LineBound(const FormulaRecord& record) {
-  constexpr std::size_t kFixedPart = 256;  // the names, brackets and nulls
-  constexpr std::size_t kRowPart = 96;
-  std::size_t bound = kFixedPart + StringBound(record.formula) + StringBound(record.shown) +
-                      (record.value ? record.value->size() : 0) + 2 * kIntegerBound +
-                      (record.reason ? StringBound(*record.reason) : 0) +
-                      // each token quoted with a comma, in place of its blank
-                      StringBound(record.tokens) + 3 * (record.tokens.size() + 1);
-  for (const CompositionRow& row : record.composition) {
-    bound += kRowPart + StringBound(row.symbol) + StringBound(row.name) + kIntegerBound +
-             2 * kFixedNumberBound;
+  // Room for `size` more bytes at the place written next. The output's
+  // buffer holds many lines; only when it is full is it written out.
+  void Make(std::size_t size) {
+    if (static_cast<std::size_t>(end_ - at_) >= size) return;
+    out_.Added(at_);
+    at_ = out_.Room(size);
+    end_ = out_.RoomEnd();
   }
-  if (record.moles_for_grams) bound += StringBound(*record.moles_for_grams);
-  if (record.grams_for_moles) bound += StringBound(*record.grams_for_moles);
-  return bound;
-}
+  void Finish() { out_.Added(at_); }
 
-char* PutRecord(const FormulaRecord& record, char* at) {
-  at = Put("{\"formula\":", at);
-  at = PutString(record.formula, at);
-  at = Put(",\"shown\":", at);
-  at = PutString(record.shown, at);
-  // The --value text itself: a JSON number that reads back to the same
-  // digits in a reader that keeps decimals.
-  at = Put(",\"value\":", at);
-  at = Put(record.value ? std::string_view(*record.value) : std::string_view("null"), at);
-  at = Put(",\"failed_token\":", at);
-  if (record.failed_token) {
-    const std::int64_t token = *record.failed_token;
-    if (token < 0) *at++ = '-';
-    at = PutInteger(
-        token < 0 ? 0 - static_cast<std::uint64_t>(token) : static_cast<std::uint64_t>(token), at);
-  } else {
-    at = Put("null", at);
+  // Literal text of the line's own: the names, brackets and nulls.
+  template <std::size_t kSize>
+  void Text(const char (&text)[kSize]) {
+    Make(kSize - 1);
+    at_ = Put(std::string_view(text, kSize - 1), at_);
   }
-  at = Put(",\"reason\":", at);
-  at = record.reason ? PutString(*record.reason, at) : Put("null", at);
-  at = Put(",\"tokens\":[", at);
-  for (std::size_t start = 0; start < record.tokens.size();) {
-    std::size_t end = record.tokens.find(' ', start);
-    if (end == std::string::npos) end = record.tokens.size();
-    if (start != 0) *at++ = ',';
-    at = PutString(std::string_view(record.tokens).substr(start, end - start), at);
+  void Text(std::string_view text) {
+    Make(text.size());
+    at_ = Put(text, at_);
+  }
+  void String(std::string_view text) {
+    if (text.size() <= kStringPart) {
+      // One part, and its quotes.
+      Make(6 * text.size() + 2 * kSmallPart);
+      *at_++ = '"';
+      std::size_t next = 0;
+      at_ = PutStringPart(text, 0, text.size(), &next, at_);
+      *at_++ = '"';
+      return;
+    }
+    Make(kSmallPart);
+    *at_++ = '"';
+    for (std::size_t from = 0; from < text.size();) {
+      const std::size_t to = std::min(text.size(), from + kStringPart);
+      Make(6 * (to - from) + kSmallPart);
+      at_ = PutStringPart(text, from, to, &from, at_);
+    }
+    Make(kSmallPart);
+    *at_++ = '"';
+  }
+  void StringOrNull(const std::optional<std::string_view>& text) {
+    if (!text || text->empty()) {
+      Text("null");
+    } else {
+      String(*text);
+    }
+  }
+  void Integer(std::uint64_t value) {
+    Make(kIntegerBound);
+    at_ = PutInteger(value, at_);
+  }
+  void FixedNumber(std::string_view text) {
+    Make(kFixedNumberBound);
+    at_ = PutFixedNumber(text, at_);
+  }
+  // A number's text written as it is.
+  void Number(std::string_view text) { Text(text); }
+
+ private:
+  // Room enough for a name, a bracket or a null.
+  static constexpr std::size_t kSmallPart = 32;
+  // The bytes of a string read for one part of the line.
+  static constexpr std::size_t kStringPart = (Output::kMaxRoom - kSmallPart) / 6;
+
+  Output& out_;
+  char* at_;
+  char* end_;  // the end of the room in the output's buffer
+};
+
+void WriteTokens(std::string_view tokens, LineWriter& line) {
+  line.Text(",\"tokens\":[");
+  for (std::size_t start = 0; start < tokens.size();) {
+    std::size_t end = tokens.find(' ', start);
+    if (end == std::string_view::npos) end = tokens.size();
+    if (start != 0) line.Text(",");
+    line.String(tokens.substr(start, end - start));
     start = end + 1;
   }
-  at = Put("],\"total\":", at);
-  at = record.value ? PutInteger(record.total, at) : Put("null", at);
-  at = Put(",\"composition\":[", at);
-  for (std::size_t k = 0; k < record.composition.size(); ++k) {
-    const CompositionRow& row = record.composition[k];
-    at = Put(k == 0 ? "{\"symbol\":" : ",{\"symbol\":", at);
-    at = PutString(row.symbol, at);
-    at = Put(",\"name\":", at);
-    at = PutString(row.name, at);
-    at = Put(",\"count\":", at);
-    at = PutInteger(row.count, at);
-    at = Put(",\"grams_per_mole\":", at);
-    at = PutFixedNumber(row.grams_per_mole, at);
-    at = Put(",\"percent\":", at);
-    at = PutFixedNumber(row.percent, at);
-    *at++ = '}';
+  line.Text("]");
+}
+
+void WriteComposition(std::span<const CompositionRow> composition, LineWriter& line) {
+  line.Text(",\"composition\":[");
+  for (std::size_t k = 0; k < composition.size(); ++k) {
+    const CompositionRow& row = composition[k];
+    line.Text(k == 0 ? "{\"symbol\":" : ",{\"symbol\":");
+    line.String(row.symbol);
+    line.Text(",\"name\":");
+    line.String(row.name);
+    line.Text(",\"count\":");
+    line.Integer(row.count);
+    line.Text(",\"grams_per_mole\":");
+    line.FixedNumber(row.grams_per_mole);
+    line.Text(",\"percent\":");
+    line.FixedNumber(row.percent);
+    line.Text("}");
   }
-  *at++ = ']';
-  if (record.moles_for_grams) {
-    at = Put(",\"moles_for_grams\":", at);
-    at = PutTextOrNull(record.moles_for_grams, at);
-  }
-  if (record.grams_for_moles) {
-    at = Put(",\"grams_for_moles\":", at);
-    at = PutTextOrNull(record.grams_for_moles, at);
-  }
-  return Put("}\n", at);
+  line.Text("]");
 }
 
 }  // namespace
 
-void AppendJsonLine(const FormulaRecord& record, std::string& out) {
-  const std::size_t start = out.size();
-  out.resize(start + LineBound(record));
-  char* const end = PutRecord(record, out.data() + start);
-  out.resize(static_cast<std::size_t>(end - out.data()));
+void WriteJsonLine(const FormulaRecord& record, Output& out) {
+  LineWriter line(out);
+  line.Text("{\"formula\":");
+  line.String(record.formula);
+  line.Text(",\"shown\":");
+  line.String(record.shown);
+  // The --value text itself: a JSON number that reads back to the same
+  // digits in a reader that keeps decimals.
+  line.Text(",\"value\":");
+  line.Number(record.value ? *record.value : std::string_view("null"));
+  line.Text(",\"failed_token\":");
+  if (record.failed_token) {
+    const std::int64_t token = *record.failed_token;
+    if (token < 0) line.Text("-");
+    line.Integer(token < 0 ? 0 - static_cast<std::uint64_t>(token)
+                           : static_cast<std::uint64_t>(token));
+  } else {
+    line.Text("null");
+  }
+  line.Text(",\"reason\":");
+  if (record.reason) {
+    line.String(*record.reason);
+  } else {
+    line.Text("null");
+  }
+  WriteTokens(record.tokens, line);
+  line.Text(",\"total\":");
+  if (record.value) {
+    line.Integer(record.total);
+  } else {
+    line.Text("null");
+  }
+  WriteComposition(record.composition, line);
+  if (record.moles_for_grams) {
+    line.Text(",\"moles_for_grams\":");
+    line.StringOrNull(record.moles_for_grams);
+  }
+  if (record.grams_for_moles) {
+    line.Text(",\"grams_for_moles\":");
+    line.StringOrNull(record.grams_for_moles);
+  }
+  line.Text("}\n");
+  line.Finish();
 }
 
 std::string JsonLine(const FormulaRecord& record) {
   std::string line;
-  AppendJsonLine(record, line);
+  Output out(line);
+  WriteJsonLine(record, out);
+  out.Finish();
   return line;
 }
 

@@ -6,36 +6,41 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
-#include <vector>
+#include <string_view>
 
+#include "cli/output.h"
 #include "core/composition.h"
 #include "core/formula.h"
 
 namespace pondera {
 
-// One formula's result as pondera-calc reports it. Without a molar mass
-// there is no value, and total and composition mean nothing.
+// One formula's result as pondera-calc reports it, as views of the texts
+// where they already are. Without a molar mass there is no value, and total
+// and composition mean nothing.
 struct FormulaRecord {
-  std::string formula;
-  std::string shown;                         // what the g/mol field shows: "18.02", "ERROR!" or ""
-  std::optional<std::string> value;          // the stored molar mass, shortest ("18.01528")
+  std::string_view formula;
+  std::string_view shown;                    // what the g/mol field shows: "18.02", "ERROR!" or ""
+  std::optional<std::string_view> value;     // the stored molar mass, shortest ("18.01528")
   std::optional<std::int64_t> failed_token;  // the 1-based token where evaluation failed
   // Why the formula gave no molar mass, in words for the user; none when
   // it gave one or was empty.
-  std::optional<std::string> reason;
-  std::string tokens;   // the token list, tokens joined by one blank
-  AtomCount total = 0;  // the atoms and groups counted
-  std::vector<CompositionRow> composition;
-  std::optional<std::string> moles_for_grams;  // with --grams: the mol field's text
-  std::optional<std::string> grams_for_moles;  // with --moles: the g field's text
+  std::optional<std::string_view> reason;
+  std::string_view tokens;  // the token list, tokens joined by one blank
+  AtomCount total = 0;      // the atoms and groups counted
+  std::span<const CompositionRow> composition;
+  std::optional<std::string_view> moles_for_grams;  // with --grams: the mol field's text
+  std::optional<std::string_view> grams_for_moles;  // with --moles: the g field's text
 };
 
-// Appends the object on one line, with its line feed: value as the
-// --value text itself, a JSON number with exactly those digits; the masses
-// and the shares as JSON numbers; the quantity texts as the fields show
-// them (null when a field stays empty). No number passes through a double.
-void AppendJsonLine(const FormulaRecord& record, std::string& out);
+// Writes the object on one line, with its line feed: value as the --value
+// text itself, a JSON number with exactly those digits; the masses and the
+// shares as JSON numbers; the quantity texts as the fields show them (null
+// when a field stays empty). No number passes through a double. The line is
+// written in pieces of bounded size, so a long formula takes no room of its
+// line's size on the way.
+void WriteJsonLine(const FormulaRecord& record, Output& out);
 
 // The same line as a string of its own.
 std::string JsonLine(const FormulaRecord& record);

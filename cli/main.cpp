@@ -1,31 +1,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // pondera-calc: the molar-mass engine without windows, for many formulas at
-// once and for scripts. Each formula is evaluated as Enter in the main
-// window's formula field evaluates it, and the text printed is exactly the
-// text the g/mol field would show; the quantities are computed as Enter in
-// an empty g or mol field computes them.
+// once and for scripts. main reads the options (cli/options.h), loads the
+// table and hands each formula, from the arguments or from standard input,
+// to the calculator (cli/calculator.h); it turns every failure into its
+// message on standard error and the exit status.
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <new>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
-#include "cli/jsonrecord.h"
+#include "cli/calculator.h"
+#include "cli/linereader.h"
+#include "cli/options.h"
 #include "cli/output.h"
 #include "cli/tablepath.h"
-#include "core/commands.h"
-#include "core/composition.h"
 #include "core/elementtable.h"
+#include "core/errors.h"
 #include "core/fileerror.h"
-#include "core/formula.h"
 #include "core/numbers.h"
-#include "core/quantities.h"
 #include "core/standarddescriptors.h"
 
 #ifdef _WIN32
@@ -45,51 +40,6 @@
 namespace pondera {
 namespace {
 
-constexpr const char* kUsage =
-    "usage: pondera-calc [--table FILE] [--value] [--tokens] [--checklist] [--composition]\n"
-    "                    [--grams G] [--moles N] [--json] [FORMULA ...]\n"
-    "       pondera-calc [--table FILE] --list\n"
-    "       pondera-calc [--table FILE] --which-table\n";
-
-constexpr const char* kHelp =
-    "Prints the molar mass of each formula as the g/mol field shows it: two\n"
-    "decimals, or ERROR!, with its reason on standard error. Formulas come\n"
-    "from the arguments or, when there are none, from standard input, one per\n"
-    "line (16 MiB at most a line).\n"
-    "\n"
-    "  --table FILE   read the element table from FILE; without it periodic.txt\n"
-    "                 in the current folder, else the one in your Pondera folder\n"
-    "                 (~/.local/share/pondera), else the installed one\n"
-    "  --value        add the molar mass as stored, as the shortest decimal\n"
-    "                 that reads back to it (18.01528)\n"
-    "  --tokens       add the token list the formula was read into\n"
-    "  --checklist    print the checklist lines after each result\n"
-    "  --composition  print one line per element or group after each result:\n"
-    "                 symbol, count, its mass in g/mol and its share of the\n"
-    "                 molar mass in percent, two decimals each\n"
-    "  --grams G      add the mol for G grams of the compound (G above 0)\n"
-    "  --moles N      add the grams for N mol of the compound (N above 0)\n"
-    "  --json         print one JSON object per formula instead (JSON Lines):\n"
-    "                 formula, shown, value, failed_token, reason, tokens, total,\n"
-    "                 composition and, when asked for, moles_for_grams and\n"
-    "                 grams_for_moles; bytes that are not UTF-8 are written\n"
-    "                 as U+FFFD\n"
-    "  --list         print the element table\n"
-    "  --which-table  print the path of the table that would be read\n"
-    "  -h, --help     print this text\n"
-    "\n"
-    "Exit status: 0 when every formula gave a molar mass, 1 when any gave\n"
-    "ERROR! or a quantity too large to store, 2 when the table could not be\n"
-    "read, the arguments are wrong, reading or writing failed, or memory ran\n"
-    "out.\n";
-
-// The longest line read from standard input: far beyond any formula (the
-// window's formula field holds far less), and small enough that endless
-// input without a line feed ends with a message rather than all memory.
-constexpr std::size_t kMaxLineBytes = std::size_t{16} << 20;
-
-constexpr const char* kStandardInput = "standard input";
-
 void Report(const std::string& message) {
   std::fprintf(stderr, "pondera-calc: %s\n", message.c_str());
 }
@@ -99,215 +49,32 @@ void ReportError(const std::string& where, const PonderaError& error) {
   Report(where + ": " + WithFullStop(error.what()));
 }
 
-std::string Quoted(std::string_view text) {
-  std::string quoted(1, '"');
-  quoted.append(text).append(1, '"');
-  return quoted;
-}
-
-struct Options {
-  std::string table;
-  bool which_table = false;
-  bool value = false;
-  bool tokens = false;
-  bool checklist = false;
-  bool composition = false;
-  bool json = false;
-  bool list = false;
-  std::optional<std::string> grams;
-  std::optional<std::string> moles;
-  std::vector<std::string> formulas;
-};
-
-class Calculator {
- public:
-  Calculator(const Options& options, const ElementTable& table, Output& out)
-      : options_(options), table_(table), out_(out) {}
-  bool AnyError() const { return any_error_; }
-
-  void Run(const std::string& formula) {
-    // An empty formula gives an empty result, as Enter in an empty formula
-    // field leaves the g/mol field empty.
-    FormulaResult evaluation;
-    bool overflow = false;
-    try {
-      evaluation = Evaluate(formula, table_);
-    } catch (const FloatOverflowError& error) {
-      out_.Flush();
-      ReportError("formula " + Quoted(formula), error);
-      overflow = true;
-      evaluation = FormulaResult{};
-      evaluation.tokens = ReadFormula(formula).tokens;
-      evaluation.reason = error.what();
-    }
-    const bool has_mass = evaluation.HasMolarMass();
-    const std::string result = overflow ? std::string(kErrorText) : MolarMassText(evaluation);
-    const bool failed = !has_mass && !formula.empty();
-    any_error_ = any_error_ || failed;
-    if (failed && !overflow) {
-      out_.Flush();
-      Report("formula " + Quoted(formula) + ": " + evaluation.reason);
-    }
-
-    std::vector<CompositionRow> composition;
-    if (has_mass && (options_.composition || options_.json)) {
-      try {
-        composition = Composition(evaluation, table_);
-      } catch (const FloatOverflowError& error) {
-        out_.Flush();
-        ReportError("formula " + Quoted(formula) + ", composition", error);
-        any_error_ = true;
-        composition.clear();
-      }
-    }
-    FormulaRecord record;
-    if (options_.grams)
-      record.moles_for_grams =
-          QuantityFor(formula, result, "--grams", *options_.grams, Field::kGrams, Field::kMoles);
-    if (options_.moles)
-      record.grams_for_moles =
-          QuantityFor(formula, result, "--moles", *options_.moles, Field::kMoles, Field::kGrams);
-    record.formula = formula;
-    record.shown = result;
-    if (options_.tokens || options_.json) record.tokens = TokenList(formula, evaluation.tokens);
-    if (has_mass) {
-      if (options_.value || options_.json) record.value = FormatShortest(evaluation.molar_mass);
-      record.total = evaluation.counts[0];
-      record.composition = std::move(composition);
-    } else {
-      if (evaluation.bad_token != 0) record.failed_token = evaluation.bad_token;
-      if (failed) record.reason = evaluation.reason;
-    }
-    if (options_.json) {
-      AppendJsonLine(record, out_.Buffer());
-      out_.Added();
-    } else {
-      WriteText(record, has_mass ? &evaluation.checklist : nullptr);
-    }
-  }
-
- private:
-  // The result line, tab-separated, then the checklist and composition
-  // lines asked for, each behind a tab.
-  void WriteText(const FormulaRecord& record, const std::vector<std::string>* checklist) {
-    line_ = record.formula;
-    line_ += '\t';
-    line_ += record.shown;
-    if (options_.value) {
-      line_ += '\t';
-      if (record.value) line_ += *record.value;
-    }
-    if (options_.tokens) {
-      line_ += '\t';
-      line_ += record.tokens;
-    }
-    if (record.moles_for_grams) {
-      line_ += '\t';
-      line_ += *record.moles_for_grams;
-    }
-    if (record.grams_for_moles) {
-      line_ += '\t';
-      line_ += *record.grams_for_moles;
-    }
-    line_ += '\n';
-    out_.Add(line_);
-    if (options_.checklist && checklist != nullptr) {
-      for (const std::string& item : *checklist) {
-        out_.Add('\t');
-        out_.Add(item);
-        out_.Add('\n');
-      }
-    }
-    if (options_.composition) {
-      for (const CompositionRow& row : record.composition) {
-        line_ = '\t';
-        line_ += row.symbol;
-        line_ += '\t';
-        line_ += std::to_string(row.count);
-        line_ += '\t';
-        line_ += row.grams_per_mole;
-        line_ += '\t';
-        line_ += row.percent;
-        line_ += '\n';
-        out_.Add(line_);
-      }
-    }
-  }
-
-  // The text the `target` field shows after Enter in it, when the g/mol
-  // field holds the result, `given` holds `value` and `target` is empty.
-  std::string QuantityFor(const std::string& formula, const std::string& result, const char* option,
-                          const std::string& value, Field given, Field target) {
-    const std::string_view grams = given == Field::kGrams ? value : std::string_view();
-    const std::string_view moles = given == Field::kMoles ? value : std::string_view();
-    try {
-      QuantityCalculator calculator;
-      calculator.Read(result, grams, moles);
-      const std::optional<QuantityText> computed = calculator.Enter(target, true);
-      return computed ? computed->text : std::string();
-    } catch (const FloatOverflowError& error) {
-      out_.Flush();
-      ReportError("formula " + Quoted(formula) + ", " + option + " " + value, error);
-      any_error_ = true;
-      return {};
-    }
-  }
-
-  const Options& options_;
-  const ElementTable& table_;
-  Output& out_;
-  std::string line_;
-  bool any_error_ = false;
-};
-
 // Returns false, having said why, when standard input could not be read or
-// a line is longer than kMaxLineBytes. `line_number` follows the line being
-// read and evaluated.
+// a line is longer than the longest taken. `line_number` follows the line
+// being read and evaluated.
 bool RunStandardInput(Calculator& calculator, Output& out, std::size_t& line_number) {
-  // Lines end at a line feed, with a carriage return before it dropped.
-  constexpr std::size_t kChunkSize = 1 << 16;
-  std::string pending;
-  std::vector<char> chunk(kChunkSize);
-  line_number = 1;
-  auto too_long = [&] {
-    out.Flush();
-    Report(std::string(kStandardInput) + ": line " + std::to_string(line_number) +
-           " is longer than 16 MiB");
-    return false;
-  };
-  for (;;) {
-    const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), stdin);
-    if (got == 0) {
-      if (!std::ferror(stdin)) break;
-      const int error = errno;
-      out.Flush();
-      Report(std::string(kStandardInput) + ": " + std::strerror(error));
-      return false;
+  constexpr const char* kStandardInput = "standard input";
+  LineReader reader(stdin);
+  std::string_view line;
+  for (line_number = 1;; ++line_number) {
+    switch (reader.Next(line)) {
+      case LineReader::Status::kLine:
+        calculator.Run(line);
+        out.MarkComplete();
+        break;
+      case LineReader::Status::kEnd:
+        return true;
+      case LineReader::Status::kTooLong:
+        out.Flush();
+        Report(std::string(kStandardInput) + ": line " + std::to_string(line_number) +
+               " is longer than 16 MiB");
+        return false;
+      case LineReader::Status::kReadError:
+        out.Flush();
+        Report(std::string(kStandardInput) + ": " + std::strerror(reader.Error()));
+        return false;
     }
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < got; ++i) {
-      if (chunk[i] != '\n') continue;
-      if (pending.size() + (i - start) > kMaxLineBytes + 1) return too_long();
-      pending.append(chunk.data() + start, i - start);
-      if (!pending.empty() && pending.back() == '\r') pending.pop_back();
-      if (pending.size() > kMaxLineBytes) return too_long();
-      calculator.Run(pending);
-      out.MarkComplete();
-      pending.clear();
-      start = i + 1;
-      ++line_number;
-    }
-    // One byte more may be the carriage return before the line feed.
-    if (pending.size() + (got - start) > kMaxLineBytes + 1) return too_long();
-    pending.append(chunk.data() + start, got - start);
   }
-  if (!pending.empty()) {
-    if (pending.back() == '\r') pending.pop_back();
-    if (pending.size() > kMaxLineBytes) return too_long();
-    calculator.Run(pending);
-    out.MarkComplete();
-  }
-  return true;
 }
 
 void ListTable(const ElementTable& table, Output& out) {
@@ -334,83 +101,20 @@ bool LoadTable(const std::string& path, ElementTable& table) {
   return true;
 }
 
-int UsageError(const std::string& message) {
-  std::fprintf(stderr, "pondera-calc: %s\n%s", message.c_str(), kUsage);
-  return 2;
-}
-
-// A --grams or --moles value must be a number the g or mol field accepts
-// and can store: decimal, above 0 once stored, and not too large to store.
-// A value that cannot be stored could never give a result, so it is refused
-// here even when no formula follows.
-bool IsAmount(const std::string& text) {
-  const ParsedNumber number = ParseNumber(text);
-  if (!number.accepted) return false;
-  try {
-    return Extended(StoredReal(number.value)) > Extended(0);
-  } catch (const FloatOverflowError&) {
-    return false;
-  }
-}
-
 // `line` is the number of the formula being worked on: its line on standard
 // input, or its place among the formula arguments; 0 before the first.
 int Run(int argc, char** argv, Output& out, std::size_t& line) {
-  Options options;
-  bool options_ended = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    // Every argument that starts with "-" but "-" alone is an option, so
-    // that a mistyped one is never taken for a formula; after "--" every
-    // argument is a formula.
-    if (options_ended || arg.size() < 2 || arg[0] != '-') {
-      options.formulas.push_back(arg);
-      continue;
-    }
-    auto value = [&](std::string& into) {
-      if (i + 1 >= argc) return false;
-      into = argv[++i];
-      return true;
-    };
-    if (arg == "--") {
-      options_ended = true;
-    } else if (arg == "--help" || arg == "-h") {
-      out.Add(std::string(kUsage) + "\n" + kHelp);
-      return 0;
-    } else if (arg == "--table") {
-      // An empty name would quietly mean the default table.
-      if (!value(options.table) || options.table.empty())
-        return UsageError("--table needs a file name");
-    } else if (arg == "--value") {
-      options.value = true;
-    } else if (arg == "--tokens") {
-      options.tokens = true;
-    } else if (arg == "--checklist") {
-      options.checklist = true;
-    } else if (arg == "--composition") {
-      options.composition = true;
-    } else if (arg == "--json") {
-      options.json = true;
-    } else if (arg == "--list") {
-      options.list = true;
-    } else if (arg == "--which-table") {
-      options.which_table = true;
-    } else if (arg == "--grams" || arg == "--moles") {
-      std::optional<std::string>& amount = arg == "--grams" ? options.grams : options.moles;
-      if (!value(amount.emplace())) return UsageError(arg + " needs a number");
-      if (!IsAmount(*amount))
-        return UsageError(arg + " needs a number above 0, not " + Quoted(*amount));
-    } else {
-      return UsageError("unknown option " + arg);
-    }
+  const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  ParsedArguments parsed = ParseArguments(arguments);
+  if (!parsed.usage_error.empty()) {
+    std::fprintf(stderr, "pondera-calc: %s\n%s", parsed.usage_error.c_str(), kUsage);
+    return 2;
   }
-  const bool evaluating = !options.formulas.empty() || options.value || options.tokens ||
-                          options.checklist || options.composition || options.json ||
-                          options.grams || options.moles;
-  if (options.list && evaluating)
-    return UsageError("--list takes no formulas and no other options but --table");
-  if (options.which_table && (options.list || evaluating))
-    return UsageError("--which-table takes no formulas and no other options but --table");
+  if (parsed.help) {
+    out.Add(std::string(kUsage) + "\n" + kHelp);
+    return 0;
+  }
+  Options& options = parsed.options;
   if (options.table.empty()) options.table = DefaultTable(argv[0]);
   if (options.which_table) {
     out.Add(options.table + '\n');

@@ -2,10 +2,16 @@
 // Standard output for pondera-calc, in large writes: the batch runs print
 // millions of lines. A write that fails raises OutputFailure with the
 // system's reason, so that a full disk or a closed output is never silent.
+//
+// The buffer is allocated once and never grows: a writer asks for room for
+// a small part at a time and writes it in place, and a long text goes out
+// in pieces, so that a 16 MiB line costs no second 16 MiB here.
 #pragma once
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -19,54 +25,85 @@ class Output {
  public:
   // A megabyte is written at once.
   static constexpr std::size_t kFlushSize = 1 << 20;
+  // The most room one call of Room may ask for.
+  static constexpr std::size_t kMaxRoom = 1 << 16;
+
+  // Writes to standard output.
+  Output() = default;
+  // Collects what would be written in `into` instead, for the tests.
+  explicit Output(std::string& into) : collected_(&into) {}
+
+  // Where `size` bytes (at most kMaxRoom) may be written in place; written
+  // out once Added has been told where they end.
+  char* Room(std::size_t size) {
+    if (kCapacity - size_ < size) Flush();
+    return buffer_.get() + size_;
+  }
+  // The end of the room in the buffer after Room: a writer may go on writing
+  // in place up to it, as long as it tells Added where it stopped.
+  char* RoomEnd() { return buffer_.get() + kCapacity; }
+  void Added(char* end) {
+    size_ = static_cast<std::size_t>(end - buffer_.get());
+    if (size_ >= kFlushSize) Flush();
+  }
 
   void Add(std::string_view text) {
-    buffer_ += text;
-    if (buffer_.size() >= kFlushSize) Flush();
+    while (text.size() > kMaxRoom) {
+      Add(text.substr(0, kMaxRoom));
+      text.remove_prefix(kMaxRoom);
+    }
+    char* at = Room(text.size());
+    std::memcpy(at, text.data(), text.size());
+    Added(at + text.size());
   }
-  void Add(char c) { buffer_ += c; }
+  void Add(char c) {
+    char* at = Room(1);
+    *at = c;
+    Added(at + 1);
+  }
 
   // Marks the output so far as complete: one formula's lines are, once it
   // has given them all. DropIncomplete takes back what was added after the
   // mark and is not written yet, so that a formula that could not be
-  // finished (memory ran out) leaves no part of its result behind.
-  void MarkComplete() { complete_ = buffer_.size(); }
-  void DropIncomplete() { buffer_.resize(complete_); }
-
-  // The buffer itself, for a writer that appends to it in place; Added()
-  // afterwards writes it out once it is full.
-  std::string& Buffer() { return buffer_; }
-  void Added() {
-    if (buffer_.size() >= kFlushSize) Flush();
-  }
+  // finished (memory ran out) leaves no part of its result behind. A
+  // formula's result is only written once everything in it is computed.
+  void MarkComplete() { complete_ = size_; }
+  void DropIncomplete() { size_ = complete_; }
 
   // Writes what is buffered; done before anything goes to standard error,
   // so that the two keep their order on a terminal.
   void Flush() {
-    if (buffer_.empty()) return;
-    errno = 0;
-    const std::size_t written = std::fwrite(buffer_.data(), 1, buffer_.size(), stdout);
-    if (written != buffer_.size()) Fail();
-    buffer_.clear();
+    if (size_ == 0) return;
+    const std::size_t size = size_;
+    size_ = 0;
     complete_ = 0;
+    if (collected_ != nullptr) {
+      collected_->append(buffer_.get(), size);
+      return;
+    }
+    errno = 0;
+    if (std::fwrite(buffer_.get(), 1, size, stdout) != size) Fail();
     if (std::fflush(stdout) != 0) Fail();
   }
   // Writes the rest and makes sure it reached the system.
   void Finish() {
     Flush();
+    if (collected_ != nullptr) return;
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) Fail();
   }
 
  private:
-  [[noreturn]] void Fail() {
-    buffer_.clear();
-    complete_ = 0;
+  static constexpr std::size_t kCapacity = kFlushSize + kMaxRoom;
+
+  [[noreturn]] static void Fail() {
     // stdio may leave errno unset for an error it met earlier.
     throw OutputFailure{errno != 0 ? errno : EIO};
   }
 
-  std::string buffer_;
+  std::unique_ptr<char[]> buffer_{new char[kCapacity]};
+  std::size_t size_ = 0;
   std::size_t complete_ = 0;
+  std::string* collected_ = nullptr;
 };
 
 }  // namespace pondera

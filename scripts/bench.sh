@@ -5,15 +5,19 @@
 #   - the Google Benchmark suites: the engine and the molar-mass command on
 #     typical and extreme formulas, the number helpers, the table reader,
 #     and one redraw of the formula strip (Qt's offscreen platform);
-#   - pondera-calc as a whole process, start-up and I/O included, on 100,000
-#     formulas from standard input, without options, with --value and with
-#     --json;
+#   - pondera-calc as a whole process, start-up and I/O included, on
+#     1,000,000 formulas from standard input, without options, with --value,
+#     --composition and --json, beside the same process's I/O alone (and
+#     beside another build, for a before-and-after table);
 #   - pondera-calc's peak memory on one line of 16 MiB, the longest it takes
 #     (bench/calc_memory.sh);
 #   - pondera from process start until its main window is mapped on a
 #     virtual display (Xvfb, no window manager), with its peak memory then.
 #
-#   PONDERA_BENCH_RUNS  runs of the two processes; the best counts (default 10)
+#   PONDERA_BENCH_RUNS       runs of the start-up; the best counts (default 10)
+#   PONDERA_BENCH_CALC_RUNS  runs of each pondera-calc figure (default 5)
+#   PONDERA_BENCH_BASELINE   another build of pondera-calc to measure beside
+#                            this one, in the same run
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib.sh
@@ -41,34 +45,80 @@ build/release/bench/numbers_bench --benchmark_min_time=0.5
 echo "== formula strip (target: under 0.1 ms per redraw)"
 QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$work/runtime build/release/bench/ui_bench --benchmark_min_time=0.5
 
-formulas=100000
+formulas=1000000
 # Ten formulas a user types, from water to a hydrated salt, in turn.
 awk -v n=$formulas 'BEGIN {
   split("H2O NaCl CuSO4.5H2O C6H12O6 Ca(OH)2 K4[Fe(CN)6] CH3COOH Mg(NO3)2.6H2O C2H5OH Fe2(SO4)3", f, " ")
   for (i = 0; i < n; i++) print f[i % 10 + 1]
 }' >"$work/formulas"
 
-# pondera-calc on the formulas, with the options given, best of $runs runs.
-calc_bench() {
-  local what=$1 target=$2 best= took start
-  shift 2
-  calc() { build/release/cli/pondera-calc --table data/periodic.txt "$@" <"$work/formulas" >"$work/out"; }
-  calc "$@"
-  [ "$(wc -l <"$work/out")" -eq $formulas ] || { echo "pondera-calc printed the wrong number of lines" >&2; exit 1; }
-  for _ in $(seq "$runs"); do
-    start=$(date +%s%N)
-    calc "$@"
-    took=$(($(date +%s%N) - start))
-    if [ -z "$best" ] || [ "$took" -lt "$best" ]; then best=$took; fi
-  done
-  echo "== pondera-calc$what, $formulas formulas from standard input, best of $runs runs"
-  awk -v ns="$best" -v n=$formulas -v target="$target" 'BEGIN {
-    printf "%.1f ms, %.0f formulas per second%s\n", ns / 1e6, n / (ns / 1e9), target
-  }'
+# The time in ns of one run of a command, its output in $work/out.
+time_of() {
+  local start
+  start=$(date +%s%N)
+  "$@" <"$work/formulas" >"$work/out"
+  echo $(($(date +%s%N) - start))
 }
-calc_bench "" " (target: 1000000 or more)"
-calc_bench " --value" "" --value
-calc_bench " --json" "" --json
+calc_runs=${PONDERA_BENCH_CALC_RUNS:-5}
+# The build of pondera-calc given first, with the options after it.
+calc() {
+  local binary=$1
+  shift
+  "$binary" --table data/periodic.txt "$@"
+}
+# What the process does beside the work: reading the input and writing as
+# many bytes as the plain run writes.
+io_only() {
+  cat >/dev/null
+  head -c "$plain_bytes" /dev/zero
+}
+calc build/release/cli/pondera-calc <"$work/formulas" >"$work/out"
+[ "$(wc -l <"$work/out")" -eq $formulas ] || { echo "pondera-calc printed the wrong number of lines" >&2; exit 1; }
+plain_bytes=$(wc -c <"$work/out")
+
+# PONDERA_BENCH_BASELINE: another build of pondera-calc, measured in the same
+# run for a before-and-after table.
+baseline=${PONDERA_BENCH_BASELINE:-}
+echo "== pondera-calc, $formulas formulas from standard input, whole process, best of $calc_runs runs"
+echo "   (targets: 10 M formulas/s plain, --value at least half of that, --json at least a third)"
+printf '%-16s %14s %10s' "run" "formulas/s" "cost"
+[ -z "$baseline" ] || printf ' %14s %10s %9s' "baseline" "cost" "speed-up"
+echo
+plain_ns=
+base_plain_ns=
+for options in "" --value --composition --json io; do
+  # The two builds take turns, so that other work on the machine slows both
+  # alike; the best run of each counts.
+  ns=
+  base_ns=
+  for _ in $(seq "$calc_runs"); do
+    if [ "$options" = io ]; then
+      took=$(time_of io_only)
+    else
+      # shellcheck disable=SC2086  # the options are words
+      took=$(time_of calc build/release/cli/pondera-calc $options)
+    fi
+    if [ -z "$ns" ] || [ "$took" -lt "$ns" ]; then ns=$took; fi
+    if [ -n "$baseline" ] && [ "$options" != io ]; then
+      # shellcheck disable=SC2086
+      took=$(time_of calc "$baseline" $options)
+      if [ -z "$base_ns" ] || [ "$took" -lt "$base_ns" ]; then base_ns=$took; fi
+    fi
+  done
+  what=${options:-no options}
+  [ "$options" != io ] || what="I/O only"
+  [ -n "$plain_ns" ] || plain_ns=$ns
+  awk -v ns="$ns" -v n=$formulas -v plain="$plain_ns" -v what="$what" -v io="$options" 'BEGIN {
+    printf "%-16s %12.2f M %10s", what, n / (ns / 1e9) / 1e6, io == "io" ? "-" : sprintf("%.1fx", ns / plain)
+  }'
+  if [ -n "$base_ns" ]; then
+    [ -n "$base_plain_ns" ] || base_plain_ns=$base_ns
+    awk -v ns="$base_ns" -v n=$formulas -v plain="$base_plain_ns" -v new="$ns" 'BEGIN {
+      printf " %12.2f M %9.1fx %8.1fx", n / (ns / 1e9) / 1e6, ns / plain, ns / new
+    }'
+  fi
+  echo
+done
 echo "== pondera-calc's peak memory on one 16 MiB line (target: 16 bytes or less per input byte)"
 bash bench/calc_memory.sh build/release/cli/pondera-calc data/periodic.txt
 

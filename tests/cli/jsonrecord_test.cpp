@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -66,7 +67,8 @@ TEST(JsonRecordTest, FixedNumbersInTheirDoubleForm) {
   for (const std::string& text : texts) {
     FormulaRecord record;
     record.value = "1";
-    record.composition.push_back({"H", "Hydrogen", 1, text, text});
+    const std::vector<CompositionRow> rows = {{"H", "Hydrogen", 1, text, text}};
+    record.composition = rows;
     const std::string line = JsonLine(record);
     const std::string expected = nlohmann::json(std::strtod(text.c_str(), nullptr)).dump();
     const std::string member = "\"grams_per_mole\":" + expected + ",\"percent\":" + expected + "}";

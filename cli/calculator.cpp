@@ -1,0 +1,203 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/calculator.h"
+
+#include <cstdio>
+#include <cstring>
+#include <optional>
+
+#include "cli/jsonrecord.h"
+#include "core/numbers.h"
+
+namespace pondera {
+
+namespace {
+
+// The room for the short parts of a result line: the g/mol text and the
+// --value text of a stored value take 45 bytes at most.
+constexpr std::size_t kShortParts = 128;
+
+char* Put(std::string_view text, char* at) {
+  std::memcpy(at, text.data(), text.size());
+  return at + text.size();
+}
+
+// The decimal digits of `n`, written at `at`.
+char* PutDecimal(AtomCount n, char* at) {
+  char digits[20];
+  char* start = digits + sizeof digits;
+  do {
+    *--start = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n != 0);
+  return Put(std::string_view(start, static_cast<std::size_t>(digits + sizeof digits - start)), at);
+}
+
+}  // namespace
+
+Calculator::Calculator(const Options& options, const ElementTable& table, Output& out)
+    : options_(options), table_(table), out_(out), parts_{.checklist = options.checklist} {}
+
+// The message is built in a string kept from formula to formula. It is
+// written as a C string: a formula with a zero byte in it ends its message
+// there, as it has for the scripts that read these lines.
+void Calculator::ReportFormula(std::string_view formula, std::string_view after,
+                               std::string_view more) {
+  out_.Flush();
+  message_.assign("formula \"").append(formula).append("\"").append(after).append(more);
+  std::fprintf(stderr, "pondera-calc: %s\n", message_.c_str());
+}
+
+// The window's text for the error, after where it happened.
+void Calculator::ReportOverflow(std::string_view formula, std::string_view after,
+                                const FloatOverflowError& error) {
+  ReportFormula(formula, after, ": " + WithFullStop(error.what()));
+}
+
+void Calculator::Evaluate(std::string_view formula) {
+  // An empty formula gives an empty result, as Enter in an empty formula
+  // field leaves the g/mol field empty.
+  bool overflow = false;
+  try {
+    EvaluateInto(formula, table_, parts_, result_);
+  } catch (const FloatOverflowError& error) {
+    ReportOverflow(formula, "", error);
+    overflow = true;
+    result_.status = FormulaStatus::kEmpty;
+    result_.bad_token = 0;
+    result_.reason = error.what();
+    result_.checklist.clear();
+    result_.tokens.clear();
+    if (options_.tokens || options_.json) result_.tokens = ReadFormula(formula).tokens;
+  }
+  has_mass_ = result_.HasMolarMass();
+  failed_ = !has_mass_ && !formula.empty();
+  any_error_ = any_error_ || failed_;
+  if (overflow) {
+    shown_ = kErrorText;
+  } else if (has_mass_) {
+    shown_ = FormatFixed(Extended(result_.molar_mass), 2);
+  } else {
+    shown_ = formula.empty() ? "" : kErrorText;
+  }
+  if (failed_ && !overflow) {
+    ReportFormula(formula, ": ", result_.reason);
+  }
+}
+
+void Calculator::Quantities(std::string_view formula) {
+  if (options_.grams)
+    moles_for_grams_ =
+        QuantityFor(formula, "--grams", *options_.grams, Field::kGrams, Field::kMoles);
+  if (options_.moles)
+    grams_for_moles_ =
+        QuantityFor(formula, "--moles", *options_.moles, Field::kMoles, Field::kGrams);
+}
+
+// The text the `target` field shows after Enter in it, when the g/mol
+// field holds the result, `given` holds `value` and `target` is empty.
+std::string Calculator::QuantityFor(std::string_view formula, const char* option,
+                                    const std::string& value, Field given, Field target) {
+  const std::string_view grams = given == Field::kGrams ? value : std::string_view();
+  const std::string_view moles = given == Field::kMoles ? value : std::string_view();
+  try {
+    QuantityCalculator calculator;
+    calculator.Read(shown_, grams, moles);
+    const std::optional<QuantityText> computed = calculator.Enter(target, true);
+    return computed ? computed->text : std::string();
+  } catch (const FloatOverflowError& error) {
+    ReportOverflow(formula, std::string(", ") + option + " " + value, error);
+    any_error_ = true;
+    return {};
+  }
+}
+
+void Calculator::Run(std::string_view formula) {
+  Evaluate(formula);
+  composition_.clear();
+  if (has_mass_ && (options_.composition || options_.json)) {
+    try {
+      composition_ = Composition(result_, table_);
+    } catch (const FloatOverflowError& error) {
+      ReportOverflow(formula, ", composition", error);
+      any_error_ = true;
+      composition_.clear();
+    }
+  }
+  Quantities(formula);
+  if (options_.tokens || options_.json) tokens_ = TokenList(formula, result_.tokens);
+  if (has_mass_ && (options_.value || options_.json)) value_ = FormatShortest(result_.molar_mass);
+  if (options_.json) {
+    WriteJson(formula);
+  } else {
+    WriteText(formula);
+  }
+}
+
+// The result line, tab-separated, then the checklist and composition lines
+// asked for, each behind a tab.
+void Calculator::WriteText(std::string_view formula) {
+  out_.Add(formula);
+  char* at = out_.Room(kShortParts);
+  *at++ = '\t';
+  at = Put(shown_, at);
+  if (options_.value) {
+    *at++ = '\t';
+    if (has_mass_) at = Put(value_, at);
+  }
+  out_.Added(at);
+  if (options_.tokens) {
+    out_.Add('\t');
+    out_.Add(tokens_);
+  }
+  if (options_.grams) {
+    out_.Add('\t');
+    out_.Add(moles_for_grams_);
+  }
+  if (options_.moles) {
+    out_.Add('\t');
+    out_.Add(grams_for_moles_);
+  }
+  out_.Add('\n');
+  if (options_.checklist && has_mass_) {
+    for (const std::string& item : result_.checklist) {
+      out_.Add('\t');
+      out_.Add(item);
+      out_.Add('\n');
+    }
+  }
+  if (options_.composition) {
+    for (const CompositionRow& row : composition_) {
+      out_.Add('\t');
+      out_.Add(row.symbol);
+      at = out_.Room(kShortParts);
+      *at++ = '\t';
+      at = PutDecimal(row.count, at);
+      *at++ = '\t';
+      out_.Added(at);
+      out_.Add(row.grams_per_mole);
+      out_.Add('\t');
+      out_.Add(row.percent);
+      out_.Add('\n');
+    }
+  }
+}
+
+void Calculator::WriteJson(std::string_view formula) {
+  FormulaRecord record;
+  record.formula = formula;
+  record.shown = shown_;
+  if (has_mass_) {
+    record.value = value_;
+    record.total = result_.counts[0];
+    record.composition = composition_;
+  } else {
+    if (result_.bad_token != 0) record.failed_token = result_.bad_token;
+    if (failed_) record.reason = result_.reason;
+  }
+  record.tokens = tokens_;
+  if (options_.grams) record.moles_for_grams = moles_for_grams_;
+  if (options_.moles) record.grams_for_moles = grams_for_moles_;
+  WriteJsonLine(record, out_);
+}
+
+}  // namespace pondera

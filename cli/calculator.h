@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// pondera-calc's work on one formula: evaluated as Enter in the main
+// window's formula field evaluates it, the result printed exactly as the
+// g/mol field would show it, the quantities computed as Enter in an empty g
+// or mol field computes them. Only what the options print is worked out,
+// and the lines are written in place into the output; one result is reused
+// from formula to formula, so that a run of ordinary formulas allocates
+// nothing once it has started.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/options.h"
+#include "cli/output.h"
+#include "core/composition.h"
+#include "core/elementtable.h"
+#include "core/errors.h"
+#include "core/formula.h"
+#include "core/quantities.h"
+
+namespace pondera {
+
+class Calculator {
+ public:
+  Calculator(const Options& options, const ElementTable& table, Output& out);
+
+  // Evaluates `formula` and writes its lines. What goes to standard error
+  // (why a formula gave no molar mass) goes before them.
+  void Run(std::string_view formula);
+  // Whether any formula gave ERROR! or a quantity too large to store.
+  bool AnyError() const { return any_error_; }
+
+ private:
+  void Evaluate(std::string_view formula);
+  void Quantities(std::string_view formula);
+  void WriteText(std::string_view formula);
+  void WriteJson(std::string_view formula);
+  std::string QuantityFor(std::string_view formula, const char* option, const std::string& value,
+                          Field given, Field target);
+  void ReportFormula(std::string_view formula, std::string_view after, std::string_view more = {});
+  void ReportOverflow(std::string_view formula, std::string_view after,
+                      const FloatOverflowError& error);
+
+  const Options& options_;
+  const ElementTable& table_;
+  Output& out_;
+  const EvaluationParts parts_;
+  // The parts of the formula last run, reused.
+  FormulaResult result_;
+  bool has_mass_ = false;
+  bool failed_ = false;
+  std::string shown_;
+  std::string value_;
+  std::string tokens_;
+  std::vector<CompositionRow> composition_;
+  std::string moles_for_grams_;
+  std::string grams_for_moles_;
+  std::string message_;
+  bool any_error_ = false;
+};
+
+}  // namespace pondera
