@@ -11,6 +11,8 @@
 // read.
 #pragma once
 
+#include "ui/floodfill.h"
+
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
@@ -35,11 +37,6 @@ constexpr QRgb kWhite = 0xffffffff;
 constexpr QRgb kBlack = 0xff000000;
 // The column of the character at fault: white on it reads at 6.5 to 1.
 constexpr QRgb kFaultRed = 0xffc00000;
-
-// Fills with `fill`, from `start`, every pixel connected to it (sideways or
-// up and down) that is not of the colour `border`; pixels of that colour stop
-// the fill.
-void FillToBorder(QImage& bitmap, QPoint start, QRgb border, QRgb fill);
 
 // The strip's picture at one device pixel ratio: a bitmap of the strip's
 // size in device pixels, the characters drawn at that resolution by the
