@@ -16,11 +16,6 @@ namespace {
 // --value text of a stored value take 45 bytes at most.
 constexpr std::size_t kShortParts = 128;
 
-char* Put(std::string_view text, char* at) {
-  std::memcpy(at, text.data(), text.size());
-  return at + text.size();
-}
-
 // The decimal digits of `n`, written at `at`.
 char* PutDecimal(AtomCount n, char* at) {
   char digits[20];
@@ -29,7 +24,8 @@ char* PutDecimal(AtomCount n, char* at) {
     *--start = static_cast<char>('0' + n % 10);
     n /= 10;
   } while (n != 0);
-  return Put(std::string_view(start, static_cast<std::size_t>(digits + sizeof digits - start)), at);
+  return PutText(std::string_view(start, static_cast<std::size_t>(digits + sizeof digits - start)),
+                 at);
 }
 
 }  // namespace
@@ -139,10 +135,10 @@ void Calculator::WriteText(std::string_view formula) {
   out_.Add(formula);
   char* at = out_.Room(kShortParts);
   *at++ = '\t';
-  at = Put(shown_, at);
+  at = PutText(shown_, at);
   if (options_.value) {
     *at++ = '\t';
-    if (has_mass_) at = Put(value_, at);
+    if (has_mass_) at = PutText(value_, at);
   }
   out_.Added(at);
   if (options_.tokens) {

@@ -66,11 +66,6 @@ constexpr std::array<char, 128> kEscapes = [] {
 // The writers below write at `at` and return the end; the room for each
 // part is asked for from the bound of what it can take.
 
-char* Put(std::string_view text, char* at) {
-  std::memcpy(at, text.data(), text.size());
-  return at + text.size();
-}
-
 // The bytes of text from `from` up to `to` or a little past it, as the inside
 // of a JSON string; `*next` is where the next part starts. Each byte that
 // does not belong to well-formed UTF-8 (a stray continuation byte, a lead
@@ -90,12 +85,12 @@ char* PutStringPart(std::string_view text, std::size_t from, std::size_t to, std
         ++i;
         continue;
       }
-      at = Put(text.substr(plain, i - plain), at);
+      at = PutText(text.substr(plain, i - plain), at);
       *at++ = '\\';
       *at++ = escape;
       if (escape == 'u') {
         constexpr std::string_view kHex = "0123456789abcdef";
-        at = Put("00", at);
+        at = PutText("00", at);
         *at++ = kHex[c >> 4];
         *at++ = kHex[c & 15];
       }
@@ -108,12 +103,12 @@ char* PutStringPart(std::string_view text, std::size_t from, std::size_t to, std
       i += length;
       continue;
     }
-    at = Put(text.substr(plain, i - plain), at);
-    at = Put(kReplacement, at);
+    at = PutText(text.substr(plain, i - plain), at);
+    at = PutText(kReplacement, at);
     plain = i += bad_at;
   }
   *next = i;
-  return Put(text.substr(plain, i - plain), at);
+  return PutText(text.substr(plain, i - plain), at);
 }
 
 constexpr std::size_t kIntegerBound = 21;  // "-" and 20 digits
@@ -125,7 +120,8 @@ char* PutInteger(std::uint64_t value, char* at) {
     *--start = static_cast<char>('0' + value % 10);
     value /= 10;
   } while (value != 0);
-  return Put(std::string_view(start, static_cast<std::size_t>(digits + sizeof digits - start)), at);
+  return PutText(std::string_view(start, static_cast<std::size_t>(digits + sizeof digits - start)),
+                 at);
 }
 
 // A FormatFixed text ("-12.50", "0.00") written as JSON numbers have always
@@ -161,11 +157,11 @@ int SignificantDigits(std::string_view text, char* digits, int& point_at) {
 char* PutDigitsAsDouble(const char* digits, int count, int point_at, char* at) {
   constexpr int kLargestPlain = 15;
   constexpr int kSmallestPlain = -4;
-  if (count == 0) return Put("0.0", at);
+  if (count == 0) return PutText("0.0", at);
   if (count <= point_at && point_at <= kLargestPlain) {
     at = std::copy_n(digits, count, at);
     at = std::fill_n(at, point_at - count, '0');
-    return Put(".0", at);
+    return PutText(".0", at);
   }
   if (0 < point_at && point_at <= kLargestPlain) {
     at = std::copy_n(digits, point_at, at);
@@ -173,7 +169,7 @@ char* PutDigitsAsDouble(const char* digits, int count, int point_at, char* at) {
     return std::copy_n(digits + point_at, count - point_at, at);
   }
   if (kSmallestPlain < point_at && point_at <= 0) {
-    at = Put("0.", at);
+    at = PutText("0.", at);
     at = std::fill_n(at, -point_at, '0');
     return std::copy_n(digits, count, at);
   }
@@ -198,7 +194,7 @@ char* PutFixedNumber(std::string_view text, char* at) {
   const std::size_t sign = !text.empty() && text[0] == '-' ? 1 : 0;
   if (size >= sign + 4 && size - sign <= kLargestPlainText && text[size - 3] == '.') {
     // "12.3" from "12.30", "100.0" from "100.00"
-    return Put(text.substr(0, text[size - 1] == '0' ? size - 1 : size), at);
+    return PutText(text.substr(0, text[size - 1] == '0' ? size - 1 : size), at);
   }
   // The significant digits, and where the point stands among them.
   char digits[kMostFixedDigits];
@@ -227,11 +223,11 @@ class LineWriter {
   template <std::size_t kSize>
   void Text(const char (&text)[kSize]) {
     Make(kSize - 1);
-    at_ = Put(std::string_view(text, kSize - 1), at_);
+    at_ = PutText(std::string_view(text, kSize - 1), at_);
   }
   void Text(std::string_view text) {
     Make(text.size());
-    at_ = Put(text, at_);
+    at_ = PutText(text, at_);
   }
   void String(std::string_view text) {
     if (text.size() <= kStringPart) {

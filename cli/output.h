@@ -17,6 +17,14 @@
 
 namespace pondera {
 
+// Copies `text` to `at` and returns the end of the copy. An empty view may
+// carry no address at all, which memcpy must not be given.
+inline char* PutText(std::string_view text, char* at) {
+  if (text.empty()) return at;
+  std::memcpy(at, text.data(), text.size());
+  return at + text.size();
+}
+
 struct OutputFailure {
   int error;  // the errno value
 };
@@ -52,9 +60,7 @@ class Output {
       Add(text.substr(0, kMaxRoom));
       text.remove_prefix(kMaxRoom);
     }
-    char* at = Room(text.size());
-    std::memcpy(at, text.data(), text.size());
-    Added(at + text.size());
+    Added(PutText(text, Room(text.size())));
   }
   void Add(char c) {
     char* at = Room(1);
