@@ -366,14 +366,8 @@ void EvaluateKeepingWorkspace(std::string_view formula, const ElementTable& tabl
                               const EvaluationParts& parts, FormulaResult& result) {
   Reset(result);
   if (formula.empty()) return;
-  formula_text::ReadingInto reading;
-  reading.tokens = std::move(result.tokens);
-  reading.error = std::move(result.reason);
-  reading.open = std::move(result.workspace.open_brackets);
-  reading = formula_text::ReadFormulaInto(formula, std::move(reading));
-  result.tokens = std::move(reading.tokens);
-  result.reason = std::move(reading.error);
-  result.workspace.open_brackets = std::move(reading.open);
+  formula_text::ReadingInto reading{result.tokens, result.reason, result.workspace.open_brackets};
+  formula_text::ReadFormulaInto(formula, reading);
   if (!result.reason.empty()) {
     result.status = FormulaStatus::kUnreadable;
     result.reason_place = reading.error_place;
