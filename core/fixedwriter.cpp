@@ -142,19 +142,21 @@ bool FormatFixedFast(bool negative, Extended magnitude, int decimals, std::strin
   }
   if (carry) ++integer;
 
-  char digits[20];
-  int count = 0;
+  // Laid out back to front in one buffer and copied into the text once:
+  // the g/mol field's text is written for every formula.
+  char out[1 + 20 + 1 + kMaxFastDecimals];
+  char* start = out + sizeof out;
+  if (decimals > 0) {
+    start -= decimals;
+    std::copy_n(fraction, decimals, start);
+    *--start = '.';
+  }
   do {
-    digits[count++] = static_cast<char>('0' + integer % 10);
+    *--start = static_cast<char>('0' + integer % 10);
     integer /= 10;
   } while (integer != 0);
-  text.reserve(static_cast<std::size_t>(count + decimals + 2));
-  if (negative) text += '-';
-  while (count > 0) text += digits[--count];
-  if (decimals > 0) {
-    text += '.';
-    text.append(fraction, static_cast<std::size_t>(decimals));
-  }
+  if (negative) *--start = '-';
+  text.assign(start, static_cast<std::size_t>(out + sizeof out - start));
   return true;
 }
 
