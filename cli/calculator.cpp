@@ -116,7 +116,7 @@ void Calculator::Run(std::string_view formula) {
   composition_.clear();
   if (has_mass_ && (options_.composition || options_.json)) {
     try {
-      composition_ = Composition(result_, table_);
+      CompositionInto(result_, table_, composition_);
     } catch (const FloatOverflowError& error) {
       ReportOverflow(formula, ", composition", error);
       any_error_ = true;
@@ -124,7 +124,10 @@ void Calculator::Run(std::string_view formula) {
     }
   }
   Quantities(formula);
-  if (options_.tokens || options_.json) tokens_ = TokenList(formula, result_.tokens);
+  if (options_.tokens || options_.json) {
+    tokens_.clear();
+    AppendTokenList(formula, result_.tokens, tokens_);
+  }
   if (has_mass_ && (options_.value || options_.json)) value_ = FormatShortest(result_.molar_mass);
   if (options_.json) {
     WriteJson(formula);

@@ -7,28 +7,44 @@ namespace pondera {
 
 namespace {
 
-std::string Trimmed(std::string_view text) {
+std::string_view Trimmed(std::string_view text) {
   const std::size_t first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return {};
-  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 }  // namespace
 
 std::vector<CompositionRow> Composition(const FormulaResult& result, const ElementTable& table) {
   std::vector<CompositionRow> rows;
-  if (!result.HasMolarMass()) return rows;
+  CompositionInto(result, table, rows);
+  return rows;
+}
+
+void CompositionInto(const FormulaResult& result, const ElementTable& table,
+                     std::vector<CompositionRow>& rows) {
+  // The list keeps its room from formula to formula, and the two decimal
+  // texts of any mass below 10^12 g/mol fit inside their strings.
+  rows.clear();
+  if (!result.HasMolarMass()) return;
   const Extended molar_mass = Extended(result.molar_mass);
-  for (int row = 1; row <= table.RowCount(); ++row) {
+  auto add = [&](int row) {
     const AtomCount count = result.counts[static_cast<std::size_t>(row)];
-    if (count == 0) continue;
+    if (count == 0) return;
     const ElementRecord& record = table.Row(row);
     const StoredReal mass(Extended(record.weight) * Extended(count));
     const StoredReal percent(Extended(mass) * Extended(100) / molar_mass);
     rows.push_back({Trimmed(record.symbol), Trimmed(record.name), count,
                     FormatFixed(Extended(mass), 2), FormatFixed(Extended(percent), 2)});
+  };
+  // The engine leaves the rows that got atoms in table order beside a
+  // result it evaluated into; a copied result has all rows looked at.
+  const EvaluationWorkspace& room = result.workspace;
+  if (room.counted_rows_known) {
+    for (std::size_t i = 0; i < room.counted_row_count; ++i) add(room.counted_rows[i]);
+  } else {
+    for (int row = 1; row <= table.RowCount(); ++row) add(row);
   }
-  return rows;
 }
 
 }  // namespace pondera
