@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <span>
 
 #include "cli/jsonrecord.h"
 #include "core/numbers.h"
@@ -113,14 +114,13 @@ std::string Calculator::QuantityFor(std::string_view formula, const char* option
 
 void Calculator::Run(std::string_view formula) {
   Evaluate(formula);
-  composition_.clear();
+  composition_rows_ = 0;
   if (has_mass_ && (options_.composition || options_.json)) {
     try {
-      CompositionInto(result_, table_, composition_);
+      composition_rows_ = CompositionInto(result_, table_, composition_);
     } catch (const FloatOverflowError& error) {
       ReportOverflow(formula, ", composition", error);
       any_error_ = true;
-      composition_.clear();
     }
   }
   Quantities(formula);
@@ -169,7 +169,7 @@ void Calculator::WriteText(std::string_view formula) {
     }
   }
   if (options_.composition) {
-    for (const CompositionRow& row : composition_) {
+    for (const CompositionRow& row : std::span(composition_).first(composition_rows_)) {
       out_.Add('\t');
       out_.Add(row.symbol);
       at = out_.Room(kShortParts);
@@ -192,7 +192,7 @@ void Calculator::WriteJson(std::string_view formula) {
   if (has_mass_) {
     record.value = value_;
     record.total = result_.counts[0];
-    record.composition = composition_;
+    record.composition = std::span(composition_).first(composition_rows_);
   } else {
     if (result_.bad_token != 0) record.failed_token = result_.bad_token;
     if (failed_) record.reason = result_.reason;

@@ -17,16 +17,14 @@ std::string_view Trimmed(std::string_view text) {
 
 std::vector<CompositionRow> Composition(const FormulaResult& result, const ElementTable& table) {
   std::vector<CompositionRow> rows;
-  CompositionInto(result, table, rows);
+  rows.resize(CompositionInto(result, table, rows));
   return rows;
 }
 
-void CompositionInto(const FormulaResult& result, const ElementTable& table,
-                     std::vector<CompositionRow>& rows) {
-  // The list keeps its room from formula to formula, and the two decimal
-  // texts of any mass below 10^12 g/mol fit inside their strings.
-  rows.clear();
-  if (!result.HasMolarMass()) return;
+std::size_t CompositionInto(const FormulaResult& result, const ElementTable& table,
+                            std::vector<CompositionRow>& rows) {
+  std::size_t used = 0;
+  if (!result.HasMolarMass()) return used;
   const Extended molar_mass = Extended(result.molar_mass);
   auto add = [&](int row) {
     const AtomCount count = result.counts[static_cast<std::size_t>(row)];
@@ -34,8 +32,13 @@ void CompositionInto(const FormulaResult& result, const ElementTable& table,
     const ElementRecord& record = table.Row(row);
     const StoredReal mass(Extended(record.weight) * Extended(count));
     const StoredReal percent(Extended(mass) * Extended(100) / molar_mass);
-    rows.push_back({Trimmed(record.symbol), Trimmed(record.name), count,
-                    FormatFixed(Extended(mass), 2), FormatFixed(Extended(percent), 2)});
+    if (used == rows.size()) rows.emplace_back();
+    CompositionRow& out = rows[used++];
+    out.symbol = Trimmed(record.symbol);
+    out.name = Trimmed(record.name);
+    out.count = count;
+    FormatFixedInto(Extended(mass), 2, out.grams_per_mole);
+    FormatFixedInto(Extended(percent), 2, out.percent);
   };
   // The engine leaves the rows that got atoms in table order beside a
   // result it evaluated into; a copied result has all rows looked at.
@@ -45,6 +48,7 @@ void CompositionInto(const FormulaResult& result, const ElementTable& table,
   } else {
     for (int row = 1; row <= table.RowCount(); ++row) add(row);
   }
+  return used;
 }
 
 }  // namespace pondera

@@ -29,11 +29,11 @@ struct CompositionRow {
 // Raises FloatOverflowError where a part is too large to store.
 std::vector<CompositionRow> Composition(const FormulaResult& result, const ElementTable& table);
 
-// The same rows written into `rows`, whose storage is reused: a caller that
-// asks formula after formula allocates nothing per formula once it has
-// grown. Holds no row for a result without a molar mass; where it raises,
-// the rows before the one too large to store.
-void CompositionInto(const FormulaResult& result, const ElementTable& table,
-                     std::vector<CompositionRow>& rows);
+// The same rows written over the first elements of `rows`, which grows
+// when it is too short; returns how many. The elements past them are left
+// as they are, with their texts' storage, so that a caller that asks
+// formula after formula allocates nothing per formula once it has grown.
+std::size_t CompositionInto(const FormulaResult& result, const ElementTable& table,
+                            std::vector<CompositionRow>& rows);
 
 }  // namespace pondera

@@ -201,16 +201,27 @@ std::string FormatGeneral(bool negative, const std::string& digits, int decimal_
 }  // namespace
 
 std::string FormatFixed(Extended value, int decimals) {
+  std::string text;
+  FormatFixedInto(value, decimals, text);
+  return text;
+}
+
+void FormatFixedInto(Extended value, int decimals, std::string& text) {
   if (decimals < 0) decimals = 0;
-  if (value.IsNan()) return "NAN";
-  if (value.IsInfinite()) return value.IsNegative() ? "-INF" : "INF";
+  if (value.IsNan()) {
+    text.assign("NAN");
+    return;
+  }
+  if (value.IsInfinite()) {
+    text.assign(value.IsNegative() ? "-INF" : "INF");
+    return;
+  }
   // Negative zero keeps its "-" too: "-0.00" is what a small negative value
   // writes, and reading that text back gives negative zero, which must write
   // the same text again.
   const bool negative = value.IsNegative();
   const Extended magnitude = negative ? -value : value;
-  std::string text;
-  if (FormatFixedFast(negative, magnitude, decimals, text)) return text;
+  if (FormatFixedFast(negative, magnitude, decimals, text)) return;
 
   // The rest is written exactly: the integer part and decimals + 1 fraction
   // digits, cut off; the last one decides the rounding.
@@ -221,14 +232,13 @@ std::string FormatFixed(Extended value, int decimals) {
   fraction.pop_back();
   if (round_up && IncrementDigits(fraction) && IncrementDigits(integer)) integer = "1" + integer;
 
-  text.reserve(integer.size() + fraction.size() + 2);
+  text.clear();
   if (negative) text += '-';
   text += integer;
   if (decimals > 0) {
     text += '.';
     text += fraction;
   }
-  return text;
 }
 
 void PrintTo(const Extended& value, std::ostream* out) {

@@ -152,8 +152,9 @@ TEST_F(ReuseTest, CompositionAndTokenListReuseTheirLists) {
   auto run = [&](bool check) {
     for (const std::string& formula : formulas) {
       EvaluateInto(formula, table_, EvaluationParts{.checklist = false}, result);
+      std::size_t used = 0;
       try {
-        CompositionInto(result, table_, rows);
+        used = CompositionInto(result, table_, rows);
       } catch (const FloatOverflowError&) {
         continue;
       }
@@ -163,8 +164,8 @@ TEST_F(ReuseTest, CompositionAndTokenListReuseTheirLists) {
       const FormulaResult fresh = Evaluate(formula, table_);
       EXPECT_EQ(tokens, "kept" + TokenList(formula, fresh)) << formula;
       const std::vector<CompositionRow> expected = Composition(fresh, table_);
-      ASSERT_EQ(rows.size(), expected.size()) << formula;
-      for (std::size_t i = 0; i < rows.size(); ++i) {
+      ASSERT_EQ(used, expected.size()) << formula;
+      for (std::size_t i = 0; i < used; ++i) {
         EXPECT_EQ(rows[i].symbol, expected[i].symbol) << formula;
         EXPECT_EQ(rows[i].name, expected[i].name) << formula;
         EXPECT_EQ(rows[i].count, expected[i].count) << formula;
