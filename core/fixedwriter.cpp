@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/bignumber.h"
+#include "core/extended.h"
 
 namespace pondera {
 
@@ -198,6 +199,41 @@ std::string FormatGeneral(bool negative, const std::string& digits, int decimal_
   return text;
 }
 
+// Two decimals, the g/mol field's and every shown mass's, for a finite
+// value below 2^51: floor(value * 1000) is taken exactly in one wide
+// product, and its last digit rounds half away from zero, as the digits
+// cut off below do. False for the values it leaves to them.
+bool FormatTwoDecimals(Extended value, std::string& text) {
+  constexpr int kMaxExponent = 50;  // value * 1000 stays below 2^61
+  constexpr int kMinExponent = -60;
+  std::uint64_t thousandths = 0;
+  if (!value.IsZero()) {
+    const int exponent = value.Exponent();
+    if (exponent > kMaxExponent || exponent < kMinExponent) return false;
+    // value * 1000 = significand * 1000 / 2^shift, shift from 13 to 123.
+    const int shift = 63 - exponent;
+    const numbers_internal::Wide product = numbers_internal::Multiply(value.Significand(), 1000);
+    thousandths = shift >= 64 ? product.high >> (shift - 64)
+                              : product.low >> shift | product.high << (64 - shift);
+  }
+  const std::uint64_t hundredths = thousandths / 10 + (thousandths % 10 >= 5 ? 1 : 0);
+  char out[24];
+  char* start = out + sizeof out;
+  std::uint64_t rest = hundredths;
+  *--start = static_cast<char>('0' + rest % 10);
+  rest /= 10;
+  *--start = static_cast<char>('0' + rest % 10);
+  rest /= 10;
+  *--start = '.';
+  do {
+    *--start = static_cast<char>('0' + rest % 10);
+    rest /= 10;
+  } while (rest != 0);
+  if (value.IsNegative()) *--start = '-';
+  text.assign(start, static_cast<std::size_t>(out + sizeof out - start));
+  return true;
+}
+
 }  // namespace
 
 std::string FormatFixed(Extended value, int decimals) {
@@ -216,6 +252,7 @@ void FormatFixedInto(Extended value, int decimals, std::string& text) {
     text.assign(value.IsNegative() ? "-INF" : "INF");
     return;
   }
+  if (decimals == 2 && FormatTwoDecimals(value, text)) return;
   // Negative zero keeps its "-" too: "-0.00" is what a small negative value
   // writes, and reading that text back gives negative zero, which must write
   // the same text again.
