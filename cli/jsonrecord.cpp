@@ -237,11 +237,10 @@ class LineWriter {
 
   // Room for `size` more bytes at the place written next. The output's
   // buffer holds many lines; only when it is full is it written out.
+  // The test is made for every part of every line, the output's work
+  // only once in many lines, so only the test is inline.
   void Make(std::size_t size) {
-    if (static_cast<std::size_t>(end_ - at_) >= size) return;
-    out_.Added(at_);
-    at_ = out_.Room(size);
-    end_ = out_.RoomEnd();
+    if (static_cast<std::size_t>(end_ - at_) < size) Grow(size);
   }
   void Finish() { out_.Added(at_); }
 
@@ -294,6 +293,12 @@ class LineWriter {
   void Number(std::string_view text) { Text(text); }
 
  private:
+  void Grow(std::size_t size) {
+    out_.Added(at_);
+    at_ = out_.Room(size);
+    end_ = out_.RoomEnd();
+  }
+
   // Room enough for a name, a bracket or a null.
   static constexpr std::size_t kSmallPart = 32;
   // The bytes of a string read for one part of the line.
