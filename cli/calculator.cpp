@@ -76,7 +76,7 @@ void Calculator::Evaluate(std::string_view formula) {
   if (overflow) {
     shown_ = kErrorText;
   } else if (has_mass_) {
-    shown_ = FormatFixed(Extended(result_.molar_mass), 2);
+    FormatFixedInto(Extended(result_.molar_mass), 2, shown_);
   } else {
     shown_ = formula.empty() ? "" : kErrorText;
   }
