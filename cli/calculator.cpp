@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <span>
 
 #include "cli/jsonrecord.h"
 #include "core/numbers.h"
@@ -71,7 +72,7 @@ void Calculator::Evaluate(std::string_view formula) {
   if (overflow) {
     shown_ = kErrorText;
   } else if (has_mass_) {
-    shown_ = FormatFixed(Extended(result_.molar_mass), 2);
+    FormatFixedInto(Extended(result_.molar_mass), 2, shown_);
   } else {
     shown_ = formula.empty() ? "" : kErrorText;
   }
@@ -109,18 +110,20 @@ std::string Calculator::QuantityFor(std::string_view formula, const char* option
 
 void Calculator::Run(std::string_view formula) {
   Evaluate(formula);
-  composition_.clear();
+  composition_rows_ = 0;
   if (has_mass_ && (options_.composition || options_.json)) {
     try {
-      composition_ = Composition(result_, table_);
+      composition_rows_ = CompositionInto(result_, table_, composition_);
     } catch (const FloatOverflowError& error) {
       ReportOverflow(formula, ", composition", error);
       any_error_ = true;
-      composition_.clear();
     }
   }
   Quantities(formula);
-  if (options_.tokens || options_.json) tokens_ = TokenList(formula, result_.tokens);
+  if (options_.tokens || options_.json) {
+    tokens_.clear();
+    AppendTokenList(formula, result_.tokens, tokens_);
+  }
   if (has_mass_ && (options_.value || options_.json)) value_ = FormatShortest(result_.molar_mass);
   if (options_.json) {
     WriteJson(formula);
@@ -162,7 +165,7 @@ void Calculator::WriteText(std::string_view formula) {
     }
   }
   if (options_.composition) {
-    for (const CompositionRow& row : composition_) {
+    for (const CompositionRow& row : std::span(composition_).first(composition_rows_)) {
       out_.Add('\t');
       out_.Add(row.symbol);
       at = out_.Room(kShortParts);
@@ -185,7 +188,7 @@ void Calculator::WriteJson(std::string_view formula) {
   if (has_mass_) {
     record.value = value_;
     record.total = result_.counts[0];
-    record.composition = composition_;
+    record.composition = std::span(composition_).first(composition_rows_);
   } else {
     if (result_.bad_token != 0) record.failed_token = result_.bad_token;
     if (failed_) record.reason = result_.reason;

@@ -54,7 +54,9 @@ class Calculator {
   std::string shown_;
   std::string value_;
   std::string tokens_;
+  // The rows of the formula last run are the first composition_rows_.
   std::vector<CompositionRow> composition_;
+  std::size_t composition_rows_ = 0;
   std::string moles_for_grams_;
   std::string grams_for_moles_;
   std::string message_;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -73,11 +74,32 @@ constexpr std::array<char, 128> kEscapes = [] {
 // sequence short is then read again on its own. A sequence begun before
 // `to` is taken whole, so a part takes at most 6 bytes for each of its
 // bytes (a control character's \u00XX) and 3 more.
+// Whether any of the eight bytes of `word` is written otherwise than as
+// itself: a control byte, '"', '\\' or a byte of a multibyte sequence.
+// Each test is exact for the word as a whole.
+bool NeedsCare(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHigh = 0x8080808080808080;
+  auto has_zero = [](std::uint64_t w) { return (w - kOnes) & ~w & kHigh; };
+  const std::uint64_t below_space = (word - 0x20 * kOnes) & ~word & kHigh;
+  return ((word & kHigh) | below_space | has_zero(word ^ ('"' * kOnes)) |
+          has_zero(word ^ ('\\' * kOnes))) != 0;
+}
+
 char* PutStringPart(std::string_view text, std::size_t from, std::size_t to, std::size_t* next,
                     char* at) {
   std::size_t plain = from;  // start of the bytes not yet copied
   std::size_t i = from;
   while (i < to) {
+    // Plain text, most of what is written, is passed over a word at a time.
+    if (to - i >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, text.data() + i, 8);
+      if (!NeedsCare(word)) {
+        i += 8;
+        continue;
+      }
+    }
     const auto c = static_cast<unsigned char>(text[i]);
     if (c < 0x80) {
       const char escape = kEscapes[c];
@@ -211,11 +233,10 @@ class LineWriter {
 
   // Room for `size` more bytes at the place written next. The output's
   // buffer holds many lines; only when it is full is it written out.
+  // The test is made for every part of every line, the output's work
+  // only once in many lines, so only the test is inline.
   void Make(std::size_t size) {
-    if (static_cast<std::size_t>(end_ - at_) >= size) return;
-    out_.Added(at_);
-    at_ = out_.Room(size);
-    end_ = out_.RoomEnd();
+    if (static_cast<std::size_t>(end_ - at_) < size) Grow(size);
   }
   void Finish() { out_.Added(at_); }
 
@@ -268,6 +289,12 @@ class LineWriter {
   void Number(std::string_view text) { Text(text); }
 
  private:
+  void Grow(std::size_t size) {
+    out_.Added(at_);
+    at_ = out_.Room(size);
+    end_ = out_.RoomEnd();
+  }
+
   // Room enough for a name, a bracket or a null.
   static constexpr std::size_t kSmallPart = 32;
   // The bytes of a string read for one part of the line.

@@ -7,28 +7,48 @@ namespace pondera {
 
 namespace {
 
-std::string Trimmed(std::string_view text) {
+std::string_view Trimmed(std::string_view text) {
   const std::size_t first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return {};
-  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 }  // namespace
 
 std::vector<CompositionRow> Composition(const FormulaResult& result, const ElementTable& table) {
   std::vector<CompositionRow> rows;
-  if (!result.HasMolarMass()) return rows;
+  rows.resize(CompositionInto(result, table, rows));
+  return rows;
+}
+
+std::size_t CompositionInto(const FormulaResult& result, const ElementTable& table,
+                            std::vector<CompositionRow>& rows) {
+  std::size_t used = 0;
+  if (!result.HasMolarMass()) return used;
   const Extended molar_mass = Extended(result.molar_mass);
-  for (int row = 1; row <= table.RowCount(); ++row) {
+  auto add = [&](int row) {
     const AtomCount count = result.counts[static_cast<std::size_t>(row)];
-    if (count == 0) continue;
+    if (count == 0) return;
     const ElementRecord& record = table.Row(row);
     const StoredReal mass(Extended(record.weight) * Extended(count));
     const StoredReal percent(Extended(mass) * Extended(100) / molar_mass);
-    rows.push_back({Trimmed(record.symbol), Trimmed(record.name), count,
-                    FormatFixed(Extended(mass), 2), FormatFixed(Extended(percent), 2)});
+    if (used == rows.size()) rows.emplace_back();
+    CompositionRow& out = rows[used++];
+    out.symbol = Trimmed(record.symbol);
+    out.name = Trimmed(record.name);
+    out.count = count;
+    FormatFixedInto(Extended(mass), 2, out.grams_per_mole);
+    FormatFixedInto(Extended(percent), 2, out.percent);
+  };
+  // The engine leaves the rows that got atoms in table order beside a
+  // result it evaluated into; a copied result has all rows looked at.
+  const EvaluationWorkspace& room = result.workspace;
+  if (room.counted_rows_known) {
+    for (std::size_t i = 0; i < room.counted_row_count; ++i) add(room.counted_rows[i]);
+  } else {
+    for (int row = 1; row <= table.RowCount(); ++row) add(row);
   }
-  return rows;
+  return used;
 }
 
 }  // namespace pondera

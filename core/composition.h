@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/elementtable.h"
@@ -13,8 +14,9 @@ namespace pondera {
 
 // One checklist row with its share of the molar mass.
 struct CompositionRow {
-  std::string symbol;  // without the blank a one-letter symbol carries
-  std::string name;    // without its leading blank
+  // Views into the table's row: valid while the table is.
+  std::string_view symbol;  // without the blank a one-letter symbol carries
+  std::string_view name;    // without its leading blank
   AtomCount count = 0;
   std::string grams_per_mole;  // two decimals
   std::string percent;         // two decimals
@@ -26,5 +28,12 @@ struct CompositionRow {
 // have no row, so an ion's shares add up to a little more or less than 100.
 // Raises FloatOverflowError where a part is too large to store.
 std::vector<CompositionRow> Composition(const FormulaResult& result, const ElementTable& table);
+
+// The same rows written over the first elements of `rows`, which grows
+// when it is too short; returns how many. The elements past them are left
+// as they are, with their texts' storage, so that a caller that asks
+// formula after formula allocates nothing per formula once it has grown.
+std::size_t CompositionInto(const FormulaResult& result, const ElementTable& table,
+                            std::vector<CompositionRow>& rows);
 
 }  // namespace pondera

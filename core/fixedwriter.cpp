@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/bignumber.h"
+#include "core/extended.h"
 
 namespace pondera {
 
@@ -142,19 +143,21 @@ bool FormatFixedFast(bool negative, Extended magnitude, int decimals, std::strin
   }
   if (carry) ++integer;
 
-  char digits[20];
-  int count = 0;
+  // Laid out back to front in one buffer and copied into the text once:
+  // the g/mol field's text is written for every formula.
+  char out[1 + 20 + 1 + kMaxFastDecimals];
+  char* start = out + sizeof out;
+  if (decimals > 0) {
+    start -= decimals;
+    std::copy_n(fraction, decimals, start);
+    *--start = '.';
+  }
   do {
-    digits[count++] = static_cast<char>('0' + integer % 10);
+    *--start = static_cast<char>('0' + integer % 10);
     integer /= 10;
   } while (integer != 0);
-  text.reserve(static_cast<std::size_t>(count + decimals + 2));
-  if (negative) text += '-';
-  while (count > 0) text += digits[--count];
-  if (decimals > 0) {
-    text += '.';
-    text.append(fraction, static_cast<std::size_t>(decimals));
-  }
+  if (negative) *--start = '-';
+  text.assign(start, static_cast<std::size_t>(out + sizeof out - start));
   return true;
 }
 
@@ -196,19 +199,66 @@ std::string FormatGeneral(bool negative, const std::string& digits, int decimal_
   return text;
 }
 
+// Two decimals, the g/mol field's and every shown mass's, for a finite
+// value below 2^51: floor(value * 1000) is taken exactly in one wide
+// product, and its last digit rounds half away from zero, as the digits
+// cut off below do. False for the values it leaves to them.
+bool FormatTwoDecimals(Extended value, std::string& text) {
+  constexpr int kMaxExponent = 50;  // value * 1000 stays below 2^61
+  constexpr int kMinExponent = -60;
+  std::uint64_t thousandths = 0;
+  if (!value.IsZero()) {
+    const int exponent = value.Exponent();
+    if (exponent > kMaxExponent || exponent < kMinExponent) return false;
+    // value * 1000 = significand * 1000 / 2^shift, shift from 13 to 123.
+    const int shift = 63 - exponent;
+    const numbers_internal::Wide product = numbers_internal::Multiply(value.Significand(), 1000);
+    thousandths = shift >= 64 ? product.high >> (shift - 64)
+                              : product.low >> shift | product.high << (64 - shift);
+  }
+  const std::uint64_t hundredths = thousandths / 10 + (thousandths % 10 >= 5 ? 1 : 0);
+  char out[24];
+  char* start = out + sizeof out;
+  std::uint64_t rest = hundredths;
+  *--start = static_cast<char>('0' + rest % 10);
+  rest /= 10;
+  *--start = static_cast<char>('0' + rest % 10);
+  rest /= 10;
+  *--start = '.';
+  do {
+    *--start = static_cast<char>('0' + rest % 10);
+    rest /= 10;
+  } while (rest != 0);
+  if (value.IsNegative()) *--start = '-';
+  text.assign(start, static_cast<std::size_t>(out + sizeof out - start));
+  return true;
+}
+
 }  // namespace
 
 std::string FormatFixed(Extended value, int decimals) {
+  std::string text;
+  FormatFixedInto(value, decimals, text);
+  return text;
+}
+
+void FormatFixedInto(Extended value, int decimals, std::string& text) {
   if (decimals < 0) decimals = 0;
-  if (value.IsNan()) return "NAN";
-  if (value.IsInfinite()) return value.IsNegative() ? "-INF" : "INF";
+  if (value.IsNan()) {
+    text.assign("NAN");
+    return;
+  }
+  if (value.IsInfinite()) {
+    text.assign(value.IsNegative() ? "-INF" : "INF");
+    return;
+  }
+  if (decimals == 2 && FormatTwoDecimals(value, text)) return;
   // Negative zero keeps its "-" too: "-0.00" is what a small negative value
   // writes, and reading that text back gives negative zero, which must write
   // the same text again.
   const bool negative = value.IsNegative();
   const Extended magnitude = negative ? -value : value;
-  std::string text;
-  if (FormatFixedFast(negative, magnitude, decimals, text)) return text;
+  if (FormatFixedFast(negative, magnitude, decimals, text)) return;
 
   // The rest is written exactly: the integer part and decimals + 1 fraction
   // digits, cut off; the last one decides the rounding.
@@ -219,14 +269,13 @@ std::string FormatFixed(Extended value, int decimals) {
   fraction.pop_back();
   if (round_up && IncrementDigits(fraction) && IncrementDigits(integer)) integer = "1" + integer;
 
-  text.reserve(integer.size() + fraction.size() + 2);
+  text.clear();
   if (negative) text += '-';
   text += integer;
   if (decimals > 0) {
     text += '.';
     text += fraction;
   }
-  return text;
 }
 
 void PrintTo(const Extended& value, std::ostream* out) {

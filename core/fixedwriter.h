@@ -14,5 +14,7 @@ namespace pondera {
 // half away from zero on the exact binary value (0.125 gives 0.13).
 // Infinities write "INF" and "-INF", NaN "NAN".
 std::string FormatFixed(Extended value, int decimals);
+// The same text written over `text`, whose storage is reused.
+void FormatFixedInto(Extended value, int decimals, std::string& text);
 
 }  // namespace pondera

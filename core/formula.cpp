@@ -73,18 +73,24 @@ class Evaluator {
 
   // The rows that got atoms, in table order: a short formula then need not
   // look at all 143 counts.
+  // They are sorted where the workspace keeps them, by insertion: a
+  // formula names a handful of rows.
   std::span<const std::uint8_t> CountedRows() {
-    std::sort(counted_rows_.begin(), counted_rows_.begin() + counted_row_count_);
-    return {counted_rows_.data(), counted_row_count_};
+    std::uint8_t* rows = room_.counted_rows.data();
+    for (std::size_t i = 1; i < counted_row_count_; ++i) {
+      const std::uint8_t row = rows[i];
+      std::size_t j = i;
+      for (; j > 0 && rows[j - 1] > row; --j) rows[j] = rows[j - 1];
+      rows[j] = row;
+    }
+    return {rows, counted_row_count_};
   }
 
-  // Tells the workspace which counts to clear for the next formula.
+  // Tells the workspace which counts to clear for the next formula; the
+  // rows themselves are already there.
   void NoteCountedRows() {
-    EvaluationWorkspace& room = result_.workspace;
-    std::copy(counted_rows_.begin(), counted_rows_.begin() + counted_row_count_,
-              room.counted_rows.begin());
-    room.counted_row_count = counted_row_count_;
-    room.counted_rows_known = true;
+    room_.counted_row_count = counted_row_count_;
+    room_.counted_rows_known = true;
   }
 
   // Sets the status, the molar mass, the counts of rows 1 to 143 and the
@@ -304,9 +310,11 @@ class Evaluator {
 
   void NoteCountedRow(int row) {
     const auto r = static_cast<std::size_t>(row);
-    if (row_counted_[r]) return;
-    row_counted_[r] = true;
-    counted_rows_[counted_row_count_++] = static_cast<std::uint8_t>(row);
+    std::uint64_t& word = row_counted_[r / 64];
+    const std::uint64_t bit = std::uint64_t{1} << (r % 64);
+    if ((word & bit) != 0) return;
+    word |= bit;
+    room_.counted_rows[counted_row_count_++] = static_cast<std::uint8_t>(row);
   }
 
   std::string_view text_;
@@ -324,9 +332,9 @@ class Evaluator {
   bool deferred_overflow_ = false;
   AtomCount added_electrons_ = 0;    // by negative charges
   AtomCount removed_electrons_ = 0;  // by positive charges
-  std::array<bool, ElementTable::kMaxRows + 1> row_counted_{};
-  std::array<std::uint8_t, ElementTable::kMaxRows> counted_rows_;
-  std::size_t counted_row_count_ = 0;
+  // One bit per row that got atoms: three words to clear, not 144 bytes.
+  std::array<std::uint64_t, (ElementTable::kMaxRows + 64) / 64> row_counted_{};
+  std::size_t counted_row_count_ = 0;  // in room_.counted_rows
 };
 
 // The result of the empty formula, keeping the storage of the last one.
@@ -366,14 +374,8 @@ void EvaluateKeepingWorkspace(std::string_view formula, const ElementTable& tabl
                               const EvaluationParts& parts, FormulaResult& result) {
   Reset(result);
   if (formula.empty()) return;
-  formula_text::ReadingInto reading;
-  reading.tokens = std::move(result.tokens);
-  reading.error = std::move(result.reason);
-  reading.open = std::move(result.workspace.open_brackets);
-  reading = formula_text::ReadFormulaInto(formula, std::move(reading));
-  result.tokens = std::move(reading.tokens);
-  result.reason = std::move(reading.error);
-  result.workspace.open_brackets = std::move(reading.open);
+  formula_text::ReadingInto reading{result.tokens, result.reason, result.workspace.open_brackets};
+  formula_text::ReadFormulaInto(formula, reading);
   if (!result.reason.empty()) {
     result.status = FormulaStatus::kUnreadable;
     result.reason_place = reading.error_place;

@@ -71,6 +71,7 @@ struct EvaluationWorkspace {
   std::vector<std::string> spare_lines;
   // The rows the result's counts have atoms in, so that only they need
   // clearing for the next formula; unknown after a copy into the result.
+  // With a molar mass they are in table order.
   std::array<std::uint8_t, ElementTable::kMaxRows> counted_rows;
   std::size_t counted_row_count = 0;
   bool counted_rows_known = true;  // a new result's counts are all 0

@@ -9,27 +9,27 @@ namespace pondera {
 
 namespace formula_text {
 
-ReadingInto ReadFormulaInto(std::string_view text, ReadingInto into) {
+void ReadFormulaInto(std::string_view text, ReadingInto& into) {
   into.tokens.clear();
   into.error.clear();
   into.open.clear();
   into.error_place = 0;
   into.missing_token = 0;
   into.depth = 0;
-  return FormulaScanner(text, std::move(into)).Run();
+  FormulaScanner(text, into).Run();
 }
 
-ReadingInto FormulaScanner::Run() && {
+void FormulaScanner::Run() {
   if (text_.size() > kMaxFormulaBytes) {
     Fail(0) << "The formula is too long to read";
-    return std::move(out_);
+    return;
   }
   // Every token covers at least one byte of its own, so the tokens never
   // outgrow this, and a long formula's tokens are never copied to a larger
   // list; pages of it that no token reaches are never touched.
   if (out_.tokens.capacity() < text_.size()) out_.tokens.reserve(text_.size());
   SkipBlanks();
-  if (at_ == text_.size()) return std::move(out_);
+  if (at_ == text_.size()) return;
   std::size_t dot = kNoDot;
   for (;;) {
     if (!ReadPart(dot) || at_ == text_.size()) break;
@@ -37,7 +37,6 @@ ReadingInto FormulaScanner::Run() && {
     at_ += Peek().bytes;
     SkipBlanks();
   }
-  return std::move(out_);
 }
 
 // Reads digits from the reading place on; false, having failed, when
@@ -250,10 +249,10 @@ bool FormulaScanner::FailUnclosed() {
 }  // namespace formula_text
 
 FormulaReading ReadFormula(std::string_view text) {
-  formula_text::ReadingInto into = formula_text::ReadFormulaInto(text, {});
   FormulaReading reading;
-  reading.tokens = std::move(into.tokens);
-  reading.error = std::move(into.error);
+  std::vector<std::uint32_t> open;
+  formula_text::ReadingInto into{reading.tokens, reading.error, open};
+  formula_text::ReadFormulaInto(text, into);
   reading.error_place = into.error_place;
   reading.missing_token = into.missing_token;
   reading.depth = into.depth;

@@ -122,6 +122,8 @@ FormulaReading ReadFormula(std::string_view text);
 
 // The token list of the tokens of `text`.
 std::string TokenList(std::string_view text, std::span<const FormulaToken> tokens);
+// The same list added at the end of `out`.
+void AppendTokenList(std::string_view text, std::span<const FormulaToken> tokens, std::string& out);
 
 // The 1-based number in the token list of `tokens[index]`.
 std::int64_t TokenNumber(std::span<const FormulaToken> tokens, std::size_t index);

@@ -20,28 +20,28 @@
 
 namespace pondera::formula_text {
 
-// A reading with the storage it is written into: the caller hands in the
-// storage of an earlier reading and takes it back with the new one, so
-// that reading formula after formula allocates nothing once it has grown.
-// `open` holds the brackets not yet closed, the reader's only other
-// storage.
+// A reading written into the caller's storage: the lists of an earlier
+// reading are cleared and filled again in place, so that reading formula
+// after formula allocates nothing once they have grown, and nothing is
+// moved between the reader and the result it fills. `open` holds the
+// brackets not yet closed, the reader's only other storage.
 struct ReadingInto {
-  std::vector<FormulaToken> tokens;
-  std::string error;
-  std::vector<std::uint32_t> open;
+  std::vector<FormulaToken>& tokens;
+  std::string& error;
+  std::vector<std::uint32_t>& open;
   std::size_t error_place = 0;
   std::int64_t missing_token = 0;
   std::size_t depth = 0;
 };
 
 // Reads `text` as ReadFormula does.
-ReadingInto ReadFormulaInto(std::string_view text, ReadingInto into);
+void ReadFormulaInto(std::string_view text, ReadingInto& into);
 
 class FormulaScanner {
  public:
-  FormulaScanner(std::string_view text, ReadingInto&& out) : text_(text), out_(std::move(out)) {}
+  FormulaScanner(std::string_view text, ReadingInto& out) : text_(text), out_(out) {}
 
-  ReadingInto Run() &&;
+  void Run();
 
  private:
   static constexpr std::size_t kNoDot = static_cast<std::size_t>(-1);
@@ -179,9 +179,7 @@ class FormulaScanner {
 
   std::string_view text_;
   std::size_t at_ = 0;  // the byte being read
-  // Kept here, not behind a reference, so that each step reaches the
-  // tokens in one load.
-  ReadingInto out_;
+  ReadingInto& out_;
 };
 
 }  // namespace pondera::formula_text

@@ -13,7 +13,8 @@ using formula_text::AppendDigits;
 
 class TokenListWriter {
  public:
-  TokenListWriter(std::string_view text, std::string& out) : text_(text), out_(out) {}
+  TokenListWriter(std::string_view text, std::string& out)
+      : text_(text), out_(out), start_(out.size()) {}
 
   void Write(const FormulaToken& token) {
     switch (token.kind()) {
@@ -55,7 +56,7 @@ class TokenListWriter {
 
  private:
   void Separate() {
-    if (!out_.empty()) out_ += ' ';
+    if (out_.size() != start_) out_ += ' ';
   }
   void Multiplier(const FormulaToken& token) {
     Separate();
@@ -68,6 +69,7 @@ class TokenListWriter {
 
   std::string_view text_;
   std::string& out_;
+  std::size_t start_;  // where the list begins in out_
   const FormulaToken* part_ = nullptr;
 };
 
@@ -76,10 +78,15 @@ class TokenListWriter {
 std::string TokenList(std::string_view text, std::span<const FormulaToken> tokens) {
   std::string out;
   out.reserve(tokens.size() * 3);
+  AppendTokenList(text, tokens, out);
+  return out;
+}
+
+void AppendTokenList(std::string_view text, std::span<const FormulaToken> tokens,
+                     std::string& out) {
   TokenListWriter writer(text, out);
   for (const FormulaToken& token : tokens) writer.Write(token);
   writer.ClosePart();
-  return out;
 }
 
 std::int64_t TokenNumber(std::span<const FormulaToken> tokens, std::size_t index) {

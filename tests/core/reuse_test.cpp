@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/composition.h"
 #include "core/elementtable.h"
 #include "core/formula.h"
 
@@ -137,6 +138,46 @@ TEST_F(ReuseTest, NoFormulaAllocatesOnceTheResultHasGrown) {
   run();
   const std::size_t before = allocations;
   for (int round = 0; round < 3; ++round) run();
+  EXPECT_EQ(allocations - before, 0u);
+}
+
+// pondera-calc asks for the composition and the token list of every formula
+// into the same lists: they must come out as fresh ones do, and cost no
+// allocation once the lists have grown.
+TEST_F(ReuseTest, CompositionAndTokenListReuseTheirLists) {
+  const std::vector<std::string> formulas = Formulas();
+  FormulaResult result;
+  std::vector<CompositionRow> rows;
+  std::string tokens;
+  auto run = [&](bool check) {
+    for (const std::string& formula : formulas) {
+      EvaluateInto(formula, table_, EvaluationParts{.checklist = false}, result);
+      std::size_t used = 0;
+      try {
+        used = CompositionInto(result, table_, rows);
+      } catch (const FloatOverflowError&) {
+        continue;
+      }
+      tokens.assign("kept");
+      AppendTokenList(formula, result.tokens, tokens);
+      if (!check) continue;
+      const FormulaResult fresh = Evaluate(formula, table_);
+      EXPECT_EQ(tokens, "kept" + TokenList(formula, fresh)) << formula;
+      const std::vector<CompositionRow> expected = Composition(fresh, table_);
+      ASSERT_EQ(used, expected.size()) << formula;
+      for (std::size_t i = 0; i < used; ++i) {
+        EXPECT_EQ(rows[i].symbol, expected[i].symbol) << formula;
+        EXPECT_EQ(rows[i].name, expected[i].name) << formula;
+        EXPECT_EQ(rows[i].count, expected[i].count) << formula;
+        EXPECT_EQ(rows[i].grams_per_mole, expected[i].grams_per_mole) << formula;
+        EXPECT_EQ(rows[i].percent, expected[i].percent) << formula;
+      }
+    }
+  };
+  run(true);
+  run(false);
+  const std::size_t before = allocations;
+  run(false);
   EXPECT_EQ(allocations - before, 0u);
 }
 
