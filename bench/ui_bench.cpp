@@ -18,7 +18,7 @@ namespace pondera {
 namespace {
 
 // Digits low and high, a dot and its coefficient, brackets: 20 characters.
-const std::string kTyped = "Ca3(PO4)2.CuSO4.5H2O";
+const QString kTyped = QStringLiteral("Ca3(PO4)2.CuSO4.5H2O");
 
 MainWindow* main_window = nullptr;
 
