@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -551,15 +552,13 @@ std::string SaveOntoAFullDisk(const fs::path& dir) {
   return saved + " | " + old + " | " + Listing(dir);
 }
 
-// Ends the calling process, as kill -9 would, the moment it calls fsync: a
+// Has the calling process's every fsync met `action` from now on, by a
 // seccomp filter of its own. Returns what went wrong when it cannot.
-std::string DieAtFsync() {
-  struct rlimit no_core = {0, 0};
-  if (::setrlimit(RLIMIT_CORE, &no_core) != 0) return "setup: core files stay on";
+std::string OnFsync(std::uint32_t action) {
   struct sock_filter filter[] = {
       BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
       BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fsync, 0, 1),
-      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS),
+      BPF_STMT(BPF_RET | BPF_K, action),
       BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
   };
   struct sock_fprog program = {static_cast<unsigned short>(std::size(filter)), filter};
@@ -568,6 +567,14 @@ std::string DieAtFsync() {
     return "setup: no seccomp filter: "s + std::strerror(errno);
   }
   return "";
+}
+
+// Ends the calling process, as kill -9 would, the moment it calls fsync: a
+// seccomp filter of its own. Returns what went wrong when it cannot.
+std::string DieAtFsync() {
+  struct rlimit no_core = {0, 0};
+  if (::setrlimit(RLIMIT_CORE, &no_core) != 0) return "setup: core files stay on";
+  return OnFsync(SECCOMP_RET_KILL_PROCESS);
 }
 
 // A save killed during its fsync keeps the old file whole but leaves its new
@@ -649,18 +656,7 @@ std::string SignalAtFsync(int signal) {
   if (::sigaction(SIGSYS, &trap, nullptr) != 0 || ::setrlimit(RLIMIT_CORE, &no_core) != 0) {
     return "setup: no trap";
   }
-  struct sock_filter filter[] = {
-      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
-      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fsync, 0, 1),
-      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_TRAP),
-      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-  };
-  struct sock_fprog program = {static_cast<unsigned short>(std::size(filter)), filter};
-  if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
-      ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0) {
-    return "setup: no seccomp filter: "s + std::strerror(errno);
-  }
-  return "";
+  return OnFsync(SECCOMP_RET_TRAP);
 }
 
 // A stop signal during a save lets the save finish and then ends the
