@@ -5,18 +5,9 @@
 # An x86-64 Linux kernel runs its programs itself; the tests start them
 # through the target's own loader, which finds the target's libraries in the
 # sysroot. (Under qemu-i386 the text reader's test of a FIFO waits for ever.)
-set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR i686)
-
-set(PONDERA_SYSROOT /usr/i686-linux-gnu)
-set(CMAKE_C_COMPILER i686-linux-gnu-gcc)
-set(CMAKE_CXX_COMPILER i686-linux-gnu-g++)
-
-set(CMAKE_FIND_ROOT_PATH ${PONDERA_SYSROOT})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+set(PONDERA_TRIPLET i686-linux-gnu)
+include(${CMAKE_CURRENT_LIST_DIR}/linux-cross.cmake)
 
 set(PONDERA_LOADER ${PONDERA_SYSROOT}/lib/ld-linux.so.2)
 if(NOT EXISTS ${PONDERA_LOADER})

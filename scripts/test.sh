@@ -31,6 +31,7 @@ esac
 full_stages=(
   asan     # the whole suite under AddressSanitizer and UndefinedBehaviorSanitizer
   tsan     # threads evaluating on one table, under ThreadSanitizer
+  bench    # each benchmark of the release build, built and run once briefly
   fuzz     # each libFuzzer target for a bounded time
   cross    # the engine, pondera-calc and the Prefs.ini writer for other libraries, processors and Windows
   install  # the Debian package: built, checked by lintian, installed, used, removed

@@ -13,8 +13,6 @@
 #include <fstream>
 #include <optional>
 #include <random>
-#include <set>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -22,6 +20,7 @@
 
 #include "core/fileerror.h"
 #include "core/numbers.h"
+#include "tests/support/files.h"
 #include "tests/support/tempfolder.h"
 
 #ifdef _WIN32
@@ -37,32 +36,6 @@ namespace pondera {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The program's paths are UTF-8 on every system.
-std::string Utf8(const fs::path& path) {
-  const std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
-}
-
-fs::path PathOf(const std::string& utf8) {
-  return fs::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
-std::string ReadBytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-std::string Listing(const fs::path& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder))
-    names.insert(Utf8(entry.path().filename()));
-  std::string text;
-  for (const std::string& name : names) text += (text.empty() ? "" : " ") + name;
-  return text;
-}
 
 // Windows and marks as plain values.
 class PlainWindows : public PrefsWindows {

@@ -13,7 +13,6 @@
 #include <optional>
 #include <grp.h>
 #include <set>
-#include <sstream>
 #include <string>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -33,6 +32,7 @@
 #include "core/fileerror.h"
 #include "core/errors.h"
 #include "core/textfile.h"
+#include "tests/support/files.h"
 #include "tests/support/process.h"
 #include "tests/support/tempfolder.h"
 
@@ -112,21 +112,6 @@ std::string Describe(const Preferences& p) {
          flag(p.checklist_flag) + " " + flag(p.show_abbreviations_flag) + " " +
          flag(p.save_at_close_flag) + " | " + place(p.checklist_place) + " | " +
          place(p.abbreviations_place) + " | " + place(p.help_place);
-}
-
-std::string ReadBytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-std::string Listing(const fs::path& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename());
-  std::string text;
-  for (const std::string& name : names) text += (text.empty() ? "" : " ") + name;
-  return text;
 }
 
 // Reads the bytes as Prefs.ini into cleared values; the result is the values

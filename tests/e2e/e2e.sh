@@ -141,19 +141,24 @@ press_until_gone() {
   fail "the window stayed after pressing $* three times; output: $(cat "$logs/app.log")"
 }
 
-# Starts pondera as the given user (empty: the one running the tests) and
-# closes its main window, whose save must fail with "File access denied"
-# naming `file`; the Application Error box is accepted and the exit code
-# must be 1.
-close_denied_save_as() {
-  local user=$1 file=$2
-  start_pondera "$user"
+# Closes the started program's main window, whose save must fail: the
+# Application Error box comes up, is accepted, and the exit code must be 1.
+close_to_error_box() {
   main=$(wait_window "$main_title")
   press_until_gone "$main" alt+F4
   box=$(wait_window "Application Error")
   press_until_gone "$box" Return
   wait_exit
   expect_code "$exit_code" 1
+}
+
+# Starts pondera as the given user (empty: the one running the tests) and
+# closes its main window, whose save must fail with "File access denied"
+# naming `file`.
+close_denied_save_as() {
+  local user=$1 file=$2
+  start_pondera "$user"
+  close_to_error_box
   grep -q "File access denied\." "$logs/app.log" || fail "no 'File access denied.' in the report"
   grep -qx "pondera: $file" "$logs/app.log" || fail "the report does not name $file"
 }
@@ -409,12 +414,7 @@ case $case_name in
     (cd "$work" && exec env -u XDG_RUNTIME_DIR HOME="$home" QT_QPA_PLATFORM=xcb "$pondera") \
       >"$logs/app.log" 2>&- &
     app_pid=$!
-    main=$(wait_window "$main_title")
-    press_until_gone "$main" alt+F4
-    box=$(wait_window "Application Error")
-    press_until_gone "$box" Return
-    wait_exit
-    expect_code "$exit_code" 1
+    close_to_error_box
     [ -p "$work/special" ] || fail "the FIFO was replaced"
     ;;
 

@@ -181,42 +181,32 @@ class TestStrip : public QObject {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("levels");
     QTest::addColumn<QString>("drawn");
-    QTest::newRow("copper sulfate") << "CuSO4.5H2O"
-                                    << "----sr-ls-"
-                                    << "";
-    QTest::newRow("digit after the dot at letter height") << "H.7H2"
-                                                          << "lrlls"
-                                                          << "";
-    QTest::newRow("all digits after the dot") << "H.17H2"
-                                              << "lrllls"
-                                              << "";
-    QTest::newRow("leading coefficient at letter height") << "2H2O"
-                                                          << "lls-"
-                                                          << "";
-    QTest::newRow("asterisk drawn as the dot") << "CaCl2*10H2O"
-                                               << "----srl-ls-"
-                                               << "CaCl2.10H2O";
-    QTest::newRow("coefficient after a blank") << "H. 7H2"
-                                               << "lr-lls"
-                                               << "";
-    QTest::newRow("group multiplier") << "(H)2"
-                                      << "-l-s"
-                                      << "";
-    QTest::newRow("charge after a caret") << "SO4^2-"
-                                          << "lls-r-"
-                                          << "";
-    QTest::newRow("subscripts and a superscript charge") << QString::fromUtf8("SO₄²⁻") << "llsr-"
-                                                         << "SO42-";
-    QTest::newRow("middle dot and subscripts") << QString::fromUtf8("CoCl₂·6H₂O") << "l--lsrlls-"
-                                               << "CoCl2.6H2O";
-    // Unread text stands where it looks as if it belongs: the dot still
-    // raised while the part after it is typed, a count still lowered.
-    QTest::newRow("dot at the end") << "H2."
-                                    << "lsr"
-                                    << "";
-    QTest::newRow("behind a bracket that closes nothing") << "CaOH)2"
-                                                          << "llll-s"
-                                                          << "";
+    struct Row {
+      const char* name;
+      const char* text;
+      const char* levels;
+      const char* drawn;
+    };
+    static const Row rows[] = {
+        {"copper sulfate", "CuSO4.5H2O", "----sr-ls-", ""},
+        {"digit after the dot at letter height", "H.7H2", "lrlls", ""},
+        {"all digits after the dot", "H.17H2", "lrllls", ""},
+        {"leading coefficient at letter height", "2H2O", "lls-", ""},
+        {"asterisk drawn as the dot", "CaCl2*10H2O", "----srl-ls-", "CaCl2.10H2O"},
+        {"coefficient after a blank", "H. 7H2", "lr-lls", ""},
+        {"group multiplier", "(H)2", "-l-s", ""},
+        {"charge after a caret", "SO4^2-", "lls-r-", ""},
+        {"subscripts and a superscript charge", "SO₄²⁻", "llsr-", "SO42-"},
+        {"middle dot and subscripts", "CoCl₂·6H₂O", "l--lsrlls-", "CoCl2.6H2O"},
+        // Unread text stands where it looks as if it belongs: the dot still
+        // raised while the part after it is typed, a count still lowered.
+        {"dot at the end", "H2.", "lsr", ""},
+        {"behind a bracket that closes nothing", "CaOH)2", "llll-s", ""},
+    };
+    for (const Row& row : rows) {
+      QTest::newRow(row.name) << QString::fromUtf8(row.text) << QString(row.levels)
+                              << QString(row.drawn);
+    }
   }
   void Heights() {
     QFETCH(QString, text);
