@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <ostream>
 #include <string>
 
@@ -199,17 +200,29 @@ std::string FormatGeneral(bool negative, const std::string& digits, int decimal_
   return text;
 }
 
-// Two decimals, the g/mol field's and every shown mass's, for a finite
-// value below 2^51: floor(value * 1000) is taken exactly in one wide
-// product, and its last digit rounds half away from zero, as the digits
-// cut off below do. False for the values it leaves to them.
+// Two decimals, the g/mol field's and every shown mass's, in a string.
 bool FormatTwoDecimals(Extended value, std::string& text) {
+  char out[kTwoDecimalsRoom];
+  char* end = PutTwoDecimals(value, out);
+  if (end == nullptr) return false;
+  text.assign(out, static_cast<std::size_t>(end - out));
+  return true;
+}
+
+}  // namespace
+
+// Two decimals for a finite value below 2^51: floor(value * 1000) is taken
+// exactly in one wide product, and its last digit rounds half away from
+// zero, as the digits cut off in FormatFixedInto do. The digits are laid
+// out two at a time: every formula writes several of these texts.
+char* PutTwoDecimals(Extended value, char* at) {
   constexpr int kMaxExponent = 50;  // value * 1000 stays below 2^61
   constexpr int kMinExponent = -60;
+  if (!value.IsFinite()) return nullptr;
   std::uint64_t thousandths = 0;
   if (!value.IsZero()) {
     const int exponent = value.Exponent();
-    if (exponent > kMaxExponent || exponent < kMinExponent) return false;
+    if (exponent > kMaxExponent || exponent < kMinExponent) return nullptr;
     // value * 1000 = significand * 1000 / 2^shift, shift from 13 to 123.
     const int shift = 63 - exponent;
     const numbers_internal::Wide product = numbers_internal::Multiply(value.Significand(), 1000);
@@ -217,24 +230,33 @@ bool FormatTwoDecimals(Extended value, std::string& text) {
                               : product.low >> shift | product.high << (64 - shift);
   }
   const std::uint64_t hundredths = thousandths / 10 + (thousandths % 10 >= 5 ? 1 : 0);
-  char out[24];
-  char* start = out + sizeof out;
-  std::uint64_t rest = hundredths;
-  *--start = static_cast<char>('0' + rest % 10);
-  rest /= 10;
-  *--start = static_cast<char>('0' + rest % 10);
-  rest /= 10;
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  // Back to front: the cents, the point, then the integer part.
+  char digits[kTwoDecimalsRoom];
+  char* start = digits + sizeof digits;
+  std::uint64_t rest = hundredths / 100;
+  start -= 2;
+  std::memcpy(start, kPairs + 2 * (hundredths % 100), 2);
   *--start = '.';
-  do {
-    *--start = static_cast<char>('0' + rest % 10);
-    rest /= 10;
-  } while (rest != 0);
+  while (rest >= 100) {
+    start -= 2;
+    std::memcpy(start, kPairs + 2 * (rest % 100), 2);
+    rest /= 100;
+  }
+  if (rest >= 10) {
+    start -= 2;
+    std::memcpy(start, kPairs + 2 * rest, 2);
+  } else {
+    *--start = static_cast<char>('0' + rest);
+  }
   if (value.IsNegative()) *--start = '-';
-  text.assign(start, static_cast<std::size_t>(out + sizeof out - start));
-  return true;
+  const auto size = static_cast<std::size_t>(digits + sizeof digits - start);
+  std::memcpy(at, start, size);
+  return at + size;
 }
-
-}  // namespace
 
 std::string FormatFixed(Extended value, int decimals) {
   std::string text;

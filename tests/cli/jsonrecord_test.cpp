@@ -46,28 +46,33 @@ TEST(JsonRecordTest, StringsAsAStrictLibraryWritesThem) {
 // A FormatFixed text as the nearest double prints in JSON: what the lines
 // held before the writer was our own, for every text of up to 15 digits.
 TEST(JsonRecordTest, FixedNumbersInTheirDoubleForm) {
-  std::vector<std::string> texts = {"0.00",
-                                    "-0.00",
-                                    "100.00",
-                                    "0.50",
-                                    "0.05",
-                                    "12.30",
-                                    "999999999999999.00",
-                                    "1000000000000000.00",
-                                    "1234567890123.45",
-                                    "-7.00"};
+  const std::vector<std::string> picked = {"0.00",
+                                           "-0.00",
+                                           "100.00",
+                                           "0.50",
+                                           "0.05",
+                                           "12.30",
+                                           "999999999999999.00",
+                                           "1000000000000000.00",
+                                           "1234567890123.45",
+                                           "-7.00"};
+  std::vector<StoredReal> values;
+  for (const std::string& text : picked) values.push_back(StoredReal(ParseNumber(text).value));
+  // Beyond 2^51 the masses take the exact writer's path.
+  values.push_back(StoredReal(Extended(std::uint64_t{3} << 51)));
   std::mt19937_64 random(11);
   for (int k = 0; k < 100000; ++k) {
     const int digits = 1 + static_cast<int>(random() % 15);
     std::uint64_t limit = 1;
     for (int i = 0; i < digits; ++i) limit *= 10;
     const Extended hundredths(random() % limit);
-    texts.push_back(FormatFixed(StoredReal(hundredths / 100), 2));
+    values.push_back(StoredReal(hundredths / 100));
   }
-  for (const std::string& text : texts) {
+  for (const StoredReal value : values) {
+    const std::string text = FormatFixed(value, 2);
     FormulaRecord record;
     record.value = "1";
-    const std::vector<CompositionRow> rows = {{"H", "Hydrogen", 1, text, text}};
+    const std::vector<CompositionRow> rows = {{"H", "Hydrogen", 1, value, value}};
     record.composition = rows;
     const std::string line = JsonLine(record);
     const std::string expected = nlohmann::json(std::strtod(text.c_str(), nullptr)).dump();
