@@ -234,28 +234,29 @@ char* PutTwoDecimals(Extended value, char* at) {
       "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
       "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
       "8081828384858687888990919293949596979899";
-  // Back to front: the cents, the point, then the integer part.
-  char digits[kTwoDecimalsRoom];
-  char* start = digits + sizeof digits;
+  if (value.IsNegative()) *at++ = '-';
+  // The integer part's digits, counted first, so that the text is laid out
+  // back to front where it stands.
   std::uint64_t rest = hundredths / 100;
-  start -= 2;
-  std::memcpy(start, kPairs + 2 * (hundredths % 100), 2);
-  *--start = '.';
+  int integer_digits = 1;
+  for (std::uint64_t power = 10; integer_digits < 16 && rest >= power; power *= 10) {
+    ++integer_digits;
+  }
+  char* const end = at + integer_digits + 3;
+  char* digit = end - 2;
+  std::memcpy(digit, kPairs + 2 * (hundredths % 100), 2);
+  *--digit = '.';
   while (rest >= 100) {
-    start -= 2;
-    std::memcpy(start, kPairs + 2 * (rest % 100), 2);
+    digit -= 2;
+    std::memcpy(digit, kPairs + 2 * (rest % 100), 2);
     rest /= 100;
   }
   if (rest >= 10) {
-    start -= 2;
-    std::memcpy(start, kPairs + 2 * rest, 2);
+    std::memcpy(digit - 2, kPairs + 2 * rest, 2);
   } else {
-    *--start = static_cast<char>('0' + rest);
+    digit[-1] = static_cast<char>('0' + rest);
   }
-  if (value.IsNegative()) *--start = '-';
-  const auto size = static_cast<std::size_t>(digits + sizeof digits - start);
-  std::memcpy(at, start, size);
-  return at + size;
+  return end;
 }
 
 std::string FormatFixed(Extended value, int decimals) {
