@@ -138,6 +138,10 @@ char* PutStringPart(std::string_view text, std::size_t from, std::size_t to, std
 constexpr std::size_t kIntegerBound = 21;  // "-" and 20 digits
 
 char* PutInteger(std::uint64_t value, char* at) {
+  if (value < 10) {  // most counts
+    *at = static_cast<char>('0' + value);
+    return at + 1;
+  }
   char digits[20];
   char* start = digits + sizeof digits;
   do {
@@ -312,15 +316,19 @@ class LineWriter {
     Make(3 * tokens.size() + 2);
     char* at = at_;
     *at++ = '"';
+    // Without a branch on each byte, which would be a blank or not as
+    // often as tokens are short: three bytes are written for every byte,
+    // and the place moves on by those that count.
+    bool escaped = false;
     for (const char c : tokens) {
-      if (c == ' ') {
-        at = PutText("\",\"", at);
-      } else if (c > ' ' && c < 0x7f && c != '"' && c != '\\') {
-        *at++ = c;
-      } else {
-        return false;
-      }
+      const bool blank = c == ' ';
+      escaped |= (c < ' ') | (c == 0x7f) | (c == '"') | (c == '\\') | ((c & 0x80) != 0);
+      at[0] = blank ? '"' : c;
+      at[1] = ',';
+      at[2] = '"';
+      at += blank ? 3 : 1;
     }
+    if (escaped) return false;
     *at++ = '"';
     at_ = at;
     return true;

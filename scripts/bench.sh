@@ -26,7 +26,7 @@ pondera_need all
 # The build machines are shared: two jobs unless told otherwise.
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-2}
 cmake --preset release >/dev/null
-cmake --build --preset release -j "$jobs" --target core_bench numbers_bench ui_bench pondera-calc pondera
+cmake --build --preset release -j "$jobs" --target core_bench calc_bench numbers_bench ui_bench pondera-calc pondera
 runs=${PONDERA_BENCH_RUNS:-10}
 work=$(mktemp -d)
 cleanup() {
@@ -40,6 +40,9 @@ mkdir -m 700 "$work/runtime"
 echo "== $(lscpu | sed -n 's/^Model name: *//p'), $(nproc) processors"
 echo "== engine and molar-mass command (targets: CuSO4.5H2O under 1 us, the 1 MB paste under 100 ms)"
 build/release/bench/core_bench --benchmark_min_time=0.5
+echo "== pondera-calc's work on one formula in process, for each option set"
+build/release/bench/calc_bench --benchmark_min_time=0.5 --benchmark_repetitions=5 \
+  --benchmark_report_aggregates_only=true
 echo "== exact arithmetic: ours, Boost.Multiprecision's cpp_bin_float and the x87 hardware on the same work"
 build/release/bench/numbers_bench --benchmark_min_time=0.5
 echo "== formula strip (target: under 0.1 ms per redraw)"
