@@ -43,6 +43,30 @@ TEST(JsonRecordTest, StringsAsAStrictLibraryWritesThem) {
   }
 }
 
+// A token list is an array of the texts between its blanks, escaped as any
+// string is, whether or not its bytes need it.
+TEST(JsonRecordTest, TokensAsAnArrayOfStrings) {
+  const std::string lists[] = {"",          "2H O",      "Cu S 4O ( 2H O ) 5",
+                               "a\"b c\\d", "\x01 \x7f", "\xc3\xa9 \xff",
+                               " leading",  "trailing ", "two  blanks"};
+  for (const std::string& list : lists) {
+    nlohmann::json expected = nlohmann::json::array();
+    for (std::size_t start = 0; start < list.size();) {
+      std::size_t end = list.find(' ', start);
+      if (end == std::string::npos) end = list.size();
+      expected.push_back(list.substr(start, end - start));
+      start = end + 1;
+    }
+    FormulaRecord record;
+    record.tokens = list;
+    const std::string line = JsonLine(record);
+    const std::string member =
+        "\"tokens\":" + expected.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) +
+        ",";
+    EXPECT_NE(line.find(member), std::string::npos) << testing::PrintToString(list) << "\n" << line;
+  }
+}
+
 // A FormatFixed text as the nearest double prints in JSON: what the lines
 // held before the writer was our own, for every text of up to 15 digits.
 TEST(JsonRecordTest, FixedNumbersInTheirDoubleForm) {
