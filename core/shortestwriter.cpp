@@ -132,6 +132,32 @@ struct ScaledBounds {
   ScaledValue upper;  // the least above them that does not
 };
 
+#if defined(PONDERA_MULTIPLY_INT128)
+// ScaleStored below, in 128-bit integers where they hold it all: with at
+// most 5^26 as the scaling, the values from about 1e-11 to 1e16, every molar
+// mass among them. False, with nothing set, for the others.
+bool ScaleStoredNarrow(std::uint64_t m, int exponent, int decimal_shift, ScaledBounds& scaled) {
+  constexpr int kLargestNarrowFivePower = 26;  // 5^26 * 2^66 < 2^128
+  __extension__ typedef unsigned __int128 Uint128;
+  const int shift = 65 + decimal_shift - exponent;  // the division by 2^-twos
+  if (decimal_shift > 0 || decimal_shift < -kLargestNarrowFivePower || shift <= 0 || shift >= 128) {
+    return false;
+  }
+  const bool power_of_two = m == std::uint64_t{1} << 39;
+  const std::uint64_t below =
+      power_of_two ? (std::uint64_t{1} << 24) + 1 : (std::uint64_t{1} << 25) + 2;
+  const std::uint64_t above = (std::uint64_t{1} << 25) - 2;
+  const std::uint64_t fives = kPowersOfFive[static_cast<std::size_t>(-decimal_shift)][0];
+  const Uint128 value = (static_cast<Uint128>(m) * fives) << 26;
+  auto over = [shift](Uint128 x) {
+    return ScaledValue{static_cast<std::uint64_t>(x >> shift), (x << (128 - shift)) == 0};
+  };
+  scaled = {over(value), over(value - static_cast<Uint128>(fives) * below),
+            over(value + static_cast<Uint128>(fives) * above)};
+  return true;
+}
+#endif
+
 // m * 2^(exponent - 39), and its bounds, over 10^decimal_shift. Every text
 // whose value x lies in [lower, upper) reads back to the stored value:
 // ParseNumber rounds x to 64 bits (ties to even), and the store rounds that
@@ -146,6 +172,10 @@ struct ScaledBounds {
 // The largest stored value takes the same upper bound: what rounds up from
 // there overflows the store.
 ScaledBounds ScaleStored(std::uint64_t m, int exponent, int decimal_shift) {
+#if defined(PONDERA_MULTIPLY_INT128)
+  ScaledBounds narrow;
+  if (ScaleStoredNarrow(m, exponent, decimal_shift, narrow)) return narrow;
+#endif
   const bool power_of_two = m == std::uint64_t{1} << 39;
   const std::uint64_t below =
       power_of_two ? (std::uint64_t{1} << 24) + 1 : (std::uint64_t{1} << 25) + 2;
