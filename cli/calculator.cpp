@@ -29,6 +29,15 @@ char* PutDecimal(AtomCount n, char* at) {
                  at);
 }
 
+// A shown mass, two decimals, at `at` (kShortParts / 2 bytes at most).
+char* PutFixed(StoredReal value, char* at) {
+  char* end = PutTwoDecimals(value, at);
+  if (end != nullptr) return end;
+  std::string text;  // beyond 2^51: only from a table of huge weights
+  FormatFixedInto(value, 2, text);
+  return PutText(text, at);
+}
+
 }  // namespace
 
 Calculator::Calculator(const Options& options, const ElementTable& table, Output& out)
@@ -172,11 +181,11 @@ void Calculator::WriteText(std::string_view formula) {
       *at++ = '\t';
       at = PutDecimal(row.count, at);
       *at++ = '\t';
+      at = PutFixed(row.grams_per_mole, at);
+      *at++ = '\t';
+      at = PutFixed(row.percent, at);
+      *at++ = '\n';
       out_.Added(at);
-      out_.Add(row.grams_per_mole);
-      out_.Add('\t');
-      out_.Add(row.percent);
-      out_.Add('\n');
     }
   }
 }
@@ -196,7 +205,7 @@ void Calculator::WriteJson(std::string_view formula) {
   record.tokens = tokens_;
   if (options_.grams) record.moles_for_grams = moles_for_grams_;
   if (options_.moles) record.grams_for_moles = grams_for_moles_;
-  WriteJsonLine(record, out_);
+  json_.Write(record, out_);
 }
 
 }  // namespace pondera

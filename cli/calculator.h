@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/jsonrecord.h"
 #include "cli/options.h"
 #include "cli/output.h"
 #include "core/composition.h"
@@ -60,6 +61,7 @@ class Calculator {
   std::string moles_for_grams_;
   std::string grams_for_moles_;
   std::string message_;
+  JsonWriter json_;
   bool any_error_ = false;
 };
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/jsonrecord.h"
 
+#include "core/fixedwriter.h"
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -136,6 +138,10 @@ char* PutStringPart(std::string_view text, std::size_t from, std::size_t to, std
 constexpr std::size_t kIntegerBound = 21;  // "-" and 20 digits
 
 char* PutInteger(std::uint64_t value, char* at) {
+  if (value < 10) {  // most counts
+    *at = static_cast<char>('0' + value);
+    return at + 1;
+  }
   char digits[20];
   char* start = digits + sizeof digits;
   do {
@@ -208,7 +214,7 @@ char* PutDigitsAsDouble(const char* digits, int count, int point_at, char* at) {
   return PutInteger(static_cast<std::uint64_t>(magnitude), at);
 }
 
-char* PutFixedNumber(std::string_view text, char* at) {
+char* PutFixedText(std::string_view text, char* at) {
   // Most texts are their own JSON form, or that less a trailing zero:
   // those with at most 15 digits before the point.
   constexpr std::size_t kLargestPlainText = 18;  // 15 digits "." 2 digits
@@ -244,11 +250,32 @@ class LineWriter {
   template <std::size_t kSize>
   void Text(const char (&text)[kSize]) {
     Make(kSize - 1);
-    at_ = PutText(std::string_view(text, kSize - 1), at_);
+    Put(text);
   }
   void Text(std::string_view text) {
     Make(text.size());
-    at_ = PutText(text, at_);
+    Put(text);
+  }
+
+  // The parts below take no room of their own: a run of them is written in
+  // the room one Make made for all of it, each part's bound added up.
+  template <std::size_t kSize>
+  void Put(const char (&text)[kSize]) {
+    at_ = PutText(std::string_view(text, kSize - 1), at_);
+  }
+  void Put(std::string_view text) { at_ = PutText(text, at_); }
+  void PutNumber(std::uint64_t value) { at_ = PutInteger(value, at_); }
+  // A shown mass as a JSON number, "16.0" for 16.00 and "12.3" for 12.30,
+  // in kFixedNumberBound bytes.
+  void PutFixedNumber(StoredReal value) {
+    constexpr std::ptrdiff_t kLargestPlainText = 18;  // 15 digits "." 2 digits
+    char* end = PutTwoDecimals(value, at_);
+    if (end != nullptr && end - at_ - (value.Value().IsNegative() ? 1 : 0) <= kLargestPlainText) {
+      at_ = end[-1] == '0' ? end - 1 : end;
+      return;
+    }
+    FormatFixedInto(value, 2, scratch_);
+    at_ = PutFixedText(scratch_, at_);
   }
   void String(std::string_view text) {
     if (text.size() <= kStringPart) {
@@ -279,11 +306,32 @@ class LineWriter {
   }
   void Integer(std::uint64_t value) {
     Make(kIntegerBound);
-    at_ = PutInteger(value, at_);
+    PutNumber(value);
   }
-  void FixedNumber(std::string_view text) {
-    Make(kFixedNumberBound);
-    at_ = PutFixedNumber(text, at_);
+  // A token list of at most kPlainTokenListBound bytes as JSON strings, each
+  // blank ending one and starting the next, when no byte of it needs an
+  // escape: tokens are symbols, digits, brackets and charges. False, with
+  // nothing written, for any other list.
+  bool PlainTokenStrings(std::string_view tokens) {
+    Make(3 * tokens.size() + 2);
+    char* at = at_;
+    *at++ = '"';
+    // Without a branch on each byte, which would be a blank or not as
+    // often as tokens are short: three bytes are written for every byte,
+    // and the place moves on by those that count.
+    bool escaped = false;
+    for (const char c : tokens) {
+      const bool blank = c == ' ';
+      escaped |= (c < ' ') | (c == 0x7f) | (c == '"') | (c == '\\') | ((c & 0x80) != 0);
+      at[0] = blank ? '"' : c;
+      at[1] = ',';
+      at[2] = '"';
+      at += blank ? 3 : 1;
+    }
+    if (escaped) return false;
+    *at++ = '"';
+    at_ = at;
+    return true;
   }
   // A number's text written as it is.
   void Number(std::string_view text) { Text(text); }
@@ -301,13 +349,19 @@ class LineWriter {
   static constexpr std::size_t kStringPart = (Output::kMaxRoom - kSmallPart) / 6;
 
   Output& out_;
+  std::string scratch_;  // the text of a mass PutTwoDecimals leaves
   char* at_;
   char* end_;  // the end of the room in the output's buffer
 };
 
+// The longest token list written in one piece.
+constexpr std::size_t kPlainTokenListBound = (Output::kMaxRoom - 2) / 3;
+
 void WriteTokens(std::string_view tokens, LineWriter& line) {
   line.Text(",\"tokens\":[");
-  for (std::size_t start = 0; start < tokens.size();) {
+  const bool plain = tokens.empty() || (tokens.size() <= kPlainTokenListBound &&
+                                        tokens.back() != ' ' && line.PlainTokenStrings(tokens));
+  for (std::size_t start = 0; !plain && start < tokens.size();) {
     std::size_t end = tokens.find(' ', start);
     if (end == std::string_view::npos) end = tokens.size();
     if (start != 0) line.Text(",");
@@ -317,28 +371,63 @@ void WriteTokens(std::string_view tokens, LineWriter& line) {
   line.Text("]");
 }
 
-void WriteComposition(std::span<const CompositionRow> composition, LineWriter& line) {
+// The start of a composition object, all that its table row decides:
+// `{"symbol":"H","name":"Hydrogen","count":`.
+std::string RowStart(const CompositionRow& row) {
+  std::string start;
+  start.resize(6 * (row.symbol.size() + row.name.size()) + 64);
+  char* at = start.data();
+  std::size_t next = 0;
+  at = PutText("{\"symbol\":\"", at);
+  at = PutStringPart(row.symbol, 0, row.symbol.size(), &next, at);
+  at = PutText("\",\"name\":\"", at);
+  at = PutStringPart(row.name, 0, row.name.size(), &next, at);
+  at = PutText("\",\"count\":", at);
+  start.resize(static_cast<std::size_t>(at - start.data()));
+  return start;
+}
+
+}  // namespace
+
+// A table's symbols and names are written once for each row, not for each
+// formula: they are most of a line's strings.
+std::string_view JsonWriter::RowStartOf(const CompositionRow& row) {
+  if (row.row <= 0 || row.symbol.size() + row.name.size() > kLongestCachedRow) {
+    scratch_ = RowStart(row);
+    return scratch_;
+  }
+  const auto index = static_cast<std::size_t>(row.row);
+  if (index >= row_starts_.size()) row_starts_.resize(index + 1);
+  std::string& start = row_starts_[index];
+  if (start.empty()) start = RowStart(row);
+  return start;
+}
+
+namespace {
+
+void WriteComposition(std::span<const CompositionRow> composition, JsonWriter& writer,
+                      LineWriter& line) {
   line.Text(",\"composition\":[");
   for (std::size_t k = 0; k < composition.size(); ++k) {
     const CompositionRow& row = composition[k];
-    line.Text(k == 0 ? "{\"symbol\":" : ",{\"symbol\":");
-    line.String(row.symbol);
-    line.Text(",\"name\":");
-    line.String(row.name);
-    line.Text(",\"count\":");
-    line.Integer(row.count);
-    line.Text(",\"grams_per_mole\":");
-    line.FixedNumber(row.grams_per_mole);
-    line.Text(",\"percent\":");
-    line.FixedNumber(row.percent);
-    line.Text("}");
+    const std::string_view start = writer.RowStartOf(row);
+    constexpr std::size_t kRowBound = 48 + kIntegerBound + 2 * kFixedNumberBound;
+    line.Make(start.size() + kRowBound);
+    if (k != 0) line.Put(",");
+    line.Put(start);
+    line.PutNumber(row.count);
+    line.Put(",\"grams_per_mole\":");
+    line.PutFixedNumber(row.grams_per_mole);
+    line.Put(",\"percent\":");
+    line.PutFixedNumber(row.percent);
+    line.Put("}");
   }
   line.Text("]");
 }
 
 }  // namespace
 
-void WriteJsonLine(const FormulaRecord& record, Output& out) {
+void JsonWriter::Write(const FormulaRecord& record, Output& out) {
   LineWriter line(out);
   line.Text("{\"formula\":");
   line.String(record.formula);
@@ -370,7 +459,7 @@ void WriteJsonLine(const FormulaRecord& record, Output& out) {
   } else {
     line.Text("null");
   }
-  WriteComposition(record.composition, line);
+  WriteComposition(record.composition, *this, line);
   if (record.moles_for_grams) {
     line.Text(",\"moles_for_grams\":");
     line.StringOrNull(record.moles_for_grams);
@@ -386,7 +475,8 @@ void WriteJsonLine(const FormulaRecord& record, Output& out) {
 std::string JsonLine(const FormulaRecord& record) {
   std::string line;
   Output out(line);
-  WriteJsonLine(record, out);
+  JsonWriter writer;
+  writer.Write(record, out);
   out.Finish();
   return line;
 }

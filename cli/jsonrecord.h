@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cli/output.h"
 #include "core/composition.h"
@@ -34,13 +35,28 @@ struct FormulaRecord {
   std::optional<std::string_view> grams_for_moles;  // with --moles: the g field's text
 };
 
-// Writes the object on one line, with its line feed: value as the --value
-// text itself, a JSON number with exactly those digits; the masses and the
-// shares as JSON numbers; the quantity texts as the fields show them (null
-// when a field stays empty). No number passes through a double. The line is
-// written in pieces of bounded size, so a long formula takes no room of its
-// line's size on the way.
-void WriteJsonLine(const FormulaRecord& record, Output& out);
+// Writes the lines of a run, formula after formula, for one table.
+class JsonWriter {
+ public:
+  // Writes the object on one line, with its line feed: value as the --value
+  // text itself, a JSON number with exactly those digits; the masses and the
+  // shares as JSON numbers; the quantity texts as the fields show them (null
+  // when a field stays empty). No number passes through a double. The line is
+  // written in pieces of bounded size, so a long formula takes no room of its
+  // line's size on the way.
+  void Write(const FormulaRecord& record, Output& out);
+
+  // The start of a composition row's object, up to its count: written once
+  // for each table row and kept.
+  std::string_view RowStartOf(const CompositionRow& row);
+
+ private:
+  // Longer rows (a table's names are short) are written anew each time.
+  static constexpr std::size_t kLongestCachedRow = 256;
+
+  std::vector<std::string> row_starts_;  // by table row; empty until needed
+  std::string scratch_;
+};
 
 // The same line as a string of its own.
 std::string JsonLine(const FormulaRecord& record);

@@ -8,9 +8,9 @@ namespace pondera {
 namespace {
 
 std::string_view Trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
 }
 
 }  // namespace
@@ -37,8 +37,9 @@ std::size_t CompositionInto(const FormulaResult& result, const ElementTable& tab
     out.symbol = Trimmed(record.symbol);
     out.name = Trimmed(record.name);
     out.count = count;
-    FormatFixedInto(Extended(mass), 2, out.grams_per_mole);
-    FormatFixedInto(Extended(percent), 2, out.percent);
+    out.row = row;
+    out.grams_per_mole = mass;
+    out.percent = percent;
   };
   // The engine leaves the rows that got atoms in table order beside a
   // result it evaluated into; a copied result has all rows looked at.

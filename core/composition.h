@@ -3,12 +3,12 @@
 // rows of its checklist, each with its mass and its share.
 #pragma once
 
-#include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/elementtable.h"
 #include "core/formula.h"
+#include "core/storedreal.h"
 
 namespace pondera {
 
@@ -18,8 +18,10 @@ struct CompositionRow {
   std::string_view symbol;  // without the blank a one-letter symbol carries
   std::string_view name;    // without its leading blank
   AtomCount count = 0;
-  std::string grams_per_mole;  // two decimals
-  std::string percent;         // two decimals
+  // Shown with two decimals, as FormatFixed writes them.
+  StoredReal grams_per_mole;
+  StoredReal percent;
+  int row = 0;  // the table row, 1 up; 0 for a row made by hand
 };
 
 // The rows with atoms, in table order, for a result with a molar mass:
@@ -31,8 +33,8 @@ std::vector<CompositionRow> Composition(const FormulaResult& result, const Eleme
 
 // The same rows written over the first elements of `rows`, which grows
 // when it is too short; returns how many. The elements past them are left
-// as they are, with their texts' storage, so that a caller that asks
-// formula after formula allocates nothing per formula once it has grown.
+// as they are, so that a caller that asks formula after formula allocates
+// nothing per formula once it has grown.
 std::size_t CompositionInto(const FormulaResult& result, const ElementTable& table,
                             std::vector<CompositionRow>& rows);
 

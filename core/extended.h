@@ -97,6 +97,21 @@ constexpr std::uint64_t DividePlain(std::uint64_t high, std::uint64_t low, std::
 
 constexpr std::uint64_t Divide(std::uint64_t high, std::uint64_t low, std::uint64_t divisor,
                                std::uint64_t& remainder) {
+#if defined(PONDERA_MULTIPLY_INT128) && defined(__x86_64__)
+  // The processor's own 128-by-64-bit division: a 128-bit division in C++
+  // calls a library routine that cannot know the quotient fits 64 bits.
+  // high < divisor, so the instruction cannot fault.
+  if (!std::is_constant_evaluated()) {
+    std::uint64_t quotient = 0;
+    std::uint64_t rest = 0;
+    __asm__("divq %[divisor]"
+            : "=a"(quotient), "=d"(rest)
+            : "a"(low), "d"(high), [divisor] "rm"(divisor)
+            : "cc");
+    remainder = rest;
+    return quotient;
+  }
+#endif
 #if defined(PONDERA_MULTIPLY_INT128)
   __extension__ typedef unsigned __int128 Uint128;
   const Uint128 dividend = (static_cast<Uint128>(high) << 64) | low;

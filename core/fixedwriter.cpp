@@ -2,9 +2,11 @@
 #include "core/fixedwriter.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <ostream>
 #include <string>
 
@@ -199,42 +201,80 @@ std::string FormatGeneral(bool negative, const std::string& digits, int decimal_
   return text;
 }
 
-// Two decimals, the g/mol field's and every shown mass's, for a finite
-// value below 2^51: floor(value * 1000) is taken exactly in one wide
-// product, and its last digit rounds half away from zero, as the digits
-// cut off below do. False for the values it leaves to them.
+// Two decimals, the g/mol field's and every shown mass's, in a string.
 bool FormatTwoDecimals(Extended value, std::string& text) {
-  constexpr int kMaxExponent = 50;  // value * 1000 stays below 2^61
-  constexpr int kMinExponent = -60;
-  std::uint64_t thousandths = 0;
-  if (!value.IsZero()) {
-    const int exponent = value.Exponent();
-    if (exponent > kMaxExponent || exponent < kMinExponent) return false;
-    // value * 1000 = significand * 1000 / 2^shift, shift from 13 to 123.
-    const int shift = 63 - exponent;
-    const numbers_internal::Wide product = numbers_internal::Multiply(value.Significand(), 1000);
-    thousandths = shift >= 64 ? product.high >> (shift - 64)
-                              : product.low >> shift | product.high << (64 - shift);
-  }
-  const std::uint64_t hundredths = thousandths / 10 + (thousandths % 10 >= 5 ? 1 : 0);
-  char out[24];
-  char* start = out + sizeof out;
-  std::uint64_t rest = hundredths;
-  *--start = static_cast<char>('0' + rest % 10);
-  rest /= 10;
-  *--start = static_cast<char>('0' + rest % 10);
-  rest /= 10;
-  *--start = '.';
-  do {
-    *--start = static_cast<char>('0' + rest % 10);
-    rest /= 10;
-  } while (rest != 0);
-  if (value.IsNegative()) *--start = '-';
-  text.assign(start, static_cast<std::size_t>(out + sizeof out - start));
+  char out[kTwoDecimalsRoom];
+  char* end = PutTwoDecimals(value, out);
+  if (end == nullptr) return false;
+  text.assign(out, static_cast<std::size_t>(end - out));
   return true;
 }
 
 }  // namespace
+
+// Two decimals for a finite value below 2^51, rounded as the digits cut off
+// in FormatFixedInto round. The digits are laid out two at a time: every
+// formula writes several of these texts.
+char* PutTwoDecimals(Extended value, char* at) {
+  constexpr int kMaxExponent = 50;  // value * 100 stays below 2^57
+  constexpr int kMinExponent = -60;
+  if (!value.IsFinite()) return nullptr;
+  // floor(value * 100 + 1/2): the hundredths, rounded half away from zero
+  // on the exact value, in one wide product and one addition.
+  std::uint64_t hundredths = 0;
+  if (!value.IsZero()) {
+    const int exponent = value.Exponent();
+    if (exponent > kMaxExponent || exponent < kMinExponent) return nullptr;
+    // value * 100 = significand * 100 / 2^shift, shift from 13 to 123.
+    const int shift = 63 - exponent;
+    numbers_internal::Wide product = numbers_internal::Multiply(value.Significand(), 100);
+    if (shift > 64) {
+      product.high += std::uint64_t{1} << (shift - 65);
+    } else {
+      const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+      product.low += half;
+      product.high += product.low < half ? 1 : 0;
+    }
+    hundredths = shift >= 64 ? product.high >> (shift - 64)
+                             : product.low >> shift | product.high << (64 - shift);
+  }
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  static constexpr auto kPowersOfTen = [] {
+    std::array<std::uint64_t, 17> powers{};
+    std::uint64_t power = 1;
+    for (std::uint64_t& value : powers) {
+      value = power;
+      power *= 10;
+    }
+    return powers;
+  }();
+  if (value.IsNegative()) *at++ = '-';
+  // The integer part's digits, counted first without a loop, so that the
+  // text is laid out back to front where it stands.
+  std::uint64_t rest = hundredths / 100;
+  const std::uint64_t cents = hundredths - rest * 100;
+  int integer_digits = (std::bit_width(rest) * 1233) >> 12;  // log10, or one less
+  integer_digits += rest >= kPowersOfTen[static_cast<std::size_t>(integer_digits)] ? 1 : 0;
+  integer_digits += integer_digits == 0 ? 1 : 0;  // "0"
+  char* const end = at + integer_digits + 3;
+  char* digit = end - 2;
+  std::memcpy(digit, kPairs + 2 * cents, 2);
+  *--digit = '.';
+  while (rest >= 100) {
+    digit -= 2;
+    std::memcpy(digit, kPairs + 2 * (rest % 100), 2);
+    rest /= 100;
+  }
+  if (rest >= 10) {
+    std::memcpy(digit - 2, kPairs + 2 * rest, 2);
+  } else {
+    digit[-1] = static_cast<char>('0' + rest);
+  }
+  return end;
+}
 
 std::string FormatFixed(Extended value, int decimals) {
   std::string text;

@@ -3,6 +3,7 @@
 // fields' texts and every shown mass go through FormatFixed.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "core/extended.h"
@@ -16,5 +17,12 @@ namespace pondera {
 std::string FormatFixed(Extended value, int decimals);
 // The same text written over `text`, whose storage is reused.
 void FormatFixedInto(Extended value, int decimals, std::string& text);
+
+// The room PutTwoDecimals may write: a sign, 16 digits, a point and two.
+inline constexpr std::size_t kTwoDecimalsRoom = 24;
+// FormatFixed(value, 2) written at `at`, and the end of it, for a finite
+// value of magnitude below 2^51, the writer of every shown mass; nullptr,
+// with nothing written, for any other value, which FormatFixed still takes.
+char* PutTwoDecimals(Extended value, char* at);
 
 }  // namespace pondera

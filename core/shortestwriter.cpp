@@ -132,6 +132,32 @@ struct ScaledBounds {
   ScaledValue upper;  // the least above them that does not
 };
 
+#if defined(PONDERA_MULTIPLY_INT128)
+// ScaleStored below, in 128-bit integers where they hold it all: with at
+// most 5^26 as the scaling, the values from about 1e-11 to 1e16, every molar
+// mass among them. False, with nothing set, for the others.
+bool ScaleStoredNarrow(std::uint64_t m, int exponent, int decimal_shift, ScaledBounds& scaled) {
+  constexpr int kLargestNarrowFivePower = 26;  // 5^26 * 2^66 < 2^128
+  __extension__ typedef unsigned __int128 Uint128;
+  const int shift = 65 + decimal_shift - exponent;  // the division by 2^-twos
+  if (decimal_shift > 0 || decimal_shift < -kLargestNarrowFivePower || shift <= 0 || shift >= 128) {
+    return false;
+  }
+  const bool power_of_two = m == std::uint64_t{1} << 39;
+  const std::uint64_t below =
+      power_of_two ? (std::uint64_t{1} << 24) + 1 : (std::uint64_t{1} << 25) + 2;
+  const std::uint64_t above = (std::uint64_t{1} << 25) - 2;
+  const std::uint64_t fives = kPowersOfFive[static_cast<std::size_t>(-decimal_shift)][0];
+  const Uint128 value = (static_cast<Uint128>(m) * fives) << 26;
+  auto over = [shift](Uint128 x) {
+    return ScaledValue{static_cast<std::uint64_t>(x >> shift), (x << (128 - shift)) == 0};
+  };
+  scaled = {over(value), over(value - static_cast<Uint128>(fives) * below),
+            over(value + static_cast<Uint128>(fives) * above)};
+  return true;
+}
+#endif
+
 // m * 2^(exponent - 39), and its bounds, over 10^decimal_shift. Every text
 // whose value x lies in [lower, upper) reads back to the stored value:
 // ParseNumber rounds x to 64 bits (ties to even), and the store rounds that
@@ -146,6 +172,10 @@ struct ScaledBounds {
 // The largest stored value takes the same upper bound: what rounds up from
 // there overflows the store.
 ScaledBounds ScaleStored(std::uint64_t m, int exponent, int decimal_shift) {
+#if defined(PONDERA_MULTIPLY_INT128)
+  ScaledBounds narrow;
+  if (ScaleStoredNarrow(m, exponent, decimal_shift, narrow)) return narrow;
+#endif
   const bool power_of_two = m == std::uint64_t{1} << 39;
   const std::uint64_t below =
       power_of_two ? (std::uint64_t{1} << 24) + 1 : (std::uint64_t{1} << 25) + 2;
@@ -228,11 +258,12 @@ constexpr std::array<char, 200> kDigitPairs = [] {
   return pairs;
 }();
 
-// The decimal digits of value, most significant first; returns how many.
-// Eight digits at a time in 32 bits, which divides faster than 64 bits.
-int WriteDigits(std::uint64_t value, char* digits) {
+// The decimal digits of value, most significant first, laid out at the end
+// of `buffer`; returns where they start. Eight digits at a time in 32 bits,
+// which divides faster than 64 bits.
+constexpr std::size_t kMostDigits = 20;
+char* WriteDigits(std::uint64_t value, char (&buffer)[kMostDigits]) {
   constexpr std::uint32_t kHundredMillion = 100000000;
-  char buffer[20];
   char* start = buffer + sizeof buffer;
   for (; value >= kHundredMillion; value /= kHundredMillion) {
     auto chunk = static_cast<std::uint32_t>(value % kHundredMillion);
@@ -252,9 +283,7 @@ int WriteDigits(std::uint64_t value, char* digits) {
   } else {
     *--start = static_cast<char>('0' + rest);
   }
-  const int count = static_cast<int>(buffer + sizeof buffer - start);
-  std::memcpy(digits, start, static_cast<std::size_t>(count));
-  return count;
+  return start;
 }
 
 }  // namespace
@@ -266,13 +295,15 @@ std::string FormatShortest(StoredReal value) {
   const ScaledBounds scaled =
       ScaleStored(stored.Significand() >> 24, stored.Exponent(), decimal_shift);
 
-  char digits[20];
-  const int count = WriteDigits(scaled.value.whole, digits);
+  char digit_buffer[kMostDigits];
+  const char* const digits = WriteDigits(scaled.value.whole, digit_buffer);
+  const int count = static_cast<int>(digit_buffer + kMostDigits - digits);
   // Whether any digit from position k on, or the fraction behind them, is
-  // not zero.
-  bool nonzero_from[21];
-  nonzero_from[count] = !scaled.value.exact;
-  for (int k = count; k-- > 0;) nonzero_from[k] = nonzero_from[k + 1] || digits[k] != '0';
+  // not zero: whether k is at most the place of the last digit that is not.
+  int last_nonzero = scaled.value.exact ? -1 : count;
+  for (int k = count; k-- > 0 && last_nonzero < 0;) {
+    if (digits[k] != '0') last_nonzero = k;
+  }
 
   // For each precision in turn, the value rounded to it (ties to even on the
   // exact digits) as a scaled integer; the first that lies within the bounds
@@ -287,7 +318,7 @@ std::string FormatShortest(StoredReal value) {
     prefix = prefix * 10 + static_cast<std::uint64_t>(digits[precision - 1] - '0');
     // Written without branches: whether to round up is as good as random.
     const char next = digits[precision];
-    const bool tie_up = nonzero_from[precision + 1] | ((prefix & 1) != 0);
+    const bool tie_up = (precision + 1 <= last_nonzero) | ((prefix & 1) != 0);
     const bool up = (next > '5') | ((next == '5') & tie_up);
     rounded = prefix + static_cast<std::uint64_t>(up);
     const std::uint64_t candidate =
@@ -295,13 +326,14 @@ std::string FormatShortest(StoredReal value) {
     if (candidate >= least && candidate <= most) break;
   }
   int decimal_exponent = decimal_shift + count - 1;
-  char kept[20];
+  char kept_buffer[kMostDigits];
+  const char* kept = "1";
   int size = 1;
   if (rounded == kPowersOfTenInteger[static_cast<std::size_t>(precision)]) {
     ++decimal_exponent;  // 9.99 rounded up to 10.0
-    kept[0] = '1';
   } else {
-    size = WriteDigits(rounded, kept);
+    kept = WriteDigits(rounded, kept_buffer);
+    size = static_cast<int>(kept_buffer + kMostDigits - kept);
     while (size > 1 && kept[size - 1] == '0') --size;
   }
   return LayOutGeneral(stored.IsNegative(), kept, size, decimal_exponent, precision);

@@ -1,75 +1,113 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The token list, the form pondera-calc --tokens prints, and the numbers
 // its items carry.
+#include <algorithm>
+
 #include "core/formulareader.h"
-#include "core/formulatext.h"
 
 namespace pondera {
 
 namespace {
 
-using formula_text::AppendDecimal;
-using formula_text::AppendDigits;
+// The most bytes one token adds to the list: a part's closing " )", its
+// multiplier and the next part's "(" with their blanks, or a charge's
+// "^", digits and sign, with the largest number a token carries.
+constexpr std::size_t kTokenRoom = 32;
+// Tokens written into the room made at once for them: a long formula's
+// list grows a batch at a time, never far beyond its own size.
+constexpr std::size_t kBatch = 256;
 
+// The decimal digits of n at `at`.
+char* PutDecimal(std::uint64_t n, char* at) {
+  char digits[20];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n != 0);
+  while (count > 0) *at++ = digits[--count];
+  return at;
+}
+
+// Ordinary digits as they are, subscripts (E2 82 80 to E2 82 89) as the
+// ordinary digits they stand for.
+char* PutDigits(std::string_view digits, char* at) {
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    const auto c = static_cast<unsigned char>(digits[i]);
+    if (c == 0xe2 && i + 2 < digits.size()) {
+      *at++ = static_cast<char>('0' + (static_cast<unsigned char>(digits[i + 2]) - 0x80));
+      i += 2;
+    } else {
+      *at++ = static_cast<char>(c);
+    }
+  }
+  return at;
+}
+
+// Writes the list in place, at most kTokenRoom bytes a token.
 class TokenListWriter {
  public:
-  TokenListWriter(std::string_view text, std::string& out)
-      : text_(text), out_(out), start_(out.size()) {}
+  explicit TokenListWriter(std::string_view text) : text_(text) {}
 
-  void Write(const FormulaToken& token) {
+  char* Write(const FormulaToken& token, char* at) {
     switch (token.kind()) {
       case TokenKind::kSymbol:
-        Separate();
-        AppendDigits(out_, text_.substr(token.offset() + token.length(), token.digits()));
-        out_ += text_.substr(token.offset(), token.length());
-        break;
+        at = Separate(at);
+        at = PutDigits(text_.substr(token.offset() + token.length(), token.digits()), at);
+        return PutText(text_.substr(token.offset(), token.length()), at);
       case TokenKind::kOpen:
-        Separate();
-        out_ += text_[token.offset()];
-        break;
+        at = Separate(at);
+        *at++ = text_[token.offset()];
+        return at;
       case TokenKind::kClose:
-        Separate();
-        out_ += text_[token.offset()];
-        Multiplier(token);
-        break;
+        at = Separate(at);
+        *at++ = text_[token.offset()];
+        return Multiplier(token, at);
       case TokenKind::kPart:
-        ClosePart();
-        Separate();
-        out_ += '(';
+        at = ClosePart(at);
+        at = Separate(at);
+        *at++ = '(';
         part_ = &token;
-        break;
+        return at;
       case TokenKind::kCharge:
-        Separate();
-        out_ += '^';
-        AppendDecimal(out_, token.value());
-        out_ += token.negative() ? '-' : '+';
-        break;
+        at = Separate(at);
+        *at++ = '^';
+        at = PutDecimal(token.value(), at);
+        *at++ = token.negative() ? '-' : '+';
+        return at;
     }
+    return at;
   }
 
   // The part open, if any, ends with the list.
-  void ClosePart() {
-    if (part_ == nullptr) return;
-    out_ += " )";
-    Multiplier(*part_);
+  char* ClosePart(char* at) {
+    if (part_ == nullptr) return at;
+    *at++ = ' ';
+    *at++ = ')';
+    return Multiplier(*part_, at);
   }
 
  private:
-  void Separate() {
-    if (out_.size() != start_) out_ += ' ';
+  static char* PutText(std::string_view text, char* at) {
+    for (const char c : text) *at++ = c;
+    return at;
   }
-  void Multiplier(const FormulaToken& token) {
-    Separate();
+  char* Separate(char* at) {
+    if (!first_) *at++ = ' ';
+    first_ = false;
+    return at;
+  }
+  char* Multiplier(const FormulaToken& token, char* at) {
+    at = Separate(at);
     if (token.digits() == 0) {
-      out_ += '1';
-    } else {
-      AppendDigits(out_, text_.substr(token.offset() + token.length(), token.digits()));
+      *at++ = '1';
+      return at;
     }
+    return PutDigits(text_.substr(token.offset() + token.length(), token.digits()), at);
   }
 
   std::string_view text_;
-  std::string& out_;
-  std::size_t start_;  // where the list begins in out_
+  bool first_ = true;
   const FormulaToken* part_ = nullptr;
 };
 
@@ -84,9 +122,20 @@ std::string TokenList(std::string_view text, std::span<const FormulaToken> token
 
 void AppendTokenList(std::string_view text, std::span<const FormulaToken> tokens,
                      std::string& out) {
-  TokenListWriter writer(text, out);
-  for (const FormulaToken& token : tokens) writer.Write(token);
-  writer.ClosePart();
+  TokenListWriter writer(text);
+  std::size_t from = 0;
+  do {
+    const std::size_t count = std::min(kBatch, tokens.size() - from);
+    const std::size_t used = out.size();
+    // Room for the batch, and for the end of the last part after it.
+    out.resize(used + kTokenRoom * (count + 1));
+    char* const start = out.data();
+    char* at = start + used;
+    for (const FormulaToken& token : tokens.subspan(from, count)) at = writer.Write(token, at);
+    from += count;
+    if (from == tokens.size()) at = writer.ClosePart(at);
+    out.resize(static_cast<std::size_t>(at - start));
+  } while (from < tokens.size());
 }
 
 std::int64_t TokenNumber(std::span<const FormulaToken> tokens, std::size_t index) {

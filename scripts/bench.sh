@@ -26,7 +26,7 @@ pondera_need all
 # The build machines are shared: two jobs unless told otherwise.
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-2}
 cmake --preset release >/dev/null
-cmake --build --preset release -j "$jobs" --target core_bench numbers_bench ui_bench pondera-calc pondera
+cmake --build --preset release -j "$jobs" --target core_bench calc_bench numbers_bench ui_bench pondera-calc pondera
 runs=${PONDERA_BENCH_RUNS:-10}
 work=$(mktemp -d)
 cleanup() {
@@ -40,6 +40,9 @@ mkdir -m 700 "$work/runtime"
 echo "== $(lscpu | sed -n 's/^Model name: *//p'), $(nproc) processors"
 echo "== engine and molar-mass command (targets: CuSO4.5H2O under 1 us, the 1 MB paste under 100 ms)"
 build/release/bench/core_bench --benchmark_min_time=0.5
+echo "== pondera-calc's work on one formula in process, for each option set"
+build/release/bench/calc_bench --benchmark_min_time=0.5 --benchmark_repetitions=5 \
+  --benchmark_report_aggregates_only=true
 echo "== exact arithmetic: ours, Boost.Multiprecision's cpp_bin_float and the x87 hardware on the same work"
 build/release/bench/numbers_bench --benchmark_min_time=0.5
 echo "== formula strip (target: under 0.1 ms per redraw)"
@@ -52,12 +55,29 @@ awk -v n=$formulas 'BEGIN {
   for (i = 0; i < n; i++) print f[i % 10 + 1]
 }' >"$work/formulas"
 
-# The time in ns of one run of a command, its output in $work/out.
+# The time in ns of one run of a command, its output thrown away: what the
+# process does, start-up, reading and its writes included, and not what a
+# file system does with 400 MB of JSON lines (given apart below; into a file
+# that is overwritten, the next run would also pay for freeing the last).
 time_of() {
   local start
   start=$(date +%s%N)
-  "$@" <"$work/formulas" >"$work/out"
+  "$@" <"$work/formulas" >/dev/null
   echo $(($(date +%s%N) - start))
+}
+# The time in ns of writing `bytes` bytes into a new file here, over the
+# same into /dev/null: what a file as the destination adds to a run.
+file_cost_of() {
+  local bytes=$1 start into_file into_null
+  rm -f "$work/written"
+  start=$(date +%s%N)
+  head -c "$bytes" /dev/zero >"$work/written"
+  into_file=$(($(date +%s%N) - start))
+  rm -f "$work/written"
+  start=$(date +%s%N)
+  head -c "$bytes" /dev/zero >/dev/null
+  into_null=$(($(date +%s%N) - start))
+  echo $((into_file - into_null))
 }
 calc_runs=${PONDERA_BENCH_CALC_RUNS:-5}
 # The build of pondera-calc given first, with the options after it.
@@ -75,11 +95,13 @@ io_only() {
 calc build/release/cli/pondera-calc <"$work/formulas" >"$work/out"
 [ "$(wc -l <"$work/out")" -eq $formulas ] || { echo "pondera-calc printed the wrong number of lines" >&2; exit 1; }
 plain_bytes=$(wc -c <"$work/out")
+json_bytes=$(calc build/release/cli/pondera-calc --json <"$work/formulas" | wc -c)
+rm -f "$work/out"
 
 # PONDERA_BENCH_BASELINE: another build of pondera-calc, measured in the same
 # run for a before-and-after table.
 baseline=${PONDERA_BENCH_BASELINE:-}
-echo "== pondera-calc, $formulas formulas from standard input, whole process, best of $calc_runs runs"
+echo "== pondera-calc, $formulas formulas from standard input, whole process, output to /dev/null, best of $calc_runs runs"
 echo "   (targets: 10 M formulas/s plain, --value at least half of that, --json at least a third)"
 printf '%-16s %14s %10s' "run" "formulas/s" "cost"
 [ -z "$baseline" ] || printf ' %14s %10s %9s' "baseline" "cost" "speed-up"
@@ -119,6 +141,19 @@ for options in "" --value --composition --json io; do
   fi
   echo
 done
+file_plain=
+file_json=
+for _ in $(seq "$calc_runs"); do
+  took=$(file_cost_of "$plain_bytes")
+  if [ -z "$file_plain" ] || [ "$took" -lt "$file_plain" ]; then file_plain=$took; fi
+  took=$(file_cost_of "$json_bytes")
+  if [ -z "$file_json" ] || [ "$took" -lt "$file_json" ]; then file_json=$took; fi
+done
+awk -v n=$formulas -v pb="$plain_bytes" -v jb="$json_bytes" -v pf="$file_plain" -v jf="$file_json" \
+  -v plain="$plain_ns" 'BEGIN {
+  printf "   a new file as the output adds, best of the same runs: %.0f ms to the plain run (%.1f MB),\n", pf / 1e6, pb / 1e6
+  printf "   %.0f ms to --json (%.1f MB, %.1f times the plain run without it)\n", jf / 1e6, jb / 1e6, jf / plain
+}'
 echo "== pondera-calc's peak memory on one 16 MiB line (target: 16 bytes or less per input byte)"
 bash bench/calc_memory.sh build/release/cli/pondera-calc data/periodic.txt
 

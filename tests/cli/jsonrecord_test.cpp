@@ -43,31 +43,60 @@ TEST(JsonRecordTest, StringsAsAStrictLibraryWritesThem) {
   }
 }
 
+// A token list is an array of the texts between its blanks, escaped as any
+// string is, whether or not its bytes need it.
+TEST(JsonRecordTest, TokensAsAnArrayOfStrings) {
+  const std::string lists[] = {"",          "2H O",      "Cu S 4O ( 2H O ) 5",
+                               "a\"b c\\d", "\x01 \x7f", "\xc3\xa9 \xff",
+                               " leading",  "trailing ", "two  blanks"};
+  for (const std::string& list : lists) {
+    nlohmann::json expected = nlohmann::json::array();
+    for (std::size_t start = 0; start < list.size();) {
+      std::size_t end = list.find(' ', start);
+      if (end == std::string::npos) end = list.size();
+      expected.push_back(list.substr(start, end - start));
+      start = end + 1;
+    }
+    FormulaRecord record;
+    record.tokens = list;
+    const std::string line = JsonLine(record);
+    const std::string member =
+        "\"tokens\":" + expected.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) +
+        ",";
+    EXPECT_NE(line.find(member), std::string::npos) << testing::PrintToString(list) << "\n" << line;
+  }
+}
+
 // A FormatFixed text as the nearest double prints in JSON: what the lines
 // held before the writer was our own, for every text of up to 15 digits.
 TEST(JsonRecordTest, FixedNumbersInTheirDoubleForm) {
-  std::vector<std::string> texts = {"0.00",
-                                    "-0.00",
-                                    "100.00",
-                                    "0.50",
-                                    "0.05",
-                                    "12.30",
-                                    "999999999999999.00",
-                                    "1000000000000000.00",
-                                    "1234567890123.45",
-                                    "-7.00"};
+  const std::vector<std::string> picked = {"0.00",
+                                           "-0.00",
+                                           "100.00",
+                                           "0.50",
+                                           "0.05",
+                                           "12.30",
+                                           "999999999999999.00",
+                                           "1000000000000000.00",
+                                           "1234567890123.45",
+                                           "-7.00"};
+  std::vector<StoredReal> values;
+  for (const std::string& text : picked) values.push_back(StoredReal(ParseNumber(text).value));
+  // Beyond 2^51 the masses take the exact writer's path.
+  values.push_back(StoredReal(Extended(std::uint64_t{3} << 51)));
   std::mt19937_64 random(11);
   for (int k = 0; k < 100000; ++k) {
     const int digits = 1 + static_cast<int>(random() % 15);
     std::uint64_t limit = 1;
     for (int i = 0; i < digits; ++i) limit *= 10;
     const Extended hundredths(random() % limit);
-    texts.push_back(FormatFixed(StoredReal(hundredths / 100), 2));
+    values.push_back(StoredReal(hundredths / 100));
   }
-  for (const std::string& text : texts) {
+  for (const StoredReal value : values) {
+    const std::string text = FormatFixed(value, 2);
     FormulaRecord record;
     record.value = "1";
-    const std::vector<CompositionRow> rows = {{"H", "Hydrogen", 1, text, text}};
+    const std::vector<CompositionRow> rows = {{"H", "Hydrogen", 1, value, value}};
     record.composition = rows;
     const std::string line = JsonLine(record);
     const std::string expected = nlohmann::json(std::strtod(text.c_str(), nullptr)).dump();

@@ -241,6 +241,32 @@ TEST(FormatFixedTest, RoundsHalfAwayFromZeroOnTheExactValue) {
   }
 }
 
+// Two decimals, the shown masses' own writer, round as the exact value's
+// digits do: the third decimal of the 60-decimal text (exact for values of
+// 8 and more, and cut far below the third decimal for the others) decides.
+TEST(FormatFixedTest, TwoDecimalsRoundAsTheExactDigits) {
+  std::vector<Extended> values;
+  for (int k = 0; k < 4000; ++k) values.push_back(Extended(k) / 8);  // ties at k = 1, 3, 5 ...
+  std::mt19937_64 random(251226);
+  for (int k = 0; k < 200000; ++k) {
+    const int exponent = static_cast<int>(random() % 80) - 25;  // 2^-25 to 2^54
+    values.push_back(Extended::FromParts(false, exponent, random() | (std::uint64_t{1} << 63)));
+  }
+  for (const Extended& value : values) {
+    const std::string exact = FormatFixed(value, 60);
+    const std::size_t point = exact.find('.');
+    const std::uint64_t hundredths = std::stoull(exact.substr(0, point)) * 100 +
+                                     std::stoull(exact.substr(point + 1, 2)) +
+                                     (exact[point + 3] >= '5' ? 1 : 0);
+    char expected[32];
+    std::snprintf(expected, sizeof expected, "%llu.%02llu",
+                  static_cast<unsigned long long>(hundredths / 100),
+                  static_cast<unsigned long long>(hundredths % 100));
+    ASSERT_EQ(FormatFixed(value, 2), expected) << exact;
+    ASSERT_EQ(FormatFixed(-value, 2), std::string("-") + expected) << exact;
+  }
+}
+
 // Every two-decimal text from 0.00 to 9999.99 reads, stores and writes
 // back to itself: a molar mass the g/mol field shows must serve unchanged
 // as the operand of the next computation.
