@@ -196,9 +196,17 @@ run_corpus() {
       status=$?
       set -e
       # wine's own connection to its server can fail under load; that line
-      # is wine's, never pondera-calc's, so the case is run again.
-      grep -q '^wine client error' "$out/$name.err" || break
-      echo "test-cross: $target $name: wine lost its server, running it again" >&2
+      # is wine's, never pondera-calc's, so the case is run again. So is a
+      # failure without a word: pondera-calc never fails without saying why
+      # on standard error, while wine under load has been seen to end so
+      # before starting it.
+      if grep -q '^wine client error' "$out/$name.err"; then
+        echo "test-cross: $target $name: wine lost its server, running it again" >&2
+      elif [ "$status" -ne 0 ] && [ ! -s "$out/$name.err" ] && [ ! -s "$out/$name.out" ]; then
+        echo "test-cross: $target $name: ended with status $status and no output, running it again" >&2
+      else
+        break
+      fi
     done
     echo $status >"$out/$name.status"
   }
