@@ -100,9 +100,13 @@ class Evaluator {
     const FormulaToken* part = nullptr;
     for (std::size_t i = 0; i < tokens.size(); ++i) {
       const FormulaToken& token = tokens[i];
+      // Most tokens are symbols.
+      if (token.kind() == TokenKind::kSymbol) {
+        if (!AddSymbol(token, i)) return;
+        continue;
+      }
       switch (token.kind()) {
         case TokenKind::kSymbol:
-          if (!AddSymbol(token, i)) return;
           break;
         case TokenKind::kOpen:
           Open(token.value());

@@ -150,8 +150,35 @@ bool FormulaScanner::FailNumber(const Body& body) {
   return reason << " has nothing before it to count";
 }
 
-// A symbol at the reading place and the count behind it.
+// A symbol at the reading place and the count behind it. Most symbols are
+// one or two letters with no count or one or two plain digits behind them,
+// and are read here; ReadOtherSymbol reads the rest and finds the faults.
 bool FormulaScanner::ReadSymbol(After& after) {
+  const std::size_t start = at_;
+  const std::size_t letters = IsSmall(ByteAt(start + 1)) ? 2 : 1;
+  const unsigned char next = ByteAt(start + letters);
+  if (next < 0x80 && !IsDigit(next) && !IsSmall(next)) {
+    Push(TokenKind::kSymbol, start, letters, 0, 1);
+    at_ = start + letters;
+    after = After::kItem;
+    return true;
+  }
+  if (IsDigit(next)) {
+    const unsigned char second = ByteAt(start + letters + 1);
+    const std::size_t digits = IsDigit(second) ? 2 : 1;
+    const unsigned char behind = ByteAt(start + letters + digits);
+    if (behind < 0x80 && !IsDigit(behind)) {
+      const std::uint32_t value = digits == 1 ? next - '0' : (next - '0') * 10 + (second - '0');
+      Push(TokenKind::kSymbol, start, letters, digits, value);
+      at_ = start + letters + digits;
+      after = After::kDigits;
+      return true;
+    }
+  }
+  return ReadOtherSymbol(after);
+}
+
+bool FormulaScanner::ReadOtherSymbol(After& after) {
   const std::size_t start = at_;
   std::size_t letters = 1;
   while (IsSmall(ByteAt(start + letters))) ++letters;
@@ -163,25 +190,6 @@ bool FormulaScanner::ReadSymbol(After& after) {
                           "one small letter";
   }
   at_ += letters;
-  // Most symbols have no count or one or two plain digits behind them.
-  const unsigned char next = ByteAt(at_);
-  if (next < 0x80 && !IsDigit(next)) {
-    Push(TokenKind::kSymbol, start, letters, 0, 1);
-    after = After::kItem;
-    return true;
-  }
-  if (IsDigit(next)) {
-    const unsigned char second = ByteAt(at_ + 1);
-    const std::size_t digits = IsDigit(second) ? 2 : 1;
-    const unsigned char behind = ByteAt(at_ + digits);
-    if (behind < 0x80 && !IsDigit(behind)) {
-      const std::uint32_t value = digits == 1 ? next - '0' : (next - '0') * 10 + (second - '0');
-      Push(TokenKind::kSymbol, start, letters, digits, value);
-      at_ += digits;
-      after = After::kDigits;
-      return true;
-    }
-  }
   Digits count;
   if (!ReadDigits(count)) return false;
   if (count.count > 2)

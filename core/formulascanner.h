@@ -158,6 +158,7 @@ class FormulaScanner {
   bool ReadItem(Character c, Body& body);
   bool FailNumber(const Body& body);
   bool ReadSymbol(After& after);
+  bool ReadOtherSymbol(After& after);
   void ReadOpening(After& after);
   bool ReadClosing(After& after);
   bool FailUnclosed();
