@@ -102,7 +102,8 @@ class Evaluator {
       const FormulaToken& token = tokens[i];
       // Most tokens are symbols.
       if (token.kind() == TokenKind::kSymbol) {
-        if (!AddSymbol(token, i)) return;
+        i = AddSymbols(i);
+        if (i == kStopped) return;
         continue;
       }
       switch (token.kind()) {
@@ -134,6 +135,43 @@ class Evaluator {
   }
 
  private:
+  static constexpr std::size_t kStopped = static_cast<std::size_t>(-1);
+
+  // Adds the symbols from tokens[i] on, up to the next token of another
+  // kind; returns the index of the last one, or kStopped, with the status
+  // set, when the evaluation ends at one. The running sum is kept here
+  // while they are added, where nothing the counts are written to can
+  // touch it.
+  std::size_t AddSymbols(std::size_t i) {
+    const std::vector<FormulaToken>& tokens = result_.tokens;
+    RunningSum weight = weight_;
+    const AtomCount factor = factor_;
+    for (; i < tokens.size() && tokens[i].kind() == TokenKind::kSymbol; ++i) {
+      const FormulaToken& token = tokens[i];
+      const int row = FindRow(token);
+      // Most symbols have one row, which already has atoms, and a count
+      // whose atoms fit 64 bits at once.
+      const std::size_t r = static_cast<std::size_t>(row);
+      if (row != 0 && factor <= UINT32_MAX && table_.NextWithSameSymbol(row) == 0 &&
+          (row_counted_[r / 64] >> (r % 64) & 1) != 0 &&
+          AddCount(result_.counts[r], token.value() * factor)) {
+        AddMultipleTo(weight, table_.PackedWeight(row), token.value());
+        continue;
+      }
+      weight_ = weight;
+      if (!AddSymbol(token, i)) return kStopped;
+      weight = weight_;
+    }
+    weight_ = weight;
+    return i - 1;
+  }
+
+  int FindRow(const FormulaToken& token) const {
+    const char first = text_[token.offset()];
+    const char second = token.length() == 2 ? text_[token.offset() + 1] : ' ';
+    return table_.FindFormulaSymbol(first, second);
+  }
+
   void Prepare(std::size_t depth) {
     depth_limit_ = depth;
     room_.saved_weights.clear();
@@ -188,9 +226,7 @@ class Evaluator {
   // Adds the token's atoms; false, with the status set, when the evaluation
   // ends here.
   bool AddSymbol(const FormulaToken& token, std::size_t index) {
-    const char first = text_[token.offset()];
-    const char second = token.length() == 2 ? text_[token.offset() + 1] : ' ';
-    const int first_row = table_.FindFormulaSymbol(first, second);
+    const int first_row = FindRow(token);
     if (first_row == 0) {
       UnknownSymbol(token, index);
       return false;

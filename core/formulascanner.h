@@ -155,6 +155,9 @@ class FormulaScanner {
   bool ReadSubscripts(Digits& digits);
   bool ReadPart(std::size_t dot);
   bool ReadBody();
+  bool ReadPlainRun(After& after);
+  bool ReadPlainSymbol(After& after);
+  bool ReadPlainClosing(After& after);
   bool ReadItem(Character c, Body& body);
   bool FailNumber(const Body& body);
   bool ReadSymbol(After& after);
