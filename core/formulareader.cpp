@@ -136,31 +136,9 @@ bool FormulaScanner::ReadItem(Character c, Body& body) {
   return Fail(at_) << Named{at_} << " is no part of a formula";
 }
 
-// The run of a body most formulas are made of, read in one loop: symbols
-// with no count or one or two plain digits behind them, and round and
-// square brackets with a plain multiplier or none. It stops before
-// anything else, and before whatever could be a fault, for the steps below
-// to read; true when it read something.
-bool FormulaScanner::ReadPlainRun(After& after) {
-  const std::size_t start = at_;
-  for (;;) {
-    const unsigned char c = ByteAt(at_);
-    if (IsCapital(c)) {
-      if (!ReadPlainSymbol(after)) break;
-    } else if (c == '(' || c == '[') {
-      ReadOpening(after);
-    } else if (c == ')' || c == ']') {
-      if (!ReadPlainClosing(after)) break;
-    } else {
-      break;
-    }
-  }
-  return at_ != start;
-}
-
 // A symbol with no count or one or two plain digits behind it; false,
 // having read nothing, for any other.
-bool FormulaScanner::ReadPlainSymbol(After& after) {
+inline bool FormulaScanner::ReadPlainSymbol(After& after) {
   const std::size_t start = at_;
   const std::size_t letters = IsSmall(ByteAt(start + 1)) ? 2 : 1;
   const unsigned char next = ByteAt(start + letters);
@@ -184,7 +162,7 @@ bool FormulaScanner::ReadPlainSymbol(After& after) {
 
 // A closing bracket that closes the open one, with no multiplier or up to
 // five plain digits behind it; false, having read nothing, for any other.
-bool FormulaScanner::ReadPlainClosing(After& after) {
+inline bool FormulaScanner::ReadPlainClosing(After& after) {
   const std::size_t start = at_;
   if (after == After::kOpen || out_.open.empty()) return false;
   FormulaToken& open = out_.tokens[out_.open.back()];
@@ -201,6 +179,28 @@ bool FormulaScanner::ReadPlainClosing(After& after) {
   at_ = start + 1 + digits;
   after = digits == 0 ? After::kItem : After::kDigits;
   return true;
+}
+
+// The run of a body most formulas are made of, read in one loop: symbols
+// with no count or one or two plain digits behind them, and round and
+// square brackets with a plain multiplier or none. It stops before
+// anything else, and before whatever could be a fault, for the steps below
+// to read; true when it read something.
+bool FormulaScanner::ReadPlainRun(After& after) {
+  const std::size_t start = at_;
+  for (;;) {
+    const unsigned char c = ByteAt(at_);
+    if (IsCapital(c)) {
+      if (!ReadPlainSymbol(after)) break;
+    } else if (c == '(' || c == '[') {
+      ReadOpening(after);
+    } else if (c == ')' || c == ']') {
+      if (!ReadPlainClosing(after)) break;
+    } else {
+      break;
+    }
+  }
+  return at_ != start;
 }
 
 // A number where no count can stand.
