@@ -143,19 +143,25 @@ class Evaluator {
   // while they are added, where nothing the counts are written to can
   // touch it.
   std::size_t AddSymbols(std::size_t i) {
-    const std::vector<FormulaToken>& tokens = result_.tokens;
-    RunningSum weight = weight_;
+    // Copies of what the loop reads, which no store to a count can change.
+    const FormulaToken* const tokens = result_.tokens.data();
+    const std::size_t token_count = result_.tokens.size();
+    const std::string_view text = text_;
+    const ElementTable& table = table_;
+    AtomCount* const counts = result_.counts.data();
     const AtomCount factor = factor_;
-    for (; i < tokens.size() && tokens[i].kind() == TokenKind::kSymbol; ++i) {
+    // A count is at most 99, so below 2^32 a factor gives atoms that fit.
+    const bool small_factor = factor <= UINT32_MAX;
+    RunningSum weight = weight_;
+    for (; i < token_count && tokens[i].kind() == TokenKind::kSymbol; ++i) {
       const FormulaToken& token = tokens[i];
-      const int row = FindRow(token);
-      // Most symbols have one row, which already has atoms, and a count
-      // whose atoms fit 64 bits at once.
-      const std::size_t r = static_cast<std::size_t>(row);
-      if (row != 0 && factor <= UINT32_MAX && table_.NextWithSameSymbol(row) == 0 &&
+      const int row = FindRow(text, token);
+      // Most symbols have one row, which already has atoms.
+      const auto r = static_cast<std::size_t>(row);
+      if (row != 0 && small_factor && table.NextWithSameSymbol(row) == 0 &&
           (row_counted_[r / 64] >> (r % 64) & 1) != 0 &&
-          AddCount(result_.counts[r], token.value() * factor)) {
-        AddMultipleTo(weight, table_.PackedWeight(row), token.value());
+          AddCount(counts[r], token.value() * factor)) {
+        AddMultipleTo(weight, table.PackedWeight(row), token.value());
         continue;
       }
       weight_ = weight;
@@ -166,9 +172,9 @@ class Evaluator {
     return i - 1;
   }
 
-  int FindRow(const FormulaToken& token) const {
-    const char first = text_[token.offset()];
-    const char second = token.length() == 2 ? text_[token.offset() + 1] : ' ';
+  int FindRow(std::string_view text, const FormulaToken& token) const {
+    const char first = text[token.offset()];
+    const char second = token.length() == 2 ? text[token.offset() + 1] : ' ';
     return table_.FindFormulaSymbol(first, second);
   }
 
@@ -226,7 +232,7 @@ class Evaluator {
   // Adds the token's atoms; false, with the status set, when the evaluation
   // ends here.
   bool AddSymbol(const FormulaToken& token, std::size_t index) {
-    const int first_row = FindRow(token);
+    const int first_row = FindRow(text_, token);
     if (first_row == 0) {
       UnknownSymbol(token, index);
       return false;
