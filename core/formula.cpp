@@ -158,8 +158,7 @@ class Evaluator {
       const int row = FindRow(text, token);
       // Most symbols have one row, which already has atoms.
       const auto r = static_cast<std::size_t>(row);
-      if (row != 0 && small_factor && table.NextWithSameSymbol(row) == 0 &&
-          (row_counted_[r / 64] >> (r % 64) & 1) != 0 &&
+      if (small_factor && (lone_rows_counted_[r / 64] >> (r % 64) & 1) != 0 &&
           AddCount(counts[r], token.value() * factor)) {
         AddMultipleTo(weight, table.PackedWeight(row), token.value());
         continue;
@@ -174,7 +173,9 @@ class Evaluator {
 
   int FindRow(std::string_view text, const FormulaToken& token) const {
     const char first = text[token.offset()];
-    const char second = token.length() == 2 ? text[token.offset() + 1] : ' ';
+    // Read either way, so that the choice takes no branch.
+    const char last = text[token.offset() + token.length() - 1];
+    const char second = token.length() == 2 ? last : ' ';
     return table_.FindFormulaSymbol(first, second);
   }
 
@@ -342,6 +343,7 @@ class Evaluator {
     const std::uint64_t bit = std::uint64_t{1} << (r % 64);
     if ((word & bit) != 0) return;
     word |= bit;
+    if (table_.NextWithSameSymbol(row) == 0) lone_rows_counted_[r / 64] |= bit;
     room_.counted_rows[counted_row_count_++] = static_cast<std::uint8_t>(row);
   }
 
@@ -362,6 +364,9 @@ class Evaluator {
   AtomCount removed_electrons_ = 0;  // by positive charges
   // One bit per row that got atoms: three words to clear, not 144 bytes.
   std::array<std::uint64_t, (ElementTable::kMaxRows + 64) / 64> row_counted_{};
+  // ... of them, the rows whose symbol no later row has. A symbol found in
+  // one of them takes AddSymbols's shortcut; row 0 is never among them.
+  std::array<std::uint64_t, (ElementTable::kMaxRows + 64) / 64> lone_rows_counted_{};
   std::size_t counted_row_count_ = 0;  // in room_.counted_rows
 };
 
