@@ -113,6 +113,12 @@ inline void AddMultipleTo(RunningSum& sum, std::uint64_t weight, std::uint64_t n
       return;
     }
   }
+  // A group's sum often begins with one atom: a stored weight once is
+  // itself.
+  if (sum.Packed() == 0 && n == 1) {
+    sum.Set(weight);
+    return;
+  }
   sum.Set(AddMultiple(sum.Packed(), weight, n));
 }
 
