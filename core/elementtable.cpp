@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "core/fileerror.h"
+#include "core/storedsum.h"
 #include "core/textfile.h"
 
 namespace pondera {
@@ -128,12 +129,22 @@ void ElementTable::Clear() {
   BuildIndex();
 }
 
+namespace {
+
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+}  // namespace
+
 void ElementTable::BuildIndex() {
   slots_.fill(Slot{});
   next_same_.fill(0);
+  formula_rows_.fill(0);
+  packed_weights_.fill(0);
   std::array<std::uint8_t, kSlotCount> last_row{};
   for (int row = 1; row <= row_count_; ++row) {
     const std::string& symbol = rows_[static_cast<std::size_t>(row)].symbol;
+    packed_weights_[static_cast<std::size_t>(row)] =
+        PackStored(rows_[static_cast<std::size_t>(row)].weight);
     // A symbol of another length differs from every symbol looked up.
     if (symbol.size() != 2) continue;
     const std::uint16_t key = KeyOf(symbol[0], symbol[1]);
@@ -141,6 +152,9 @@ void ElementTable::BuildIndex() {
     while (slots_[s].first_row != 0 && slots_[s].key != key) s = (s + 1) % kSlotCount;
     if (slots_[s].first_row == 0) {
       slots_[s] = {key, static_cast<std::uint8_t>(row)};
+      // Only what a formula can write has a key of its own.
+      if (IsLetter(symbol[0]) && (symbol[1] == ' ' || (symbol[1] >= 'a' && symbol[1] <= 'z')))
+        formula_rows_[FormulaKeyOf(symbol[0], symbol[1])] = static_cast<std::uint8_t>(row);
     } else {
       next_same_[last_row[s]] = static_cast<std::uint8_t>(row);
     }

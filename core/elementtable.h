@@ -59,6 +59,17 @@ class ElementTable {
   int FindSymbol(char first, char second) const;
   int NextWithSameSymbol(int row) const { return next_same_[static_cast<std::size_t>(row)]; }
 
+  // FindSymbol for the symbols a formula writes, and only for them: a
+  // letter, then a small letter or, for none, a blank. One load, for the
+  // formula engine's every symbol.
+  int FindFormulaSymbol(char first, char second) const {
+    return formula_rows_[FormulaKeyOf(first, second)];
+  }
+  // The row's weight in one word, as core/storedsum.h packs a stored value.
+  std::uint64_t PackedWeight(int row) const {
+    return packed_weights_[static_cast<std::size_t>(row)];
+  }
+
  private:
   // Open addressing over the two-character symbols: a table of at most 143
   // symbols never fills 256 slots.
@@ -78,6 +89,14 @@ class ElementTable {
     return static_cast<std::uint16_t>(static_cast<unsigned char>(first) |
                                       (static_cast<unsigned char>(second) << 8));
   }
+  // A letter's low six bits and a small letter's or a blank's low five
+  // tell the symbols a formula can write apart.
+  static constexpr std::size_t kFormulaKeys = 64 * 32;
+  static std::size_t FormulaKeyOf(char first, char second) {
+    return (static_cast<std::size_t>(static_cast<unsigned char>(first) & 0x3fu) << 5) |
+           (static_cast<unsigned char>(second) & 0x1fu);
+  }
+
   // Fibonacci hashing: the top byte of the key times 2^32 / golden ratio.
   static std::size_t SlotOf(std::uint16_t key) { return (key * 0x9E3779B1u) >> 24; }
 
@@ -87,6 +106,9 @@ class ElementTable {
   std::string load_path_;
   std::array<Slot, kSlotCount> slots_{};
   std::array<std::uint8_t, kMaxRows + 1> next_same_{};
+  // Indexed by FormulaKeyOf: the first row, 0 for none.
+  std::array<std::uint8_t, kFormulaKeys> formula_rows_{};
+  std::array<std::uint64_t, kMaxRows + 1> packed_weights_{};
 };
 
 constexpr const char* kElementFileName = "periodic.txt";

@@ -15,7 +15,6 @@ namespace pondera {
 namespace {
 
 constexpr AtomCount kMaxCount = std::numeric_limits<AtomCount>::max();
-constexpr std::size_t kSymbolSlots = 64;
 // A product of multipliers too large for 64 bits. No product of numbers up
 // to 99999 is 2^64 - 1, whose prime factors include 6700417.
 constexpr AtomCount kHuge = kMaxCount;
@@ -101,9 +100,14 @@ class Evaluator {
     const FormulaToken* part = nullptr;
     for (std::size_t i = 0; i < tokens.size(); ++i) {
       const FormulaToken& token = tokens[i];
+      // Most tokens are symbols.
+      if (token.kind() == TokenKind::kSymbol) {
+        i = AddSymbols(i);
+        if (i == kStopped) return;
+        continue;
+      }
       switch (token.kind()) {
         case TokenKind::kSymbol:
-          if (!AddSymbol(token, i)) return;
           break;
         case TokenKind::kOpen:
           Open(token.value());
@@ -122,7 +126,7 @@ class Evaluator {
       }
     }
     if (part != nullptr) Close(part->value());
-    result_.molar_mass = StoredReal(UnpackStored(weight_));
+    result_.molar_mass = StoredReal(UnpackStored(weight_.Packed()));
     if (deferred_overflow_ || !NetCharge()) {
       result_.status = FormulaStatus::kCountOverflow;
       return;
@@ -131,15 +135,51 @@ class Evaluator {
   }
 
  private:
-  void Prepare(std::size_t depth) {
-    // A new evaluation: the symbol slots of earlier ones no longer count.
-    // A short formula looks its few symbols up in the table directly.
-    if (room_.symbols.empty() && result_.tokens.size() > kSymbolSlots)
-      room_.symbols.resize(kSymbolSlots);
-    if (++room_.evaluation == 0) {
-      std::fill(room_.symbols.begin(), room_.symbols.end(), EvaluationWorkspace::SymbolSlot{});
-      room_.evaluation = 1;
+  static constexpr std::size_t kStopped = static_cast<std::size_t>(-1);
+
+  // Adds the symbols from tokens[i] on, up to the next token of another
+  // kind; returns the index of the last one, or kStopped, with the status
+  // set, when the evaluation ends at one. The running sum is kept here
+  // while they are added, where nothing the counts are written to can
+  // touch it.
+  std::size_t AddSymbols(std::size_t i) {
+    // Copies of what the loop reads, which no store to a count can change.
+    const FormulaToken* const tokens = result_.tokens.data();
+    const std::size_t token_count = result_.tokens.size();
+    const std::string_view text = text_;
+    const ElementTable& table = table_;
+    AtomCount* const counts = result_.counts.data();
+    const AtomCount factor = factor_;
+    // A count is at most 99, so below 2^32 a factor gives atoms that fit.
+    const bool small_factor = factor <= UINT32_MAX;
+    RunningSum weight = weight_;
+    for (; i < token_count && tokens[i].kind() == TokenKind::kSymbol; ++i) {
+      const FormulaToken& token = tokens[i];
+      const int row = FindRow(text, token);
+      // Most symbols have one row, which already has atoms.
+      const auto r = static_cast<std::size_t>(row);
+      if (small_factor && (lone_rows_counted_[r / 64] >> (r % 64) & 1) != 0 &&
+          AddCount(counts[r], token.value() * factor)) {
+        AddMultipleTo(weight, table.PackedWeight(row), token.value());
+        continue;
+      }
+      weight_ = weight;
+      if (!AddSymbol(token, i)) return kStopped;
+      weight = weight_;
     }
+    weight_ = weight;
+    return i - 1;
+  }
+
+  int FindRow(std::string_view text, const FormulaToken& token) const {
+    const char first = text[token.offset()];
+    // Read either way, so that the choice takes no branch.
+    const char last = text[token.offset() + token.length() - 1];
+    const char second = token.length() == 2 ? last : ' ';
+    return table_.FindFormulaSymbol(first, second);
+  }
+
+  void Prepare(std::size_t depth) {
     depth_limit_ = depth;
     room_.saved_weights.clear();
     room_.saved_factors.clear();
@@ -166,18 +206,19 @@ class Evaluator {
     // the product overflowed from a factor that fitted.
     if (multiplier == 0 || (inside == kHuge && factor_ != kHuge))
       Save(room_.saved_factors, room_.factor_saved_at, factors_ready_, factor_);
-    if (weight_ != 0) Save(room_.saved_weights, room_.weight_saved_at, weights_ready_, weight_);
+    const std::uint64_t around = weight_.Packed();
+    if (around != 0) Save(room_.saved_weights, room_.weight_saved_at, weights_ready_, around);
     ++depth_;
     factor_ = inside;
-    weight_ = 0;
+    weight_ = {};
   }
 
   void Close(AtomCount multiplier) {
-    const std::uint64_t group = weight_;
+    const std::uint64_t group = weight_.Packed();
     --depth_;
-    weight_ = 0;
+    std::uint64_t around = 0;
     if (!room_.saved_weights.empty() && TakeBit(room_.weight_saved_at, depth_)) {
-      weight_ = room_.saved_weights.back();
+      around = room_.saved_weights.back();
       room_.saved_weights.pop_back();
     }
     if (!room_.saved_factors.empty() && TakeBit(room_.factor_saved_at, depth_)) {
@@ -186,28 +227,28 @@ class Evaluator {
     } else if (factor_ != kHuge && multiplier != 1) {
       factor_ /= multiplier;
     }
-    weight_ = AddMultiple(weight_, group, multiplier);
+    weight_.Set(AddMultiple(around, group, multiplier));
   }
 
   // Adds the token's atoms; false, with the status set, when the evaluation
   // ends here.
   bool AddSymbol(const FormulaToken& token, std::size_t index) {
-    const char first = text_[token.offset()];
-    const char second = token.length() == 2 ? text_[token.offset() + 1] : ' ';
-    const int first_row = FindRow(first, second);
+    const int first_row = FindRow(text_, token);
     if (first_row == 0) {
       UnknownSymbol(token, index);
       return false;
     }
     const AtomCount count = token.value();
     AtomCount atoms = 0;
-    const bool fits =
-        count == 0 || factor_ == 0 || (factor_ != kHuge && MultiplyCount(count, factor_, atoms));
+    // A count is at most 99, so below 2^32 the product fits.
+    const bool fits = factor_ <= UINT32_MAX ? (atoms = count * factor_, true)
+                      : count == 0          ? true
+                                   : factor_ != kHuge && MultiplyCount(count, factor_, atoms);
     bool counts_fit = fits;
     // Every row with the symbol counts, so a symbol listed twice counts twice.
     for (int row = first_row; row != 0; row = table_.NextWithSameSymbol(row)) {
       NoteCountedRow(row);
-      weight_ = AddMultiple(weight_, PackStored(table_.Row(row).weight), count);
+      AddMultipleTo(weight_, table_.PackedWeight(row), count);
       if (fits)
         counts_fit = AddCount(result_.counts[static_cast<std::size_t>(row)], atoms) && counts_fit;
     }
@@ -222,23 +263,11 @@ class Evaluator {
     return true;
   }
 
-  // The table's first row for a symbol, looked up once per evaluation: a
-  // pasted formula names the same few symbols over and over.
-  int FindRow(char first, char second) {
-    if (room_.symbols.empty()) return table_.FindSymbol(first, second);
-    const auto letters = static_cast<std::uint16_t>(static_cast<unsigned char>(first) |
-                                                    static_cast<unsigned char>(second) << 8);
-    EvaluationWorkspace::SymbolSlot& slot = room_.symbols[(letters * 40503u >> 10) % kSymbolSlots];
-    if (slot.evaluation == room_.evaluation && slot.letters == letters) return slot.row;
-    const int row = table_.FindSymbol(first, second);
-    slot = {room_.evaluation, letters, static_cast<std::uint8_t>(row)};
-    return row;
-  }
-
   void AddCharge(const FormulaToken& token) {
     const Extended electron(kElectronMolarMass);
     const AtomCount size = token.value();
-    weight_ = AddMultiple(weight_, PackStored(token.negative() ? electron : -electron), size);
+    weight_.Set(
+        AddMultiple(weight_.Packed(), PackStored(token.negative() ? electron : -electron), size));
     AtomCount electrons = 0;
     if (factor_ == 0) return;
     if (factor_ == kHuge || !MultiplyCount(size, factor_, electrons) ||
@@ -314,6 +343,7 @@ class Evaluator {
     const std::uint64_t bit = std::uint64_t{1} << (r % 64);
     if ((word & bit) != 0) return;
     word |= bit;
+    if (table_.NextWithSameSymbol(row) == 0) lone_rows_counted_[r / 64] |= bit;
     room_.counted_rows[counted_row_count_++] = static_cast<std::uint8_t>(row);
   }
 
@@ -321,9 +351,9 @@ class Evaluator {
   const ElementTable& table_;
   FormulaResult& result_;
   EvaluationWorkspace& room_;
-  // The sum of the group being read, packed (core/storedsum.h), so that a
-  // group's sum is saved as it is and the running sum is one word.
-  std::uint64_t weight_ = 0;
+  // The sum of the group being read (core/storedsum.h); a group's sum is
+  // saved packed, in one word.
+  RunningSum weight_;
   AtomCount factor_ = 1;         // the product of the multipliers around it
   std::size_t depth_ = 0;        // the groups open around it
   std::size_t depth_limit_ = 0;  // the most groups open at once
@@ -334,6 +364,9 @@ class Evaluator {
   AtomCount removed_electrons_ = 0;  // by positive charges
   // One bit per row that got atoms: three words to clear, not 144 bytes.
   std::array<std::uint64_t, (ElementTable::kMaxRows + 64) / 64> row_counted_{};
+  // ... of them, the rows whose symbol no later row has. A symbol found in
+  // one of them takes AddSymbols's shortcut; row 0 is never among them.
+  std::array<std::uint64_t, (ElementTable::kMaxRows + 64) / 64> lone_rows_counted_{};
   std::size_t counted_row_count_ = 0;  // in room_.counted_rows
 };
 

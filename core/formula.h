@@ -75,15 +75,6 @@ struct EvaluationWorkspace {
   std::array<std::uint8_t, ElementTable::kMaxRows> counted_rows;
   std::size_t counted_row_count = 0;
   bool counted_rows_known = true;  // a new result's counts are all 0
-  // The symbols looked up in the table during one evaluation, by a hash of
-  // their letters; a slot counts only for the evaluation that filled it.
-  struct SymbolSlot {
-    std::uint32_t evaluation = 0;
-    std::uint16_t letters = 0;
-    std::uint8_t row = 0;
-  };
-  std::vector<SymbolSlot> symbols;  // made for the first long formula
-  std::uint32_t evaluation = 0;
 };
 
 struct FormulaResult {

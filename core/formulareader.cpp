@@ -95,6 +95,7 @@ bool FormulaScanner::ReadPart(std::size_t dot) {
 bool FormulaScanner::ReadBody() {
   Body body;
   for (;;) {
+    if (body.after != After::kCharge && ReadPlainRun(body.after)) body.blank = false;
     // A symbol behind anything but a charge is read at once.
     if (IsCapital(ByteAt(at_)) && body.after != After::kCharge) {
       if (!ReadSymbol(body.after)) return false;
@@ -135,6 +136,73 @@ bool FormulaScanner::ReadItem(Character c, Body& body) {
   return Fail(at_) << Named{at_} << " is no part of a formula";
 }
 
+// A symbol with no count or one or two plain digits behind it; false,
+// having read nothing, for any other.
+inline bool FormulaScanner::ReadPlainSymbol(After& after) {
+  const std::size_t start = at_;
+  const std::size_t letters = IsSmall(ByteAt(start + 1)) ? 2 : 1;
+  const unsigned char next = ByteAt(start + letters);
+  if (next < 0x80 && !IsDigit(next) && !IsSmall(next)) {
+    Push(TokenKind::kSymbol, start, letters, 0, 1);
+    at_ = start + letters;
+    after = After::kItem;
+    return true;
+  }
+  if (!IsDigit(next)) return false;
+  const unsigned char second = ByteAt(start + letters + 1);
+  const std::size_t digits = IsDigit(second) ? 2 : 1;
+  const unsigned char behind = ByteAt(start + letters + digits);
+  if (behind >= 0x80 || IsDigit(behind)) return false;
+  const std::uint32_t value = digits == 1 ? next - '0' : (next - '0') * 10 + (second - '0');
+  Push(TokenKind::kSymbol, start, letters, digits, value);
+  at_ = start + letters + digits;
+  after = After::kDigits;
+  return true;
+}
+
+// A closing bracket that closes the open one, with no multiplier or up to
+// five plain digits behind it; false, having read nothing, for any other.
+inline bool FormulaScanner::ReadPlainClosing(After& after) {
+  const std::size_t start = at_;
+  if (after == After::kOpen || out_.open.empty()) return false;
+  FormulaToken& open = out_.tokens[out_.open.back()];
+  if (text_[start] != ClosingOf(text_[open.offset()])) return false;
+  std::uint32_t value = 0;
+  std::size_t digits = 0;
+  for (unsigned char b; digits <= 5 && IsDigit(b = ByteAt(start + 1 + digits)); ++digits)
+    value = value * 10 + (b - '0');
+  if (digits > 5 || ByteAt(start + 1 + digits) >= 0x80) return false;
+  if (digits == 0) value = 1;
+  open.set_value(value);
+  out_.open.pop_back();
+  Push(TokenKind::kClose, start, 1, digits, value);
+  at_ = start + 1 + digits;
+  after = digits == 0 ? After::kItem : After::kDigits;
+  return true;
+}
+
+// The run of a body most formulas are made of, read in one loop: symbols
+// with no count or one or two plain digits behind them, and round and
+// square brackets with a plain multiplier or none. It stops before
+// anything else, and before whatever could be a fault, for the steps below
+// to read; true when it read something.
+bool FormulaScanner::ReadPlainRun(After& after) {
+  const std::size_t start = at_;
+  for (;;) {
+    const unsigned char c = ByteAt(at_);
+    if (IsCapital(c)) {
+      if (!ReadPlainSymbol(after)) break;
+    } else if (c == '(' || c == '[') {
+      ReadOpening(after);
+    } else if (c == ')' || c == ']') {
+      if (!ReadPlainClosing(after)) break;
+    } else {
+      break;
+    }
+  }
+  return at_ != start;
+}
+
 // A number where no count can stand.
 bool FormulaScanner::FailNumber(const Body& body) {
   const std::size_t start = at_;
@@ -152,6 +220,10 @@ bool FormulaScanner::FailNumber(const Body& body) {
 
 // A symbol at the reading place and the count behind it.
 bool FormulaScanner::ReadSymbol(After& after) {
+  return ReadPlainSymbol(after) || ReadOtherSymbol(after);
+}
+
+bool FormulaScanner::ReadOtherSymbol(After& after) {
   const std::size_t start = at_;
   std::size_t letters = 1;
   while (IsSmall(ByteAt(start + letters))) ++letters;
@@ -163,25 +235,6 @@ bool FormulaScanner::ReadSymbol(After& after) {
                           "one small letter";
   }
   at_ += letters;
-  // Most symbols have no count or one or two plain digits behind them.
-  const unsigned char next = ByteAt(at_);
-  if (next < 0x80 && !IsDigit(next)) {
-    Push(TokenKind::kSymbol, start, letters, 0, 1);
-    after = After::kItem;
-    return true;
-  }
-  if (IsDigit(next)) {
-    const unsigned char second = ByteAt(at_ + 1);
-    const std::size_t digits = IsDigit(second) ? 2 : 1;
-    const unsigned char behind = ByteAt(at_ + digits);
-    if (behind < 0x80 && !IsDigit(behind)) {
-      const std::uint32_t value = digits == 1 ? next - '0' : (next - '0') * 10 + (second - '0');
-      Push(TokenKind::kSymbol, start, letters, digits, value);
-      at_ += digits;
-      after = After::kDigits;
-      return true;
-    }
-  }
   Digits count;
   if (!ReadDigits(count)) return false;
   if (count.count > 2)

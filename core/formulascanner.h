@@ -155,9 +155,13 @@ class FormulaScanner {
   bool ReadSubscripts(Digits& digits);
   bool ReadPart(std::size_t dot);
   bool ReadBody();
+  bool ReadPlainRun(After& after);
+  bool ReadPlainSymbol(After& after);
+  bool ReadPlainClosing(After& after);
   bool ReadItem(Character c, Body& body);
   bool FailNumber(const Body& body);
   bool ReadSymbol(After& after);
+  bool ReadOtherSymbol(After& after);
   void ReadOpening(After& after);
   bool ReadClosing(After& after);
   bool FailUnclosed();

@@ -77,4 +77,49 @@ inline std::uint64_t AddMultiple(std::uint64_t sum, std::uint64_t weight, std::u
   return AddMultipleExtended(sum, weight, n);
 }
 
+// A running sum kept in its two halves: the packed form's exponent and sign
+// bits, and its significand (0 for a zero sum).
+struct RunningSum {
+  std::uint64_t high = 0;
+  std::uint64_t significand = 0;
+
+  std::uint64_t Packed() const { return high | significand; }
+  void Set(std::uint64_t packed) {
+    high = packed & ~kPackedSignificand;
+    significand = packed & kPackedSignificand;
+  }
+};
+
+// sum.Set(AddMultiple(sum.Packed(), weight, n)), bit for bit. A formula adds
+// weight after weight smaller than the sum, and each leaves the sum's
+// exponent as it is. With the exponent fixed, the stored rounding is to a
+// fixed step, and since the sum is a whole number of steps, the exact sum
+// rounded is the sum plus the product rounded to that step: one addition to
+// the significand, and the exponent is never read back from it.
+inline void AddMultipleTo(RunningSum& sum, std::uint64_t weight, std::uint64_t n) {
+  constexpr int kSignBit = kStoredBits + 8;
+  // How many places the sum's step stands above the weight's. From 24 on,
+  // the exact sum needs more than 64 bits and AddMultiple takes another way.
+  const std::uint64_t places = (sum.high >> kStoredBits) - (weight >> kStoredBits);
+  if (places < 24 && ((sum.high | weight) >> kSignBit) == 0 && sum.significand != 0 &&
+      n < (std::uint64_t{1} << 20)) {
+    const std::uint64_t product = (weight & kPackedSignificand) * n;
+    // A dropped half rounds away from zero, upwards here.
+    const std::uint64_t rounded = (product + ((std::uint64_t{1} << places) >> 1)) >> places;
+    const std::uint64_t significand = sum.significand + rounded;
+    // Reaching 2^40 the exponent grows, and the sum is rounded again.
+    if (significand <= kPackedSignificand) {
+      sum.significand = significand;
+      return;
+    }
+  }
+  // A group's sum often begins with one atom: a stored weight once is
+  // itself.
+  if (sum.Packed() == 0 && n == 1) {
+    sum.Set(weight);
+    return;
+  }
+  sum.Set(AddMultiple(sum.Packed(), weight, n));
+}
+
 }  // namespace pondera

@@ -48,5 +48,48 @@ TEST(StoredSumTest, AddMultipleRoundsAsTheExtendedStepsDo) {
   }
 }
 
+// The running sum's shortcut against the packed step, along long chains of
+// additions as a formula makes them: weights mostly below the sum, so that
+// the sum's exponent grows now and then and the significand reaches 2^40,
+// with the odd negative, zero, tiny or huge weight between them, and chains
+// of whole numbers.
+TEST(StoredSumTest, RunningSumAddsAsAddMultipleDoes) {
+  std::mt19937_64 random(20261226);
+  bool whole = false;  // whole numbers only: their sums reach 2^40 steps exactly
+  auto weight = [&]() -> std::uint64_t {
+    if (whole) return PackStored(Extended(random() % 16 + 1));
+    switch (random() % 32) {
+      case 0:
+        return 0;
+      case 1:
+        return PackStored(
+            RoundToStored(Extended::FromParts(true, 3, random() | std::uint64_t{1} << 63)));
+      case 2:
+        return PackStored(RoundToStored(Extended::FromParts(
+            false, static_cast<int>(random() % 250) - 128, random() | std::uint64_t{1} << 63)));
+      default:
+        return PackStored(RoundToStored(Extended::FromParts(false, static_cast<int>(random() % 9),
+                                                            random() | std::uint64_t{1} << 63)));
+    }
+  };
+  const std::uint64_t counts[] = {0, 1, 1, 1, 2, 3, 6, 12, 99, 99999, 1u << 20};
+  for (int chain = 0; chain < 2000; ++chain) {
+    whole = chain % 4 == 0;
+    RunningSum sum;
+    std::uint64_t expected = 0;
+    for (int step = 0; step < 2000; ++step) {
+      const std::uint64_t w = weight();
+      const std::uint64_t n = counts[random() % std::size(counts)];
+      try {
+        expected = AddMultiple(expected, w, n);
+      } catch (const FloatOverflowError&) {
+        break;
+      }
+      AddMultipleTo(sum, w, n);
+      ASSERT_EQ(sum.Packed(), expected) << chain << ", " << step;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace pondera
