@@ -17,6 +17,12 @@ namespace {
 std::size_t allocations = 0;
 }  // namespace
 
+// These are the replacements themselves: what they free, this operator new
+// took from malloc. GCC, which knows operator new as an allocator of its
+// own, takes free on it for a mismatch.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 void* operator new(std::size_t size) {
   ++allocations;
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
