@@ -81,13 +81,22 @@ void Calculator::Evaluate(std::string_view formula) {
   if (overflow) {
     shown_ = kErrorText;
   } else if (has_mass_) {
-    FormatFixedInto(Extended(result_.molar_mass), 2, shown_);
+    shown_ = ShownMass(result_.molar_mass);
   } else {
     shown_ = formula.empty() ? "" : kErrorText;
   }
   if (failed_ && !overflow) {
     ReportFormula(formula, ": ", result_.reason);
   }
+}
+
+// The g/mol field's text for a molar mass, in shown_text_ (or, beyond
+// 2^51, which only a table of huge weights reaches, in shown_long_).
+std::string_view Calculator::ShownMass(StoredReal molar_mass) {
+  const char* end = PutTwoDecimals(molar_mass, shown_text_);
+  if (end != nullptr) return {shown_text_, static_cast<std::size_t>(end - shown_text_)};
+  FormatFixedInto(molar_mass, 2, shown_long_);
+  return shown_long_;
 }
 
 void Calculator::Quantities(std::string_view formula) {
@@ -134,7 +143,11 @@ void Calculator::Run(std::string_view formula) {
     // For a JSON line the tokens come joined as the array's strings.
     AppendTokenList(formula, result_.tokens, tokens_, options_.json ? "\",\"" : " ");
   }
-  if (has_mass_ && (options_.value || options_.json)) value_ = FormatShortest(result_.molar_mass);
+  if (has_mass_ && (options_.value || options_.json)) {
+    value_ = std::string_view(
+        value_text_,
+        static_cast<std::size_t>(PutShortest(result_.molar_mass, value_text_) - value_text_));
+  }
   if (options_.json) {
     WriteJson(formula);
   } else {

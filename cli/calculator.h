@@ -17,15 +17,20 @@
 #include "cli/output.h"
 #include "core/composition.h"
 #include "core/elementtable.h"
+#include "core/fixedwriter.h"
 #include "core/errors.h"
 #include "core/formula.h"
 #include "core/quantities.h"
+#include "core/shortestwriter.h"
 
 namespace pondera {
 
 class Calculator {
  public:
   Calculator(const Options& options, const ElementTable& table, Output& out);
+  // Its views point into its own texts.
+  Calculator(const Calculator&) = delete;
+  Calculator& operator=(const Calculator&) = delete;
 
   // Evaluates `formula` and writes its lines. What goes to standard error
   // (why a formula gave no molar mass) goes before them.
@@ -35,6 +40,7 @@ class Calculator {
 
  private:
   void Evaluate(std::string_view formula);
+  std::string_view ShownMass(StoredReal molar_mass);
   void Quantities(std::string_view formula);
   void WriteText(std::string_view formula);
   void WriteJson(std::string_view formula);
@@ -52,8 +58,11 @@ class Calculator {
   FormulaResult result_;
   bool has_mass_ = false;
   bool failed_ = false;
-  std::string shown_;
-  std::string value_;
+  char shown_text_[kTwoDecimalsRoom];
+  std::string shown_long_;
+  std::string_view shown_;  // the g/mol field's text
+  char value_text_[kShortestRoom];
+  std::string_view value_;  // the --value text, in value_text_
   std::string tokens_;
   // The rows of the formula last run are the first composition_rows_.
   std::vector<CompositionRow> composition_;

@@ -138,9 +138,15 @@ char* PutStringPart(std::string_view text, std::size_t from, std::size_t to, std
 constexpr std::size_t kIntegerBound = 21;  // "-" and 20 digits
 
 char* PutInteger(std::uint64_t value, char* at) {
-  if (value < 10) {  // most counts
+  // Most counts and totals, written without a call.
+  if (value < 10) {
     *at = static_cast<char>('0' + value);
     return at + 1;
+  }
+  if (value < 100) {
+    at[0] = static_cast<char>('0' + value / 10);
+    at[1] = static_cast<char>('0' + value % 10);
+    return at + 2;
   }
   char digits[20];
   char* start = digits + sizeof digits;

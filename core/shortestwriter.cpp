@@ -222,9 +222,8 @@ char* WriteExponentForm(const char* digits, int size, int decimal_exponent, char
 }
 
 // C's "%.<precision>g" layout of digits * 10^(decimal_exponent + 1 - size).
-std::string LayOutGeneral(bool negative, const char* digits, int size, int decimal_exponent,
-                          int precision) {
-  char text[48];
+char* LayOutGeneral(bool negative, const char* digits, int size, int decimal_exponent,
+                    int precision, char* text) {
   char* end = text;
   if (negative) *end++ = '-';
   if (decimal_exponent < -4 || decimal_exponent >= precision) {
@@ -245,7 +244,7 @@ std::string LayOutGeneral(bool negative, const char* digits, int size, int decim
     end = std::fill_n(end, -decimal_exponent - 1, '0');
     end = std::copy_n(digits, size, end);
   }
-  return std::string(text, end);
+  return end;
 }
 
 // "00" to "99", for writing two digits at a time.
@@ -289,8 +288,16 @@ char* WriteDigits(std::uint64_t value, char (&buffer)[kMostDigits]) {
 }  // namespace
 
 std::string FormatShortest(StoredReal value) {
+  char text[kShortestRoom];
+  return std::string(text, PutShortest(value, text));
+}
+
+char* PutShortest(StoredReal value, char* at) {
   const Extended stored = value.Value();
-  if (stored.IsZero()) return "0";
+  if (stored.IsZero()) {
+    *at = '0';
+    return at + 1;
+  }
   const int decimal_shift = DecimalExponentEstimate(stored.Exponent()) - kScaledDigits + 1;
   const ScaledBounds scaled =
       ScaleStored(stored.Significand() >> 24, stored.Exponent(), decimal_shift);
@@ -336,7 +343,7 @@ std::string FormatShortest(StoredReal value) {
     size = static_cast<int>(kept_buffer + kMostDigits - kept);
     while (size > 1 && kept[size - 1] == '0') --size;
   }
-  return LayOutGeneral(stored.IsNegative(), kept, size, decimal_exponent, precision);
+  return LayOutGeneral(stored.IsNegative(), kept, size, decimal_exponent, precision, at);
 }
 
 }  // namespace pondera

@@ -3,6 +3,7 @@
 // --json value and its --list weights.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "core/storedreal.h"
@@ -15,5 +16,11 @@ namespace pondera {
 // "0.0001", "15.999"). Found directly from the bounds of the stored value,
 // without parsing candidates back.
 std::string FormatShortest(StoredReal value);
+
+// The room PutShortest may write: a sign, 13 digits, a point, zeros and an
+// exponent, well within it.
+inline constexpr std::size_t kShortestRoom = 48;
+// The same text written at `at`, and the end of it.
+char* PutShortest(StoredReal value, char* at);
 
 }  // namespace pondera
