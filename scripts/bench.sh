@@ -106,36 +106,36 @@ echo "   (targets: 10 M formulas/s plain, --value at least half of that, --json 
 printf '%-16s %14s %10s' "run" "formulas/s" "cost"
 [ -z "$baseline" ] || printf ' %14s %10s %9s' "baseline" "cost" "speed-up"
 echo
-plain_ns=
-base_plain_ns=
-for options in "" --value --composition --json io; do
-  # The two builds take turns, so that other work on the machine slows both
-  # alike; the best run of each counts.
-  ns=
-  base_ns=
-  for _ in $(seq "$calc_runs"); do
+# Every run of a round takes its turn, both builds and every option, round
+# after round, so that a slow spell of the machine's other work slows them
+# all alike; the best run of each counts.
+runs_of=("" --value --composition --json io)
+declare -A best
+keep_best() {
+  if [ -z "${best[$1]:-}" ] || [ "$2" -lt "${best[$1]}" ]; then best[$1]=$2; fi
+}
+for _ in $(seq "$calc_runs"); do
+  for options in "${runs_of[@]}"; do
     if [ "$options" = io ]; then
-      took=$(time_of io_only)
-    else
-      # shellcheck disable=SC2086  # the options are words
-      took=$(time_of calc build/release/cli/pondera-calc $options)
+      keep_best "ours io" "$(time_of io_only)"
+      continue
     fi
-    if [ -z "$ns" ] || [ "$took" -lt "$ns" ]; then ns=$took; fi
-    if [ -n "$baseline" ] && [ "$options" != io ]; then
-      # shellcheck disable=SC2086
-      took=$(time_of calc "$baseline" $options)
-      if [ -z "$base_ns" ] || [ "$took" -lt "$base_ns" ]; then base_ns=$took; fi
-    fi
+    # shellcheck disable=SC2086  # the options are words
+    keep_best "ours $options" "$(time_of calc build/release/cli/pondera-calc $options)"
+    # shellcheck disable=SC2086
+    [ -z "$baseline" ] || keep_best "base $options" "$(time_of calc "$baseline" $options)"
   done
+done
+plain_ns=${best["ours "]}
+for options in "${runs_of[@]}"; do
+  ns=${best["ours $options"]}
   what=${options:-no options}
   [ "$options" != io ] || what="I/O only"
-  [ -n "$plain_ns" ] || plain_ns=$ns
   awk -v ns="$ns" -v n=$formulas -v plain="$plain_ns" -v what="$what" -v io="$options" 'BEGIN {
     printf "%-16s %12.2f M %10s", what, n / (ns / 1e9) / 1e6, io == "io" ? "-" : sprintf("%.1fx", ns / plain)
   }'
-  if [ -n "$base_ns" ]; then
-    [ -n "$base_plain_ns" ] || base_plain_ns=$base_ns
-    awk -v ns="$base_ns" -v n=$formulas -v plain="$base_plain_ns" -v new="$ns" 'BEGIN {
+  if [ -n "$baseline" ] && [ "$options" != io ]; then
+    awk -v ns="${best["base $options"]}" -v n=$formulas -v plain="${best["base "]}" -v new="$ns" 'BEGIN {
       printf " %12.2f M %9.1fx %8.1fx", n / (ns / 1e9) / 1e6, ns / plain, ns / new
     }'
   fi
