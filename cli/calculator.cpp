@@ -140,8 +140,7 @@ void Calculator::Run(std::string_view formula) {
   Quantities(formula);
   if (options_.tokens || options_.json) {
     tokens_.clear();
-    // For a JSON line the tokens come joined as the array's strings.
-    AppendTokenList(formula, result_.tokens, tokens_, options_.json ? "\",\"" : " ");
+    AppendTokenList(formula, result_.tokens, tokens_);
   }
   if (has_mass_ && (options_.value || options_.json)) {
     value_ = std::string_view(
@@ -216,7 +215,7 @@ void Calculator::WriteJson(std::string_view formula) {
     if (result_.bad_token != 0) record.failed_token = result_.bad_token;
     if (failed_) record.reason = result_.reason;
   }
-  record.token_strings = tokens_;
+  record.tokens = tokens_;
   if (options_.grams) record.moles_for_grams = moles_for_grams_;
   if (options_.moles) record.grams_for_moles = grams_for_moles_;
   json_.Write(record, out_);

@@ -262,14 +262,6 @@ class LineWriter {
     Make(text.size());
     Put(text);
   }
-  // A text of any length, copied in pieces the output has room for.
-  void LongText(std::string_view text) {
-    while (text.size() > Output::kMaxRoom) {
-      Text(text.substr(0, Output::kMaxRoom));
-      text.remove_prefix(Output::kMaxRoom);
-    }
-    Text(text);
-  }
 
   // The parts below take no room of their own: a run of them is written in
   // the room one Make made for all of it, each part's bound added up.
@@ -371,18 +363,8 @@ class LineWriter {
 // The longest token list written in one piece.
 constexpr std::size_t kPlainTokenListBound = (Output::kMaxRoom - 2) / 3;
 
-void WriteTokens(const FormulaRecord& record, LineWriter& line) {
+void WriteTokens(std::string_view tokens, LineWriter& line) {
   line.Text(",\"tokens\":[");
-  if (record.token_strings) {
-    if (!record.token_strings->empty()) {
-      line.Text("\"");
-      line.LongText(*record.token_strings);
-      line.Text("\"");
-    }
-    line.Text("]");
-    return;
-  }
-  const std::string_view tokens = record.tokens;
   const bool plain = tokens.empty() || (tokens.size() <= kPlainTokenListBound &&
                                         tokens.back() != ' ' && line.PlainTokenStrings(tokens));
   for (std::size_t start = 0; !plain && start < tokens.size();) {
@@ -476,7 +458,7 @@ void JsonWriter::Write(const FormulaRecord& record, Output& out) {
   } else {
     line.Text("null");
   }
-  WriteTokens(record, line);
+  WriteTokens(record.tokens, line);
   line.Text(",\"total\":");
   if (record.value) {
     line.Integer(record.total);

@@ -29,10 +29,7 @@ struct FormulaRecord {
   // it gave one or was empty.
   std::optional<std::string_view> reason;
   std::string_view tokens;  // the token list, tokens joined by one blank
-  // Or the same list as AppendTokenList joins it for JSON, when the caller
-  // has it so: "2H","O" without the outer quotes. It is written as it is.
-  std::optional<std::string_view> token_strings;
-  AtomCount total = 0;  // the atoms and groups counted
+  AtomCount total = 0;      // the atoms and groups counted
   std::span<const CompositionRow> composition;
   std::optional<std::string_view> moles_for_grams;  // with --grams: the mol field's text
   std::optional<std::string_view> grams_for_moles;  // with --moles: the g field's text

@@ -122,13 +122,8 @@ FormulaReading ReadFormula(std::string_view text);
 
 // The token list of the tokens of `text`.
 std::string TokenList(std::string_view text, std::span<const FormulaToken> tokens);
-// The same list added at the end of `out`, its tokens joined by `separator`
-// (at most four bytes). Tokens are printable ASCII: letters, digits,
-// brackets, "^", "+" and "-", no byte of them one that a JSON string
-// escapes; joined by "\",\"" and put between quotes, they are the strings of
-// a JSON array, as pondera-calc --json writes them.
-void AppendTokenList(std::string_view text, std::span<const FormulaToken> tokens, std::string& out,
-                     std::string_view separator = " ");
+// The same list added at the end of `out`.
+void AppendTokenList(std::string_view text, std::span<const FormulaToken> tokens, std::string& out);
 
 // The 1-based number in the token list of `tokens[index]`.
 std::int64_t TokenNumber(std::span<const FormulaToken> tokens, std::size_t index);

@@ -2,7 +2,6 @@
 // The token list, the form pondera-calc --tokens prints, and the numbers
 // its items carry.
 #include <algorithm>
-#include <cstring>
 
 #include "core/formulareader.h"
 
@@ -10,12 +9,10 @@ namespace pondera {
 
 namespace {
 
-// The most bytes one token adds to the list beside its separators (three at
-// most: a part's closing ")", its multiplier and the next part's "("), or
-// a charge's "^", digits and sign, with the largest number a token carries.
+// The most bytes one token adds to the list: a part's closing " )", its
+// multiplier and the next part's "(" with their blanks, or a charge's
+// "^", digits and sign, with the largest number a token carries.
 constexpr std::size_t kTokenRoom = 32;
-// The longest separator, and what each one takes in the room.
-constexpr std::size_t kMostSeparator = 4;
 // Tokens written into the room made at once for them: a long formula's
 // list grows a batch at a time, never far beyond its own size.
 constexpr std::size_t kBatch = 256;
@@ -47,15 +44,10 @@ char* PutDigits(std::string_view digits, char* at) {
   return at;
 }
 
-// Writes the list in place, at most kTokenRoom bytes a token and three
-// separators.
+// Writes the list in place, at most kTokenRoom bytes a token.
 class TokenListWriter {
  public:
-  // A separator of at most kMostSeparator bytes.
-  TokenListWriter(std::string_view text, std::string_view separator)
-      : text_(text), separator_size_(separator.size()) {
-    std::copy_n(separator.data(), std::min(separator.size(), kMostSeparator), separator_);
-  }
+  explicit TokenListWriter(std::string_view text) : text_(text) {}
 
   char* Write(const FormulaToken& token, char* at) {
     switch (token.kind()) {
@@ -90,7 +82,7 @@ class TokenListWriter {
   // The part open, if any, ends with the list.
   char* ClosePart(char* at) {
     if (part_ == nullptr) return at;
-    at = Separate(at);
+    *at++ = ' ';
     *at++ = ')';
     return Multiplier(*part_, at);
   }
@@ -100,13 +92,8 @@ class TokenListWriter {
     for (const char c : text) *at++ = c;
     return at;
   }
-  // All of separator_ is copied, a word at once, and the place moves on by
-  // the separator's own bytes: the room for a token has room for that.
   char* Separate(char* at) {
-    if (!first_) {
-      std::memcpy(at, separator_, sizeof separator_);
-      at += separator_size_;
-    }
+    if (!first_) *at++ = ' ';
     first_ = false;
     return at;
   }
@@ -120,8 +107,6 @@ class TokenListWriter {
   }
 
   std::string_view text_;
-  char separator_[kMostSeparator] = {};
-  std::size_t separator_size_;
   bool first_ = true;
   const FormulaToken* part_ = nullptr;
 };
@@ -135,16 +120,15 @@ std::string TokenList(std::string_view text, std::span<const FormulaToken> token
   return out;
 }
 
-void AppendTokenList(std::string_view text, std::span<const FormulaToken> tokens, std::string& out,
-                     std::string_view separator) {
-  TokenListWriter writer(text, separator);
-  const std::size_t room = kTokenRoom + 3 * kMostSeparator;
+void AppendTokenList(std::string_view text, std::span<const FormulaToken> tokens,
+                     std::string& out) {
+  TokenListWriter writer(text);
   std::size_t from = 0;
   do {
     const std::size_t count = std::min(kBatch, tokens.size() - from);
     const std::size_t used = out.size();
     // Room for the batch, and for the end of the last part after it.
-    out.resize(used + room * (count + 1));
+    out.resize(used + kTokenRoom * (count + 1));
     char* const start = out.data();
     char* at = start + used;
     for (const FormulaToken& token : tokens.subspan(from, count)) at = writer.Write(token, at);

@@ -431,12 +431,6 @@ Outcome Actual(const std::string& text, const ElementTable& table) {
     const FormulaResult result = Evaluate(text, table);
     // What a formula that does not read leaves is the reader's own matter.
     if (result.status != FormulaStatus::kUnreadable) out.tokens = TokenList(text, result);
-    // pondera-calc --json writes the list into its strings as it stands.
-    for (const char c : TokenList(text, result)) {
-      if (c < ' ' || c > '~' || c == '"' || c == '\\') {
-        Broken("a token list byte that a JSON string would escape");
-      }
-    }
     out.molar_mass = MolarMassText(result);
     out.lines = result.checklist;
     if (!result.HasMolarMass() && !result.checklist.empty())
