@@ -238,6 +238,19 @@ char* PutFixedText(std::string_view text, char* at) {
   return PutDigitsAsDouble(digits, count, point_at, at);
 }
 
+// A shown mass as a JSON number, "16.0" for 16.00 and "12.3" for 12.30, at
+// `at` (kFixedNumberBound bytes); `scratch` holds the text of the rare mass
+// that PutTwoDecimals leaves.
+char* PutMassNumber(StoredReal value, char* at, std::string& scratch) {
+  constexpr std::ptrdiff_t kLargestPlainText = 18;  // 15 digits "." 2 digits
+  char* end = PutTwoDecimals(value, at);
+  if (end != nullptr && end - at - (value.Value().IsNegative() ? 1 : 0) <= kLargestPlainText) {
+    return end[-1] == '0' ? end - 1 : end;
+  }
+  FormatFixedInto(value, 2, scratch);
+  return PutFixedText(scratch, at);
+}
+
 // Writes one line through the output, a part at a time.
 class LineWriter {
  public:
@@ -271,18 +284,8 @@ class LineWriter {
   }
   void Put(std::string_view text) { at_ = PutText(text, at_); }
   void PutNumber(std::uint64_t value) { at_ = PutInteger(value, at_); }
-  // A shown mass as a JSON number, "16.0" for 16.00 and "12.3" for 12.30,
-  // in kFixedNumberBound bytes.
-  void PutFixedNumber(StoredReal value) {
-    constexpr std::ptrdiff_t kLargestPlainText = 18;  // 15 digits "." 2 digits
-    char* end = PutTwoDecimals(value, at_);
-    if (end != nullptr && end - at_ - (value.Value().IsNegative() ? 1 : 0) <= kLargestPlainText) {
-      at_ = end[-1] == '0' ? end - 1 : end;
-      return;
-    }
-    FormatFixedInto(value, 2, scratch_);
-    at_ = PutFixedText(scratch_, at_);
-  }
+  // A shown mass as a JSON number, in kFixedNumberBound bytes.
+  void PutFixedNumber(StoredReal value) { at_ = PutMassNumber(value, at_, scratch_); }
   void String(std::string_view text) {
     if (text.size() <= kStringPart) {
       // One part, and its quotes.
@@ -377,36 +380,48 @@ void WriteTokens(std::string_view tokens, LineWriter& line) {
   line.Text("]");
 }
 
-// The start of a composition object, all that its table row decides:
-// `{"symbol":"H","name":"Hydrogen","count":`.
-std::string RowStart(const CompositionRow& row) {
-  std::string start;
-  start.resize(6 * (row.symbol.size() + row.name.size()) + 64);
-  char* at = start.data();
+// A composition object up to its share, all that its table row and count
+// decide: `{"symbol":"H","name":"Hydrogen","count":2,"grams_per_mole":2.02,
+// "percent":`.
+void WriteRowPrefix(const CompositionRow& row, std::string& prefix) {
+  std::string scratch;
+  prefix.resize(6 * (row.symbol.size() + row.name.size()) + 128 + kIntegerBound +
+                kFixedNumberBound);
+  char* at = prefix.data();
   std::size_t next = 0;
   at = PutText("{\"symbol\":\"", at);
   at = PutStringPart(row.symbol, 0, row.symbol.size(), &next, at);
   at = PutText("\",\"name\":\"", at);
   at = PutStringPart(row.name, 0, row.name.size(), &next, at);
   at = PutText("\",\"count\":", at);
-  start.resize(static_cast<std::size_t>(at - start.data()));
-  return start;
+  at = PutInteger(row.count, at);
+  at = PutText(",\"grams_per_mole\":", at);
+  at = PutMassNumber(row.grams_per_mole, at, scratch);
+  at = PutText(",\"percent\":", at);
+  prefix.resize(static_cast<std::size_t>(at - prefix.data()));
 }
 
 }  // namespace
 
-// A table's symbols and names are written once for each row, not for each
-// formula: they are most of a line's strings.
-std::string_view JsonWriter::RowStartOf(const CompositionRow& row) {
-  if (row.row <= 0 || row.symbol.size() + row.name.size() > kLongestCachedRow) {
-    scratch_ = RowStart(row);
+// A table's symbols and names, and the masses of the counts met, are written
+// once for each row and count, not for each formula: they are most of a
+// line. The mass kept beside each text makes sure it is the row's.
+std::string_view JsonWriter::RowPrefixOf(const CompositionRow& row) {
+  if (row.row <= 0 || row.count >= kCachedCounts ||
+      row.symbol.size() + row.name.size() > kLongestCachedRow) {
+    WriteRowPrefix(row, scratch_);
     return scratch_;
   }
-  const auto index = static_cast<std::size_t>(row.row);
-  if (index >= row_starts_.size()) row_starts_.resize(index + 1);
-  std::string& start = row_starts_[index];
-  if (start.empty()) start = RowStart(row);
-  return start;
+  const std::size_t index = static_cast<std::size_t>(row.row) * kCachedCounts + row.count;
+  if (index >= prefixes_.size()) prefixes_.resize(index + kCachedCounts);
+  CachedPrefix& cached = prefixes_[index];
+  const Extended mass = row.grams_per_mole.Value();
+  if (cached.text.empty() || !(cached.mass == mass) ||
+      cached.mass.IsNegative() != mass.IsNegative()) {
+    WriteRowPrefix(row, cached.text);
+    cached.mass = mass;
+  }
+  return cached.text;
 }
 
 namespace {
@@ -416,15 +431,10 @@ void WriteComposition(std::span<const CompositionRow> composition, JsonWriter& w
   line.Text(",\"composition\":[");
   for (std::size_t k = 0; k < composition.size(); ++k) {
     const CompositionRow& row = composition[k];
-    const std::string_view start = writer.RowStartOf(row);
-    constexpr std::size_t kRowBound = 48 + kIntegerBound + 2 * kFixedNumberBound;
-    line.Make(start.size() + kRowBound);
+    const std::string_view prefix = writer.RowPrefixOf(row);
+    line.Make(prefix.size() + kFixedNumberBound + 8);
     if (k != 0) line.Put(",");
-    line.Put(start);
-    line.PutNumber(row.count);
-    line.Put(",\"grams_per_mole\":");
-    line.PutFixedNumber(row.grams_per_mole);
-    line.Put(",\"percent\":");
+    line.Put(prefix);
     line.PutFixedNumber(row.percent);
     line.Put("}");
   }

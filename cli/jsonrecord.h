@@ -46,15 +46,21 @@ class JsonWriter {
   // line's size on the way.
   void Write(const FormulaRecord& record, Output& out);
 
-  // The start of a composition row's object, up to its count: written once
-  // for each table row and kept.
-  std::string_view RowStartOf(const CompositionRow& row);
+  // A composition row's object up to its share: written once for each
+  // table row and count below kCachedCounts, and kept.
+  std::string_view RowPrefixOf(const CompositionRow& row);
 
  private:
-  // Longer rows (a table's names are short) are written anew each time.
+  // Longer rows (a table's names are short) and larger counts are written
+  // anew each time.
   static constexpr std::size_t kLongestCachedRow = 256;
+  static constexpr AtomCount kCachedCounts = 16;
 
-  std::vector<std::string> row_starts_;  // by table row; empty until needed
+  struct CachedPrefix {
+    Extended mass;  // the row's mass for the count, as the text gives it
+    std::string text;
+  };
+  std::vector<CachedPrefix> prefixes_;  // by table row and count; empty until needed
   std::string scratch_;
 };
 

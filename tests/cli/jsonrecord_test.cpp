@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,41 @@ TEST(JsonRecordTest, FixedNumbersInTheirDoubleForm) {
     const std::string member = "\"grams_per_mole\":" + expected + ",\"percent\":" + expected + "}";
     ASSERT_NE(line.find(member), std::string::npos) << text << "\n" << line;
   }
+}
+
+// A writer keeps what it wrote for a table row and count; a row that comes
+// again with another mass (another table) is written anew.
+TEST(JsonRecordTest, RowsKeptByTheWriterAreTheirOwn) {
+  JsonWriter writer;
+  auto line = [&writer](const CompositionRow& row) {
+    FormulaRecord record;
+    record.value = "1";
+    record.composition = std::span(&row, 1);
+    std::string text;
+    Output out(text);
+    writer.Write(record, out);
+    out.Finish();
+    return text;
+  };
+  const StoredReal two(ParseNumber("2.016").value);
+  const StoredReal three(ParseNumber("3.024").value);
+  const StoredReal share(ParseNumber("11.19").value);
+  const std::string member =
+      "\"composition\":[{\"symbol\":\"H\",\"name\":\"Hydrogen\",\"count\":2,";
+  for (int k = 0; k < 2; ++k) {
+    const std::string first = line({"H", "Hydrogen", 2, two, share, 1});
+    EXPECT_NE(first.find(member + "\"grams_per_mole\":2.02,\"percent\":11.19}]"), std::string::npos)
+        << first;
+    const std::string second = line({"H", "Hydrogen", 2, three, share, 1});
+    EXPECT_NE(second.find(member + "\"grams_per_mole\":3.02,\"percent\":11.19}]"),
+              std::string::npos)
+        << second;
+  }
+  // Counts beyond those kept, and rows made by hand, are written each time.
+  const std::string large = line({"H", "Hydrogen", 1000, two, share, 1});
+  EXPECT_NE(large.find("\"count\":1000,\"grams_per_mole\":2.02,"), std::string::npos) << large;
+  const std::string by_hand = line({"H", "Hydrogen", 2, three, share, 0});
+  EXPECT_NE(by_hand.find("\"grams_per_mole\":3.02,"), std::string::npos) << by_hand;
 }
 
 TEST(JsonRecordTest, ValueIsTheShortestTextItself) {
