@@ -7,6 +7,7 @@
 #include <span>
 
 #include "cli/jsonrecord.h"
+#include "core/decimaldigits.h"
 #include "core/numbers.h"
 
 namespace pondera {
@@ -16,18 +17,6 @@ namespace {
 // The room for the short parts of a result line: the g/mol text and the
 // --value text of a stored value take 45 bytes at most.
 constexpr std::size_t kShortParts = 128;
-
-// The decimal digits of `n`, written at `at`.
-char* PutDecimal(AtomCount n, char* at) {
-  char digits[20];
-  char* start = digits + sizeof digits;
-  do {
-    *--start = static_cast<char>('0' + n % 10);
-    n /= 10;
-  } while (n != 0);
-  return PutText(std::string_view(start, static_cast<std::size_t>(digits + sizeof digits - start)),
-                 at);
-}
 
 // A shown mass, two decimals, at `at` (kShortParts / 2 bytes at most).
 char* PutFixed(StoredReal value, char* at) {
@@ -192,7 +181,7 @@ void Calculator::WriteText(std::string_view formula) {
       out_.Add(row.symbol);
       at = out_.Room(kShortParts);
       *at++ = '\t';
-      at = PutDecimal(row.count, at);
+      at = numbers_internal::PutDecimal(row.count, at);
       *at++ = '\t';
       at = PutFixed(row.grams_per_mole, at);
       *at++ = '\t';

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/jsonrecord.h"
 
+#include "core/decimaldigits.h"
 #include "core/fixedwriter.h"
 
 #include <algorithm>
@@ -137,26 +138,7 @@ char* PutStringPart(std::string_view text, std::size_t from, std::size_t to, std
 
 constexpr std::size_t kIntegerBound = 21;  // "-" and 20 digits
 
-char* PutInteger(std::uint64_t value, char* at) {
-  // Most counts and totals, written without a call.
-  if (value < 10) {
-    *at = static_cast<char>('0' + value);
-    return at + 1;
-  }
-  if (value < 100) {
-    at[0] = static_cast<char>('0' + value / 10);
-    at[1] = static_cast<char>('0' + value % 10);
-    return at + 2;
-  }
-  char digits[20];
-  char* start = digits + sizeof digits;
-  do {
-    *--start = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  return PutText(std::string_view(start, static_cast<std::size_t>(digits + sizeof digits - start)),
-                 at);
-}
+using numbers_internal::PutDecimal;
 
 // A FormatFixed text ("-12.50", "0.00") written as JSON numbers have always
 // been written here, as the nearest double prints: no trailing zeros, at
@@ -217,7 +199,7 @@ char* PutDigitsAsDouble(const char* digits, int count, int point_at, char* at) {
   *at++ = exponent < 0 ? '-' : '+';
   const int magnitude = exponent < 0 ? -exponent : exponent;
   if (magnitude < 10) *at++ = '0';
-  return PutInteger(static_cast<std::uint64_t>(magnitude), at);
+  return PutDecimal(static_cast<std::uint64_t>(magnitude), at);
 }
 
 char* PutFixedText(std::string_view text, char* at) {
@@ -283,7 +265,7 @@ class LineWriter {
     at_ = PutText(std::string_view(text, kSize - 1), at_);
   }
   void Put(std::string_view text) { at_ = PutText(text, at_); }
-  void PutNumber(std::uint64_t value) { at_ = PutInteger(value, at_); }
+  void PutNumber(std::uint64_t value) { at_ = PutDecimal(value, at_); }
   // A shown mass as a JSON number, in kFixedNumberBound bytes.
   void PutFixedNumber(StoredReal value) { at_ = PutMassNumber(value, at_, scratch_); }
   void String(std::string_view text) {
@@ -394,7 +376,7 @@ void WriteRowPrefix(const CompositionRow& row, std::string& prefix) {
   at = PutText("\",\"name\":\"", at);
   at = PutStringPart(row.name, 0, row.name.size(), &next, at);
   at = PutText("\",\"count\":", at);
-  at = PutInteger(row.count, at);
+  at = PutDecimal(row.count, at);
   at = PutText(",\"grams_per_mole\":", at);
   at = PutMassNumber(row.grams_per_mole, at, scratch);
   at = PutText(",\"percent\":", at);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/bignumber.h"
+#include "core/decimaldigits.h"
 #include "core/extended.h"
 
 namespace pondera {
@@ -238,38 +239,26 @@ char* PutTwoDecimals(Extended value, char* at) {
     hundredths = shift >= 64 ? product.high >> (shift - 64)
                              : product.low >> shift | product.high << (64 - shift);
   }
-  static constexpr char kPairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
-  static constexpr auto kPowersOfTen = [] {
-    std::array<std::uint64_t, 17> powers{};
-    std::uint64_t power = 1;
-    for (std::uint64_t& value : powers) {
-      value = power;
-      power *= 10;
-    }
-    return powers;
-  }();
   if (value.IsNegative()) *at++ = '-';
   // The integer part's digits, counted first without a loop, so that the
   // text is laid out back to front where it stands.
   std::uint64_t rest = hundredths / 100;
   const std::uint64_t cents = hundredths - rest * 100;
   int integer_digits = (std::bit_width(rest) * 1233) >> 12;  // log10, or one less
-  integer_digits += rest >= kPowersOfTen[static_cast<std::size_t>(integer_digits)] ? 1 : 0;
+  integer_digits +=
+      rest >= numbers_internal::kPowersOfTen[static_cast<std::size_t>(integer_digits)] ? 1 : 0;
   integer_digits += integer_digits == 0 ? 1 : 0;  // "0"
   char* const end = at + integer_digits + 3;
   char* digit = end - 2;
-  std::memcpy(digit, kPairs + 2 * cents, 2);
+  std::memcpy(digit, numbers_internal::kDigitPairs.data() + 2 * cents, 2);
   *--digit = '.';
   while (rest >= 100) {
     digit -= 2;
-    std::memcpy(digit, kPairs + 2 * (rest % 100), 2);
+    std::memcpy(digit, numbers_internal::kDigitPairs.data() + 2 * (rest % 100), 2);
     rest /= 100;
   }
   if (rest >= 10) {
-    std::memcpy(digit - 2, kPairs + 2 * rest, 2);
+    std::memcpy(digit - 2, numbers_internal::kDigitPairs.data() + 2 * rest, 2);
   } else {
     digit[-1] = static_cast<char>('0' + rest);
   }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/formulatext.h"
 
+#include "core/decimaldigits.h"
+
 namespace pondera::formula_text {
 
 Character DecodeWide(std::string_view text, std::size_t at) {
@@ -90,12 +92,7 @@ std::size_t PlaceOf(std::string_view text, std::size_t offset) {
 
 void AppendDecimal(std::string& out, std::uint64_t n) {
   char digits[20];
-  int count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + n % 10);
-    n /= 10;
-  } while (n != 0);
-  while (count > 0) out += digits[--count];
+  out.append(digits, numbers_internal::PutDecimal(n, digits));
 }
 
 void AppendName(std::string& out, std::string_view text, std::size_t offset) {
@@ -135,16 +132,23 @@ void AppendAt(std::string& out, std::string_view text, std::size_t offset) {
 }
 
 // The subscript digits ₀ to ₉ are three bytes each: E2 82 80 to E2 82 89.
-void AppendDigits(std::string& out, std::string_view digits) {
+char* PutDigits(std::string_view digits, char* at) {
   for (std::size_t i = 0; i < digits.size(); ++i) {
     const auto c = static_cast<unsigned char>(digits[i]);
     if (c == 0xe2 && i + 2 < digits.size()) {
-      out += static_cast<char>('0' + (static_cast<unsigned char>(digits[i + 2]) - 0x80));
+      *at++ = static_cast<char>('0' + (static_cast<unsigned char>(digits[i + 2]) - 0x80));
       i += 2;
     } else {
-      out += static_cast<char>(c);
+      *at++ = static_cast<char>(c);
     }
   }
+  return at;
+}
+
+void AppendDigits(std::string& out, std::string_view digits) {
+  const std::size_t used = out.size();
+  out.resize(used + digits.size());
+  out.resize(static_cast<std::size_t>(PutDigits(digits, out.data() + used) - out.data()));
 }
 
 }  // namespace pondera::formula_text

@@ -92,5 +92,7 @@ void AppendAt(std::string& out, std::string_view text, std::size_t offset);
 
 // Digits as ordinary digits: the subscript digits ₀ to ₉ become 0 to 9.
 void AppendDigits(std::string& out, std::string_view digits);
+// The same written at `at` (as many bytes as `digits` at most), and the end.
+char* PutDigits(std::string_view digits, char* at);
 
 }  // namespace pondera::formula_text

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 
+#include "core/decimaldigits.h"
+
 namespace pondera {
 
 namespace {
@@ -45,16 +47,8 @@ constexpr std::array<Limbs, kLargestFivePower + 1> kPowersOfFive = [] {
   return powers;
 }();
 
-// 10^0 to 10^19, each exact in 64 bits.
-constexpr std::array<std::uint64_t, 20> kPowersOfTenInteger = [] {
-  std::array<std::uint64_t, 20> powers{};
-  std::uint64_t power = 1;
-  for (std::uint64_t& value : powers) {
-    value = power;
-    power *= 10;
-  }
-  return powers;
-}();
+using numbers_internal::kDigitPairs;
+using numbers_internal::kPowersOfTen;
 
 // a * b, where b has 40 bits or fewer and the product fits 192 bits.
 Limbs Times(const Limbs& a, std::uint64_t b) {
@@ -247,16 +241,6 @@ char* LayOutGeneral(bool negative, const char* digits, int size, int decimal_exp
   return end;
 }
 
-// "00" to "99", for writing two digits at a time.
-constexpr std::array<char, 200> kDigitPairs = [] {
-  std::array<char, 200> pairs{};
-  for (int k = 0; k < 100; ++k) {
-    pairs[static_cast<std::size_t>(2 * k)] = static_cast<char>('0' + k / 10);
-    pairs[static_cast<std::size_t>(2 * k + 1)] = static_cast<char>('0' + k % 10);
-  }
-  return pairs;
-}();
-
 // The decimal digits of value, most significant first, laid out at the end
 // of `buffer`; returns where they start. Eight digits at a time in 32 bits,
 // which divides faster than 64 bits.
@@ -329,14 +313,14 @@ char* PutShortest(StoredReal value, char* at) {
     const bool up = (next > '5') | ((next == '5') & tie_up);
     rounded = prefix + static_cast<std::uint64_t>(up);
     const std::uint64_t candidate =
-        rounded * kPowersOfTenInteger[static_cast<std::size_t>(count - precision)];
+        rounded * kPowersOfTen[static_cast<std::size_t>(count - precision)];
     if (candidate >= least && candidate <= most) break;
   }
   int decimal_exponent = decimal_shift + count - 1;
   char kept_buffer[kMostDigits];
   const char* kept = "1";
   int size = 1;
-  if (rounded == kPowersOfTenInteger[static_cast<std::size_t>(precision)]) {
+  if (rounded == kPowersOfTen[static_cast<std::size_t>(precision)]) {
     ++decimal_exponent;  // 9.99 rounded up to 10.0
   } else {
     kept = WriteDigits(rounded, kept_buffer);

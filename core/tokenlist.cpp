@@ -3,7 +3,9 @@
 // its items carry.
 #include <algorithm>
 
+#include "core/decimaldigits.h"
 #include "core/formulareader.h"
+#include "core/formulatext.h"
 
 namespace pondera {
 
@@ -17,32 +19,9 @@ constexpr std::size_t kTokenRoom = 32;
 // list grows a batch at a time, never far beyond its own size.
 constexpr std::size_t kBatch = 256;
 
-// The decimal digits of n at `at`.
-char* PutDecimal(std::uint64_t n, char* at) {
-  char digits[20];
-  int count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + n % 10);
-    n /= 10;
-  } while (n != 0);
-  while (count > 0) *at++ = digits[--count];
-  return at;
-}
+using numbers_internal::PutDecimal;
 
-// Ordinary digits as they are, subscripts (E2 82 80 to E2 82 89) as the
-// ordinary digits they stand for.
-char* PutDigits(std::string_view digits, char* at) {
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    const auto c = static_cast<unsigned char>(digits[i]);
-    if (c == 0xe2 && i + 2 < digits.size()) {
-      *at++ = static_cast<char>('0' + (static_cast<unsigned char>(digits[i + 2]) - 0x80));
-      i += 2;
-    } else {
-      *at++ = static_cast<char>(c);
-    }
-  }
-  return at;
-}
+using formula_text::PutDigits;
 
 // Writes the list in place, at most kTokenRoom bytes a token.
 class TokenListWriter {
