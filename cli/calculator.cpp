@@ -70,22 +70,15 @@ void Calculator::Evaluate(std::string_view formula) {
   if (overflow) {
     shown_ = kErrorText;
   } else if (has_mass_) {
-    shown_ = ShownMass(result_.molar_mass);
+    shown_ = std::string_view(
+        shown_text_,
+        static_cast<std::size_t>(PutFixed(result_.molar_mass, shown_text_) - shown_text_));
   } else {
     shown_ = formula.empty() ? "" : kErrorText;
   }
   if (failed_ && !overflow) {
     ReportFormula(formula, ": ", result_.reason);
   }
-}
-
-// The g/mol field's text for a molar mass, in shown_text_ (or, beyond
-// 2^51, which only a table of huge weights reaches, in shown_long_).
-std::string_view Calculator::ShownMass(StoredReal molar_mass) {
-  const char* end = PutTwoDecimals(molar_mass, shown_text_);
-  if (end != nullptr) return {shown_text_, static_cast<std::size_t>(end - shown_text_)};
-  FormatFixedInto(molar_mass, 2, shown_long_);
-  return shown_long_;
 }
 
 void Calculator::Quantities(std::string_view formula) {

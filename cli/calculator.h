@@ -17,7 +17,6 @@
 #include "cli/output.h"
 #include "core/composition.h"
 #include "core/elementtable.h"
-#include "core/fixedwriter.h"
 #include "core/errors.h"
 #include "core/formula.h"
 #include "core/quantities.h"
@@ -40,7 +39,6 @@ class Calculator {
 
  private:
   void Evaluate(std::string_view formula);
-  std::string_view ShownMass(StoredReal molar_mass);
   void Quantities(std::string_view formula);
   void WriteText(std::string_view formula);
   void WriteJson(std::string_view formula);
@@ -58,8 +56,8 @@ class Calculator {
   FormulaResult result_;
   bool has_mass_ = false;
   bool failed_ = false;
-  char shown_text_[kTwoDecimalsRoom];
-  std::string shown_long_;
+  // The g/mol text of a stored value takes 45 bytes at most.
+  char shown_text_[64];
   std::string_view shown_;  // the g/mol field's text
   char value_text_[kShortestRoom];
   std::string_view value_;  // the --value text, in value_text_
