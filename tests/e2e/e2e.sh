@@ -50,7 +50,9 @@ pondera_start_xvfb pids "$logs" 1280x1024x24 -ac || fail "Xvfb did not start: $(
 
 openbox >"$logs/openbox.log" 2>&1 &
 pids+=($!)
-for _ in $(seq 100); do
+# Up to 30 s: on a machine busy with parallel builds and tests, openbox has
+# taken more than 10 s to claim the screen.
+for _ in $(seq 300); do
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
   sleep 0.1
 done
