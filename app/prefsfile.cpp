@@ -2,7 +2,7 @@
 #include "app/prefsfile.h"
 
 #include "app/filecalls.h"
-#include "core/fileerror.h"
+#include "core/table/fileerror.h"
 #include "core/errors.h"
 #include "ui/windowplaces.h"
 

@@ -15,7 +15,7 @@
 #include <optional>
 #include <string>
 
-#include "core/textfile.h"
+#include "core/table/textfile.h"
 
 namespace pondera {
 
@@ -69,7 +69,7 @@ class PrefsWindows {
 
 // Start-up's read: opens `path` without raising and reads it. Gives nothing
 // when it cannot be opened (missing, a folder, not readable); raises what
-// ReadPrefs raises, with `path` as the error's file (core/fileerror.h).
+// ReadPrefs raises, with `path` as the error's file (core/table/fileerror.h).
 std::optional<Preferences> TryReadPrefs(const std::string& path = kPrefsFileName);
 
 // Reads an opened preferences file into `values`, field by field, and closes

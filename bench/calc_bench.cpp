@@ -11,7 +11,7 @@
 #include "cli/calculator.h"
 #include "cli/options.h"
 #include "cli/output.h"
-#include "core/elementtable.h"
+#include "core/table/elementtable.h"
 
 namespace pondera {
 namespace {

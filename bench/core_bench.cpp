@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "core/commands.h"
-#include "core/elementtable.h"
-#include "core/formula.h"
-#include "core/numbers.h"
-#include "core/quantities.h"
+#include "core/commands/commands.h"
+#include "core/table/elementtable.h"
+#include "core/formula/formula.h"
+#include "core/numbers/numbers.h"
+#include "core/commands/quantities.h"
 
 namespace pondera {
 namespace {

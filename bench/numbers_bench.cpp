@@ -18,7 +18,7 @@
 
 #include <boost/multiprecision/cpp_bin_float.hpp>
 
-#include "core/numbers.h"
+#include "core/numbers/numbers.h"
 
 namespace pondera {
 namespace {

@@ -7,8 +7,8 @@
 #include <span>
 
 #include "cli/jsonrecord.h"
-#include "core/decimaldigits.h"
-#include "core/numbers.h"
+#include "core/numbers/decimaldigits.h"
+#include "core/numbers/numbers.h"
 
 namespace pondera {
 

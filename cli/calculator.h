@@ -15,12 +15,12 @@
 #include "cli/jsonrecord.h"
 #include "cli/options.h"
 #include "cli/output.h"
-#include "core/composition.h"
-#include "core/elementtable.h"
+#include "core/formula/composition.h"
+#include "core/table/elementtable.h"
 #include "core/errors.h"
-#include "core/formula.h"
-#include "core/quantities.h"
-#include "core/shortestwriter.h"
+#include "core/formula/formula.h"
+#include "core/commands/quantities.h"
+#include "core/numbers/shortestwriter.h"
 
 namespace pondera {
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/jsonrecord.h"
 
-#include "core/decimaldigits.h"
-#include "core/fixedwriter.h"
+#include "core/numbers/decimaldigits.h"
+#include "core/numbers/fixedwriter.h"
 
 #include <algorithm>
 #include <array>

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "cli/output.h"
-#include "core/composition.h"
-#include "core/formula.h"
+#include "core/formula/composition.h"
+#include "core/formula/formula.h"
 
 namespace pondera {
 

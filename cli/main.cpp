@@ -17,10 +17,10 @@
 #include "cli/options.h"
 #include "cli/output.h"
 #include "cli/tablepath.h"
-#include "core/elementtable.h"
+#include "core/table/elementtable.h"
 #include "core/errors.h"
-#include "core/fileerror.h"
-#include "core/numbers.h"
+#include "core/table/fileerror.h"
+#include "core/numbers/numbers.h"
 #include "core/standarddescriptors.h"
 
 #ifdef _WIN32

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "core/errors.h"
-#include "core/numbers.h"
+#include "core/numbers/numbers.h"
 
 namespace pondera {
 

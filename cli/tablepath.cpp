@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/tablepath.h"
 
-#include "core/elementtable.h"
+#include "core/table/elementtable.h"
 
 #if defined(_WIN32)
 #include <windows.h>

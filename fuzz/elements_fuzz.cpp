@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "core/elementtable.h"
-#include "core/numbers.h"
+#include "core/table/elementtable.h"
+#include "core/numbers/numbers.h"
 #include "fuzz/support.h"
 
 namespace pondera {

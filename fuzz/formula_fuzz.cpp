@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "core/commands.h"
-#include "core/elementtable.h"
-#include "core/formula.h"
-#include "core/formulareader.h"
-#include "core/numbers.h"
+#include "core/commands/commands.h"
+#include "core/table/elementtable.h"
+#include "core/formula/formula.h"
+#include "core/formula/formulareader.h"
+#include "core/numbers/numbers.h"
 #include "fuzz/support.h"
 
 namespace pondera {

@@ -22,8 +22,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/commands.h"
-#include "core/numbers.h"
+#include "core/commands/commands.h"
+#include "core/numbers/numbers.h"
 #include "fuzz/support.h"
 #include "tests/core/number_vectors.h"
 #include "tests/core/x87_reference.h"

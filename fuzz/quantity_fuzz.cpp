@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "core/commands.h"
-#include "core/elementtable.h"
-#include "core/formula.h"
-#include "core/numbers.h"
-#include "core/quantities.h"
+#include "core/commands/commands.h"
+#include "core/table/elementtable.h"
+#include "core/formula/formula.h"
+#include "core/numbers/numbers.h"
+#include "core/commands/quantities.h"
 #include "fuzz/support.h"
 
 namespace pondera {

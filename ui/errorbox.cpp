@@ -2,7 +2,7 @@
 #include "ui/errorbox.h"
 
 #include "core/errors.h"
-#include "core/fileerror.h"
+#include "core/table/fileerror.h"
 #include "ui/screentext.h"
 #include "ui/windowframe.h"
 

@@ -28,7 +28,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/formulareader.h"
+#include "core/formula/formulareader.h"
 
 namespace pondera {
 

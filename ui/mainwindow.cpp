@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/mainwindow.h"
 
-#include "core/commands.h"
-#include "core/elementtable.h"
-#include "core/formula.h"
+#include "core/commands/commands.h"
+#include "core/table/elementtable.h"
+#include "core/formula/formula.h"
 #include "ui/errorbox.h"
 #include "ui/menucommands.h"
 #include "ui/screentext.h"

@@ -8,8 +8,8 @@
 // about where the keyboard is.
 #pragma once
 
-#include "core/commands.h"
-#include "core/elementtable.h"
+#include "core/commands/commands.h"
+#include "core/table/elementtable.h"
 #include "ui/abbreviationswindow.h"
 #include "ui/checklistwindow.h"
 #include "ui/fieldedit.h"

@@ -18,8 +18,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/fileerror.h"
-#include "core/numbers.h"
+#include "core/table/fileerror.h"
+#include "core/numbers/numbers.h"
 #include "tests/support/files.h"
 #include "tests/support/tempfolder.h"
 

@@ -29,9 +29,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/fileerror.h"
+#include "core/table/fileerror.h"
 #include "core/errors.h"
-#include "core/textfile.h"
+#include "core/table/textfile.h"
 #include "tests/support/files.h"
 #include "tests/support/process.h"
 #include "tests/support/tempfolder.h"

@@ -5,7 +5,7 @@
 #include "app/prefsfile.h"
 #include "app/prefswindows.h"
 #include "app/startup.h"
-#include "core/fileerror.h"
+#include "core/table/fileerror.h"
 #include "core/errors.h"
 #include "tests/support/uitesting.h"
 #include "ui/errorbox.h"

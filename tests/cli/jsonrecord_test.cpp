@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "core/numbers.h"
+#include "core/numbers/numbers.h"
 
 namespace pondera {
 namespace {

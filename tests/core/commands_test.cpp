@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/commands.h"
+#include "core/commands/commands.h"
 
 #include <string>
 #include <vector>

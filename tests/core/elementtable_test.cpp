@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/elementtable.h"
+#include "core/table/elementtable.h"
 
 #include <filesystem>
 #include <functional>
@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/fileerror.h"
+#include "core/table/fileerror.h"
 #include "tests/support/tempfolder.h"
 
 namespace pondera {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/formula.h"
-#include "core/formulareader.h"
+#include "core/formula/formula.h"
+#include "core/formula/formulareader.h"
 
 #include <filesystem>
 #include <span>

@@ -12,11 +12,11 @@
 
 #include <gtest/gtest.h>
 
-#include "core/commands.h"
-#include "core/elementtable.h"
-#include "core/formula.h"
-#include "core/numbers.h"
-#include "core/quantities.h"
+#include "core/commands/commands.h"
+#include "core/table/elementtable.h"
+#include "core/formula/formula.h"
+#include "core/numbers/numbers.h"
+#include "core/commands/quantities.h"
 #include "tests/support/exampletable.h"
 #include "tests/support/tempfolder.h"
 

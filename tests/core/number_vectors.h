@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/numbers.h"
+#include "core/numbers/numbers.h"
 
 namespace pondera::vectors {
 

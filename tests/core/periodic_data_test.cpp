@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/elementtable.h"
-#include "core/formula.h"
+#include "core/table/elementtable.h"
+#include "core/formula/formula.h"
 
 namespace pondera {
 namespace {

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/elementtable.h"
-#include "core/formula.h"
-#include "core/numbers.h"
+#include "core/table/elementtable.h"
+#include "core/formula/formula.h"
+#include "core/numbers/numbers.h"
 
 namespace pondera {
 namespace {

@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/composition.h"
-#include "core/elementtable.h"
-#include "core/formula.h"
+#include "core/formula/composition.h"
+#include "core/table/elementtable.h"
+#include "core/formula/formula.h"
 
 namespace {
 std::size_t allocations = 0;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/storedsum.h"
+#include "core/numbers/storedsum.h"
 
 #include <cstdint>
 #include <random>

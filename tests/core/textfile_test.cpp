@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/textfile.h"
+#include "core/table/textfile.h"
 
 #include <chrono>
 #include <filesystem>

@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include "core/commands.h"
-#include "core/elementtable.h"
-#include "core/formula.h"
-#include "core/quantities.h"
+#include "core/commands/commands.h"
+#include "core/table/elementtable.h"
+#include "core/formula/formula.h"
+#include "core/commands/quantities.h"
 
 namespace pondera {
 namespace {

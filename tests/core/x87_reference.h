@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/numbers.h"
+#include "core/numbers/numbers.h"
 
 // The reference also builds its test numbers with a 128-bit integer, which
 // 32-bit x86 lacks; there the recorded vectors check the arithmetic instead.

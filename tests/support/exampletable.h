@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "core/elementtable.h"
+#include "core/table/elementtable.h"
 
 namespace pondera {
 

@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The checklist lines of a result: "Total: 21 atoms/groups", the charge of
+// an ion, " ", then one line per row with atoms. They are written into the
+// strings earlier results held, so a caller that reuses one result
+// allocates no line once its strings have grown. Used only inside core/.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "core/table/elementtable.h"
+#include "core/formula/formula.h"
+
+namespace pondera {
+
+// Moves the checklist's lines to the result's spare ones, keeping their
+// storage.
+void RetireChecklist(FormulaResult& result);
+
+// Writes the checklist of a result with a molar mass, whose counts, total
+// and charge are set; `rows` are the rows with atoms, in table order.
+void FillChecklist(const ElementTable& table, std::span<const std::uint8_t> rows,
+                   FormulaResult& result);
+
+}  // namespace pondera

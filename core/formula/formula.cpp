@@ -1,0 +1,492 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/formula/formula.h"
+#include "core/formula/checklist.h"
+#include "core/formula/formulascanner.h"
+#include "core/numbers/storedsum.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <limits>
+#include <span>
+#include <type_traits>
+
+namespace pondera {
+
+namespace {
+
+constexpr AtomCount kMaxCount = std::numeric_limits<AtomCount>::max();
+// A product of multipliers too large for 64 bits. No product of numbers up
+// to 99999 is 2^64 - 1, whose prime factors include 6700417.
+constexpr AtomCount kHuge = kMaxCount;
+
+// `sum` += `n`; false, and `sum` unchanged, when the result would not fit.
+bool AddCount(AtomCount& sum, AtomCount n) {
+  if (n > kMaxCount - sum) return false;
+  sum += n;
+  return true;
+}
+
+// `a` * `b` into `product`; false when it would not fit. The full product
+// spares a division for every atom.
+bool MultiplyCount(AtomCount a, AtomCount b, AtomCount& product) {
+  const numbers_internal::Wide full = numbers_internal::Multiply(a, b);
+  if (full.high != 0) return false;
+  product = full.low;
+  return true;
+}
+
+// The product of the multipliers around a group and the group's own: 0 as
+// soon as one is 0, whatever the others; kHuge when it does not fit.
+AtomCount Factor(AtomCount around, AtomCount multiplier) {
+  if (multiplier == 0 || around == 0) return 0;
+  AtomCount product;
+  if (around == kHuge || !MultiplyCount(around, multiplier, product) || product == kHuge)
+    return kHuge;
+  return product;
+}
+
+// One bit per depth: whether the group opened there saved a word.
+bool TakeBit(std::vector<std::uint64_t>& bits, std::size_t depth) {
+  std::uint64_t& word = bits[depth / 64];
+  const std::uint64_t bit = std::uint64_t{1} << (depth % 64);
+  const bool set = (word & bit) != 0;
+  word &= ~bit;
+  return set;
+}
+void SetBit(std::vector<std::uint64_t>& bits, std::size_t depth) {
+  bits[depth / 64] |= std::uint64_t{1} << (depth % 64);
+}
+
+// The evaluator walks the tokens once. Each group's weight is summed on
+// its own and added, times its multiplier, to the weight around it at its
+// closing bracket; each atom counts at once, times the product of the
+// multipliers around it, which the reader wrote into every opening bracket.
+// Only what cannot be worked out again is kept per open group: a weight
+// around it that is not 0, and a product of multipliers that a division
+// cannot give back. So deep nesting costs one bit per level, and a word
+// per level only where a group has something to keep.
+class Evaluator {
+ public:
+  Evaluator(std::string_view text, const ElementTable& table, FormulaResult& result)
+      : text_(text), table_(table), result_(result), room_(result.workspace) {}
+
+  // The rows that got atoms, in table order: a short formula then need not
+  // look at all 143 counts.
+  // They are sorted where the workspace keeps them, by insertion: a
+  // formula names a handful of rows.
+  std::span<const std::uint8_t> CountedRows() {
+    std::uint8_t* rows = room_.counted_rows.data();
+    for (std::size_t i = 1; i < counted_row_count_; ++i) {
+      const std::uint8_t row = rows[i];
+      std::size_t j = i;
+      for (; j > 0 && rows[j - 1] > row; --j) rows[j] = rows[j - 1];
+      rows[j] = row;
+    }
+    return {rows, counted_row_count_};
+  }
+
+  // Tells the workspace which counts to clear for the next formula; the
+  // rows themselves are already there.
+  void NoteCountedRows() {
+    room_.counted_row_count = counted_row_count_;
+    room_.counted_rows_known = true;
+  }
+
+  // Sets the status, the molar mass, the counts of rows 1 to 143 and the
+  // charge. `depth` is the most groups open at once, parts included.
+  void Run(std::size_t depth) {
+    Prepare(depth);
+    const std::vector<FormulaToken>& tokens = result_.tokens;
+    const FormulaToken* part = nullptr;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+      const FormulaToken& token = tokens[i];
+      // Most tokens are symbols.
+      if (token.kind() == TokenKind::kSymbol) {
+        i = AddSymbols(i);
+        if (i == kStopped) return;
+        continue;
+      }
+      switch (token.kind()) {
+        case TokenKind::kSymbol:
+          break;
+        case TokenKind::kOpen:
+          Open(token.value());
+          break;
+        case TokenKind::kClose:
+          Close(token.value());
+          break;
+        case TokenKind::kPart:
+          if (part != nullptr) Close(part->value());
+          Open(token.value());
+          part = &token;
+          break;
+        case TokenKind::kCharge:
+          AddCharge(token);
+          break;
+      }
+    }
+    if (part != nullptr) Close(part->value());
+    result_.molar_mass = StoredReal(UnpackStored(weight_.Packed()));
+    if (deferred_overflow_ || !NetCharge()) {
+      result_.status = FormulaStatus::kCountOverflow;
+      return;
+    }
+    result_.status = FormulaStatus::kMolarMass;
+  }
+
+ private:
+  static constexpr std::size_t kStopped = static_cast<std::size_t>(-1);
+
+  // Adds the symbols from tokens[i] on, up to the next token of another
+  // kind; returns the index of the last one, or kStopped, with the status
+  // set, when the evaluation ends at one. The running sum is kept here
+  // while they are added, where nothing the counts are written to can
+  // touch it.
+  std::size_t AddSymbols(std::size_t i) {
+    // Copies of what the loop reads, which no store to a count can change.
+    const FormulaToken* const tokens = result_.tokens.data();
+    const std::size_t token_count = result_.tokens.size();
+    const std::string_view text = text_;
+    const ElementTable& table = table_;
+    AtomCount* const counts = result_.counts.data();
+    const AtomCount factor = factor_;
+    // A count is at most 99, so below 2^32 a factor gives atoms that fit.
+    const bool small_factor = factor <= UINT32_MAX;
+    RunningSum weight = weight_;
+    for (; i < token_count && tokens[i].kind() == TokenKind::kSymbol; ++i) {
+      const FormulaToken& token = tokens[i];
+      const int row = FindRow(text, token);
+      // Most symbols have one row, which already has atoms.
+      const auto r = static_cast<std::size_t>(row);
+      if (small_factor && (lone_rows_counted_[r / 64] >> (r % 64) & 1) != 0 &&
+          AddCount(counts[r], token.value() * factor)) {
+        AddMultipleTo(weight, table.PackedWeight(row), token.value());
+        continue;
+      }
+      weight_ = weight;
+      if (!AddSymbol(token, i)) return kStopped;
+      weight = weight_;
+    }
+    weight_ = weight;
+    return i - 1;
+  }
+
+  int FindRow(std::string_view text, const FormulaToken& token) const {
+    const char first = text[token.offset()];
+    // Read either way, so that the choice takes no branch.
+    const char last = text[token.offset() + token.length() - 1];
+    const char second = token.length() == 2 ? last : ' ';
+    return table_.FindFormulaSymbol(first, second);
+  }
+
+  void Prepare(std::size_t depth) {
+    depth_limit_ = depth;
+    room_.saved_weights.clear();
+    room_.saved_factors.clear();
+  }
+
+  // Saves `value` for the group opening at the current depth. The lists
+  // get room for every group that can be open at once when the first one
+  // saves, so that they are never copied to larger ones while the tokens
+  // are walked; pages of them that nothing reaches are never touched.
+  void Save(std::vector<std::uint64_t>& list, std::vector<std::uint64_t>& saved_at, bool& ready,
+            std::uint64_t value) {
+    if (!ready) {
+      saved_at.assign(depth_limit_ / 64 + 1, 0);
+      if (list.capacity() < depth_limit_) list.reserve(depth_limit_);
+      ready = true;
+    }
+    list.push_back(value);
+    SetBit(saved_at, depth_);
+  }
+
+  void Open(AtomCount multiplier) {
+    const AtomCount inside = Factor(factor_, multiplier);
+    // Dividing by the multiplier gives the factor back, unless it is 0 or
+    // the product overflowed from a factor that fitted.
+    if (multiplier == 0 || (inside == kHuge && factor_ != kHuge))
+      Save(room_.saved_factors, room_.factor_saved_at, factors_ready_, factor_);
+    const std::uint64_t around = weight_.Packed();
+    if (around != 0) Save(room_.saved_weights, room_.weight_saved_at, weights_ready_, around);
+    ++depth_;
+    factor_ = inside;
+    weight_ = {};
+  }
+
+  void Close(AtomCount multiplier) {
+    const std::uint64_t group = weight_.Packed();
+    --depth_;
+    std::uint64_t around = 0;
+    if (!room_.saved_weights.empty() && TakeBit(room_.weight_saved_at, depth_)) {
+      around = room_.saved_weights.back();
+      room_.saved_weights.pop_back();
+    }
+    if (!room_.saved_factors.empty() && TakeBit(room_.factor_saved_at, depth_)) {
+      factor_ = room_.saved_factors.back();
+      room_.saved_factors.pop_back();
+    } else if (factor_ != kHuge && multiplier != 1) {
+      factor_ /= multiplier;
+    }
+    weight_.Set(AddMultiple(around, group, multiplier));
+  }
+
+  // Adds the token's atoms; false, with the status set, when the evaluation
+  // ends here.
+  bool AddSymbol(const FormulaToken& token, std::size_t index) {
+    const int first_row = FindRow(text_, token);
+    if (first_row == 0) {
+      UnknownSymbol(token, index);
+      return false;
+    }
+    const AtomCount count = token.value();
+    AtomCount atoms = 0;
+    // A count is at most 99, so below 2^32 the product fits.
+    const bool fits = factor_ <= UINT32_MAX ? (atoms = count * factor_, true)
+                      : count == 0          ? true
+                                   : factor_ != kHuge && MultiplyCount(count, factor_, atoms);
+    bool counts_fit = fits;
+    // Every row with the symbol counts, so a symbol listed twice counts twice.
+    for (int row = first_row; row != 0; row = table_.NextWithSameSymbol(row)) {
+      NoteCountedRow(row);
+      AddMultipleTo(weight_, table_.PackedWeight(row), count);
+      if (fits)
+        counts_fit = AddCount(result_.counts[static_cast<std::size_t>(row)], atoms) && counts_fit;
+    }
+    if (counts_fit) return true;
+    // Outside every group the count is wrong at once; inside one, a later
+    // unknown symbol is the first thing to say.
+    if (depth_ == 0) {
+      result_.status = FormulaStatus::kCountOverflow;
+      return false;
+    }
+    deferred_overflow_ = true;
+    return true;
+  }
+
+  void AddCharge(const FormulaToken& token) {
+    const Extended electron(kElectronMolarMass);
+    const AtomCount size = token.value();
+    weight_.Set(
+        AddMultiple(weight_.Packed(), PackStored(token.negative() ? electron : -electron), size));
+    AtomCount electrons = 0;
+    if (factor_ == 0) return;
+    if (factor_ == kHuge || !MultiplyCount(size, factor_, electrons) ||
+        !AddCount(token.negative() ? added_electrons_ : removed_electrons_, electrons))
+      deferred_overflow_ = true;
+  }
+
+  bool NetCharge() {
+    constexpr auto kMaxCharge = static_cast<AtomCount>(std::numeric_limits<std::int64_t>::max());
+    if (removed_electrons_ >= added_electrons_) {
+      const AtomCount net = removed_electrons_ - added_electrons_;
+      if (net > kMaxCharge) return false;
+      result_.charge = static_cast<std::int64_t>(net);
+    } else {
+      const AtomCount net = added_electrons_ - removed_electrons_;
+      if (net > kMaxCharge) return false;
+      result_.charge = -static_cast<std::int64_t>(net);
+    }
+    return true;
+  }
+
+  void UnknownSymbol(const FormulaToken& token, std::size_t index) {
+    const std::string_view symbol = text_.substr(token.offset(), token.length());
+    const std::size_t place = CharacterPlace(text_, token.offset());
+    std::string& reason = result_.reason;
+    reason.clear();
+    reason += '"';
+    reason += symbol;
+    reason += "\" at character ";
+    formula_text::AppendDecimal(reason, place);
+    const std::string_view path =
+        table_.LoadPath().empty() ? std::string_view("its file") : table_.LoadPath();
+    if (table_.RowCount() == 0) {
+      reason += table_.LoadFailed() ? " is unknown: no element table was loaded from "
+                                    : " is unknown: the element table is empty";
+      if (table_.LoadFailed()) reason += path;
+    } else {
+      reason += " is not in the element table";
+      if (table_.LoadFailed()) reason.append(", which did not load completely from ").append(path);
+      AppendSuggestion(symbol, reason);
+    }
+    result_.status = FormulaStatus::kUnknownSymbol;
+    result_.bad_token = TokenNumber(result_.tokens, index);
+    result_.reason_place = place;
+  }
+
+  // For a symbol in small letters, the symbols the user may have meant.
+  void AppendSuggestion(std::string_view symbol, std::string& out) const {
+    if (symbol[0] < 'a' || symbol[0] > 'z') return;
+    auto known = [&](char a, char b) { return table_.FindSymbol(a, b) != 0; };
+    const char capital = static_cast<char>(symbol[0] - 'a' + 'A');
+    const std::size_t plain = out.size();
+    out += ": symbols begin with a capital letter, as in ";
+    const std::size_t before_options = out.size();
+    if (known(capital, symbol.size() == 2 ? symbol[1] : ' ')) {
+      out += capital;
+      out += symbol.substr(1);
+    }
+    if (symbol.size() == 2) {
+      const char second = static_cast<char>(symbol[1] - 'a' + 'A');
+      if (known(capital, ' ') && known(second, ' ')) {
+        if (out.size() != before_options) out += " or ";
+        out += capital;
+        out += second;
+      }
+    }
+    if (out.size() == before_options) out.resize(plain);
+  }
+
+  void NoteCountedRow(int row) {
+    const auto r = static_cast<std::size_t>(row);
+    std::uint64_t& word = row_counted_[r / 64];
+    const std::uint64_t bit = std::uint64_t{1} << (r % 64);
+    if ((word & bit) != 0) return;
+    word |= bit;
+    if (table_.NextWithSameSymbol(row) == 0) lone_rows_counted_[r / 64] |= bit;
+    room_.counted_rows[counted_row_count_++] = static_cast<std::uint8_t>(row);
+  }
+
+  std::string_view text_;
+  const ElementTable& table_;
+  FormulaResult& result_;
+  EvaluationWorkspace& room_;
+  // The sum of the group being read (core/numbers/storedsum.h); a group's sum is
+  // saved packed, in one word.
+  RunningSum weight_;
+  AtomCount factor_ = 1;         // the product of the multipliers around it
+  std::size_t depth_ = 0;        // the groups open around it
+  std::size_t depth_limit_ = 0;  // the most groups open at once
+  bool weights_ready_ = false;   // the saved weights have their room
+  bool factors_ready_ = false;
+  bool deferred_overflow_ = false;
+  AtomCount added_electrons_ = 0;    // by negative charges
+  AtomCount removed_electrons_ = 0;  // by positive charges
+  // One bit per row that got atoms: three words to clear, not 144 bytes.
+  std::array<std::uint64_t, (ElementTable::kMaxRows + 64) / 64> row_counted_{};
+  // ... of them, the rows whose symbol no later row has. A symbol found in
+  // one of them takes AddSymbols's shortcut; row 0 is never among them.
+  std::array<std::uint64_t, (ElementTable::kMaxRows + 64) / 64> lone_rows_counted_{};
+  std::size_t counted_row_count_ = 0;  // in room_.counted_rows
+};
+
+// The result of the empty formula, keeping the storage of the last one.
+void Reset(FormulaResult& result) {
+  result.tokens.clear();
+  result.status = FormulaStatus::kEmpty;
+  result.bad_token = 0;
+  result.reason.clear();
+  result.reason_place = 0;
+  result.molar_mass = StoredReal();
+  EvaluationWorkspace& room = result.workspace;
+  if (room.counted_rows_known) {
+    result.counts[0] = 0;
+    for (std::size_t i = 0; i < room.counted_row_count; ++i)
+      result.counts[room.counted_rows[i]] = 0;
+  } else {
+    result.counts.fill(0);
+  }
+  room.counted_row_count = 0;
+  room.counted_rows_known = true;
+  result.charge = 0;
+  RetireChecklist(result);
+}
+
+// Adds up the rows' counts into slot 0; false when the total does not fit.
+bool CountTotal(std::span<const std::uint8_t> rows, FormulaResult& result) {
+  // Only the rows that got atoms can hold a count.
+  AtomCount total = 0;
+  for (const int row : rows) {
+    if (!AddCount(total, result.counts[static_cast<std::size_t>(row)])) return false;
+  }
+  result.counts[0] = total;
+  return true;
+}
+
+void EvaluateKeepingWorkspace(std::string_view formula, const ElementTable& table,
+                              const EvaluationParts& parts, FormulaResult& result) {
+  Reset(result);
+  if (formula.empty()) return;
+  formula_text::ReadingInto reading{result.tokens, result.reason, result.workspace.open_brackets};
+  formula_text::ReadFormulaInto(formula, reading);
+  if (!result.reason.empty()) {
+    result.status = FormulaStatus::kUnreadable;
+    result.reason_place = reading.error_place;
+    result.bad_token = reading.missing_token;
+    return;
+  }
+  if (result.tokens.empty()) {
+    result.status = FormulaStatus::kNoTokens;
+    result.reason = "No element symbol in the formula";
+    return;
+  }
+  Evaluator evaluator(formula, table, result);
+  // Should the evaluation raise, the counts it left are cleared in full.
+  result.workspace.counted_rows_known = false;
+  evaluator.Run(reading.depth + 1);
+  evaluator.NoteCountedRows();
+  if (result.status == FormulaStatus::kMolarMass) {
+    const std::span<const std::uint8_t> rows = evaluator.CountedRows();
+    if (!CountTotal(rows, result)) {
+      result.status = FormulaStatus::kCountOverflow;
+    } else if (Extended(result.molar_mass) < kMinimumMolarMass) {
+      result.status = FormulaStatus::kBelowMinimum;
+      result.reason = "A molar mass below 0.8";
+      return;
+    } else if (parts.checklist) {
+      FillChecklist(table, rows, result);
+    }
+  }
+  if (result.status == FormulaStatus::kCountOverflow) result.reason = "Too many atoms to count";
+}
+
+// Gives back all the working lists.
+void ReleaseWorkspace(EvaluationWorkspace& room) {
+  std::vector<std::uint32_t>().swap(room.open_brackets);
+  std::vector<std::uint64_t>().swap(room.saved_weights);
+  std::vector<std::uint64_t>().swap(room.saved_factors);
+  std::vector<std::uint64_t>().swap(room.weight_saved_at);
+  std::vector<std::uint64_t>().swap(room.factor_saved_at);
+  std::vector<std::string>().swap(room.spare_lines);
+}
+
+// Gives back the working lists a deeply nested formula grew, so that what
+// a caller keeps between formulas stays small: holding them would double
+// the memory of a long line beside the caller's own buffers, and a formula
+// that needs them again spends far more on its brackets than on one
+// allocation.
+void TrimWorkspace(EvaluationWorkspace& room) {
+  constexpr std::size_t kKeptBytes = std::size_t{1} << 20;
+  auto trim = [](auto& list) {
+    if (list.capacity() * sizeof(list[0]) > kKeptBytes) std::decay_t<decltype(list)>().swap(list);
+  };
+  trim(room.open_brackets);
+  trim(room.saved_weights);
+  trim(room.saved_factors);
+  trim(room.weight_saved_at);
+  trim(room.factor_saved_at);
+}
+
+}  // namespace
+
+FormulaResult Evaluate(std::string_view formula, const ElementTable& table) {
+  FormulaResult result;
+  EvaluateInto(formula, table, EvaluationParts{}, result);
+  // Nothing evaluates into this result again.
+  ReleaseWorkspace(result.workspace);
+  return result;
+}
+
+std::string MolarMassText(const FormulaResult& result) {
+  if (result.status == FormulaStatus::kEmpty) return {};
+  if (!result.HasMolarMass()) return kErrorText;
+  return FormatFixed(Extended(result.molar_mass), 2);
+}
+
+void EvaluateInto(std::string_view formula, const ElementTable& table, const EvaluationParts& parts,
+                  FormulaResult& result) {
+  EvaluateKeepingWorkspace(formula, table, parts, result);
+  TrimWorkspace(result.workspace);
+}
+
+}  // namespace pondera

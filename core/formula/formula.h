@@ -1,0 +1,143 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The formula engine: reads formula text (core/formula/formulareader.h) and turns
+// its tokens into a molar mass, atom counts per table row and the checklist
+// lines, or into the reason there is none. Nothing is kept between calls:
+// any number of threads may evaluate on one table.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/table/elementtable.h"
+#include "core/formula/formulareader.h"
+#include "core/numbers/numbers.h"
+
+namespace pondera {
+
+// A molar mass below this counts as no result; 0.8 itself is one. It is the
+// value with a 64-bit significand nearest to 0.8, which the one correctly
+// rounded division 4 / 5 gives.
+inline const Extended kMinimumMolarMass = Extended(4) / Extended(5);
+
+// The molar mass of the electron (CODATA), stored as every weight is. A
+// negative charge adds it once per charge, a positive one takes it away.
+inline const StoredReal kElectronMolarMass = StoredReal(ParseNumber("0.000548579909").value);
+
+// What the g/mol field shows for a formula that gives no molar mass.
+constexpr const char* kErrorText = "ERROR!";
+
+// Atom counts are 64 bits wide; a formula whose counts would not fit is an
+// error, never a wrapped number.
+using AtomCount = std::uint64_t;
+// Slot 0 is the total, slots 1 to 143 count the atoms of the table rows.
+using AtomCounts = std::array<AtomCount, ElementTable::kMaxRows + 1>;
+
+enum class FormulaStatus {
+  kMolarMass,      // molar_mass holds the result
+  kEmpty,          // the text is empty: there is nothing to show
+  kNoTokens,       // the text holds nothing but blanks
+  kUnreadable,     // the reader stopped at a character it cannot read
+  kUnknownSymbol,  // token number bad_token names no table row
+  kCountOverflow,  // an atom count, the total or the charge does not fit
+  kBelowMinimum,   // the molar mass lies below kMinimumMolarMass
+};
+
+// Storage the engine reuses from one evaluation into a result to the next:
+// the brackets not yet closed while the formula is read, the weights and
+// multiplier products kept for open groups while it is evaluated, and
+// checklist lines out of use. None of it is part of the result, so a copy of
+// a result starts without it.
+struct EvaluationWorkspace {
+  EvaluationWorkspace() = default;
+  EvaluationWorkspace(const EvaluationWorkspace&) {}
+  EvaluationWorkspace& operator=(const EvaluationWorkspace&) {
+    counted_rows_known = false;
+    return *this;
+  }
+  EvaluationWorkspace(EvaluationWorkspace&&) noexcept = default;
+  EvaluationWorkspace& operator=(EvaluationWorkspace&&) noexcept = default;
+  ~EvaluationWorkspace() = default;
+
+  std::vector<std::uint32_t> open_brackets;
+  // One word per saved weight or product; one bit per depth says whether
+  // the group that opened there saved one.
+  std::vector<std::uint64_t> saved_weights;
+  std::vector<std::uint64_t> saved_factors;
+  std::vector<std::uint64_t> weight_saved_at;
+  std::vector<std::uint64_t> factor_saved_at;
+  std::vector<std::string> spare_lines;
+  // The rows the result's counts have atoms in, so that only they need
+  // clearing for the next formula; unknown after a copy into the result.
+  // With a molar mass they are in table order.
+  std::array<std::uint8_t, ElementTable::kMaxRows> counted_rows;
+  std::size_t counted_row_count = 0;
+  bool counted_rows_known = true;  // a new result's counts are all 0
+};
+
+struct FormulaResult {
+  // The tokens read: all of them, or those before the reader stopped.
+  std::vector<FormulaToken> tokens;
+  FormulaStatus status = FormulaStatus::kEmpty;
+  // The 1-based number in the token list of the token that failed: an
+  // unknown symbol, or one beyond the last token when a group is left open
+  // at the end; 0 otherwise.
+  std::int64_t bad_token = 0;
+  // Why there is no molar mass, in the user's terms, and the 1-based place
+  // in characters of the character it is about (0 when it is about the
+  // whole formula). Empty with a molar mass and for an empty text.
+  std::string reason;
+  std::size_t reason_place = 0;
+  // The rest is complete only with kMolarMass.
+  StoredReal molar_mass;
+  AtomCounts counts{};
+  std::int64_t charge = 0;  // in elementary charges, negative for an anion
+  // "Total: 21 atoms/groups", "Charge: 2-" for an ion, " ", then one line
+  // per row with atoms, in table order: "10 H  ( Hydrogen)" keeps the
+  // symbol's and the name's blanks.
+  std::vector<std::string> checklist;
+
+  bool HasMolarMass() const { return status == FormulaStatus::kMolarMass; }
+
+  EvaluationWorkspace workspace;
+};
+
+// Reads and evaluates `formula` with the rows 1 to table.RowCount(). Raises
+// FloatOverflowError when a running weight reaches 2^127.
+//
+// Weights are summed per group, in the order of the token list: every
+// product and sum of weights is taken with a 64-bit significand and each
+// sum rounded to the stored format, as each token is read; a group's sum,
+// times its multiplier, is added to the sum around it at its closing
+// bracket, and a part's at the next dot or the end. A charge adds the
+// electron's molar mass times its size, with the electron's sign, where it
+// stands. The two decimals shown depend on that order of roundings.
+FormulaResult Evaluate(std::string_view formula, const ElementTable& table);
+
+// The parts of a result beyond the status, the molar mass, the counts, the
+// charge, the tokens and the reason, which every caller gets. A caller that
+// prints no checklist leaves it out and saves its work.
+struct EvaluationParts {
+  bool checklist = true;
+};
+
+// Evaluates as Evaluate does, into `result`, whose storage is reused: a
+// caller that evaluates formula after formula into one result allocates
+// nothing per formula once its buffers have grown. What `parts` leaves out
+// is left empty. When it raises FloatOverflowError, `result` holds the
+// tokens of the formula and its status says nothing yet.
+void EvaluateInto(std::string_view formula, const ElementTable& table, const EvaluationParts& parts,
+                  FormulaResult& result);
+
+// The token list of a result, the form pondera-calc --tokens prints.
+inline std::string TokenList(std::string_view formula, const FormulaResult& result) {
+  return TokenList(formula, result.tokens);
+}
+
+// What the g/mol field shows for a result: the molar mass with two
+// decimals, "ERROR!", or nothing for an empty formula.
+std::string MolarMassText(const FormulaResult& result);
+
+}  // namespace pondera

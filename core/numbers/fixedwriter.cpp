@@ -1,0 +1,325 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/numbers/fixedwriter.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <ostream>
+#include <string>
+
+#include "core/numbers/bignumber.h"
+#include "core/numbers/decimaldigits.h"
+#include "core/numbers/extended.h"
+
+namespace pondera {
+
+namespace {
+
+using numbers_internal::BigNumber;
+
+// Fraction bits that leave room for a multiplication by 10 in 64 bits.
+constexpr int kMaxFastFractionBits = 60;
+
+// The integer digits and the first `count` fraction digits of a finite
+// non-negative value, cut off (not rounded), for the values the fast
+// writer below cannot hold.
+void ExactDigits(Extended magnitude, int count, std::string& integer, std::string& fraction) {
+  fraction.clear();
+  const std::int64_t shift = std::int64_t{magnitude.Exponent()} - 63;
+  BigNumber value(magnitude.Significand());
+  if (magnitude.IsZero() || shift >= 0) {
+    value.ShiftLeft(magnitude.IsZero() ? 0 : shift);
+    integer = value.ToDecimal();
+    fraction.assign(static_cast<std::size_t>(count), '0');
+    return;
+  }
+  const std::int64_t fraction_bits = -shift;
+  integer = std::to_string(fraction_bits >= 64 ? 0 : magnitude.Significand() >> fraction_bits);
+  if (fraction_bits <= kMaxFastFractionBits) {
+    const std::uint64_t mask = (std::uint64_t{1} << fraction_bits) - 1;
+    std::uint64_t rest = magnitude.Significand() & mask;
+    for (int k = 0; k < count; ++k) {
+      rest *= 10;
+      fraction += static_cast<char>('0' + (rest >> fraction_bits));
+      rest &= mask;
+    }
+    return;
+  }
+  value.KeepLowBits(fraction_bits);
+  for (int k = 0; k < count; ++k) {
+    value.MultiplyAdd(10, 0);
+    fraction += static_cast<char>('0' + value.BitsAt(fraction_bits));
+    value.KeepLowBits(fraction_bits);
+  }
+}
+
+// Every digit of a finite non-zero magnitude: digits without leading or
+// trailing zeros, and the power of ten of the first one.
+void AllDigits(Extended magnitude, std::string& digits, int& decimal_exponent) {
+  std::string integer;
+  std::string fraction;
+  const std::int64_t fraction_bits = 63 - std::int64_t{magnitude.Exponent()};
+  // A binary fraction of b bits has exactly b decimal digits.
+  ExactDigits(magnitude, fraction_bits > 0 ? static_cast<int>(fraction_bits) : 0, integer,
+              fraction);
+  if (integer != "0") {
+    digits = integer + fraction;
+    decimal_exponent = static_cast<int>(integer.size()) - 1;
+  } else {
+    const std::size_t zeros = fraction.find_first_not_of('0');
+    digits = fraction.substr(zeros);
+    decimal_exponent = -static_cast<int>(zeros) - 1;
+  }
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+}
+
+// Adds one unit in the last place to a text of decimal digits; returns true
+// when the carry runs out of the left end.
+bool IncrementDigits(std::string& digits) {
+  for (std::size_t k = digits.size(); k-- > 0;) {
+    if (digits[k] != '9') {
+      ++digits[k];
+      return false;
+    }
+    digits[k] = '0';
+  }
+  return true;
+}
+
+constexpr int kMaxFastDecimals = 40;
+// Below 2^-60 (about 8.7e-19) every digit up to the 18th decimal is 0.
+constexpr int kZeroDecimalsBelowTwoToTheMinus60 = 18;
+
+// The text for the values whose integer part and fraction fit 64 bits,
+// built in place; false for the others.
+bool FormatFixedFast(bool negative, Extended magnitude, int decimals, std::string& text) {
+  if (decimals > kMaxFastDecimals) return false;
+  // The integer part, and decimals + 1 fraction digits cut off; the last
+  // one decides the rounding.
+  const int wanted = decimals + 1;
+  char fraction[kMaxFastDecimals + 1];
+  std::uint64_t integer = 0;
+  std::uint64_t significand = magnitude.Significand();
+  if (significand == 0) {
+    std::fill_n(fraction, wanted, '0');
+  } else {
+    // magnitude = significand * 2^shift
+    int shift = magnitude.Exponent() - 63;
+    const int zeros = std::countr_zero(significand);
+    significand >>= zeros;
+    shift += zeros;
+    const int bit_length = 64 - std::countl_zero(significand);
+    if (shift >= 0 && bit_length + shift <= 64) {
+      integer = significand << shift;
+      std::fill_n(fraction, wanted, '0');
+    } else if (shift < 0 && -shift <= kMaxFastFractionBits) {
+      const int fraction_bits = -shift;
+      const std::uint64_t mask = (std::uint64_t{1} << fraction_bits) - 1;
+      integer = significand >> fraction_bits;
+      std::uint64_t rest = significand & mask;
+      for (int k = 0; k < wanted; ++k) {
+        rest *= 10;
+        fraction[k] = static_cast<char>('0' + (rest >> fraction_bits));
+        rest &= mask;
+      }
+    } else if (shift < 0 && magnitude.Exponent() < -kMaxFastFractionBits &&
+               wanted <= kZeroDecimalsBelowTwoToTheMinus60) {
+      std::fill_n(fraction, wanted, '0');
+    } else {
+      return false;
+    }
+  }
+
+  // Half away from zero. A carry out of the fraction only happens with
+  // fraction bits, where the integer part is below 2^60.
+  bool carry = fraction[decimals] >= '5';
+  for (int k = decimals - 1; carry && k >= 0; --k) {
+    if (fraction[k] == '9') {
+      fraction[k] = '0';
+    } else {
+      ++fraction[k];
+      carry = false;
+    }
+  }
+  if (carry) ++integer;
+
+  // Laid out back to front in one buffer and copied into the text once:
+  // the g/mol field's text is written for every formula.
+  char out[1 + 20 + 1 + kMaxFastDecimals];
+  char* start = out + sizeof out;
+  if (decimals > 0) {
+    start -= decimals;
+    std::copy_n(fraction, decimals, start);
+    *--start = '.';
+  }
+  do {
+    *--start = static_cast<char>('0' + integer % 10);
+    integer /= 10;
+  } while (integer != 0);
+  if (negative) *--start = '-';
+  text.assign(start, static_cast<std::size_t>(out + sizeof out - start));
+  return true;
+}
+
+// The digits rounded to `precision` significant digits (ties to even) and
+// laid out as "%.<precision>g" lays them out.
+std::string FormatGeneral(bool negative, const std::string& digits, int decimal_exponent,
+                          int precision) {
+  std::string kept = digits.substr(0, static_cast<std::size_t>(precision));
+  if (digits.size() > kept.size()) {
+    const char next = digits[kept.size()];
+    const bool beyond = digits.find_first_not_of('0', kept.size() + 1) != std::string::npos;
+    const bool up = next > '5' || (next == '5' && (beyond || (kept.back() - '0') % 2 == 1));
+    if (up && IncrementDigits(kept)) {
+      kept.insert(kept.begin(), '1');
+      kept.pop_back();
+      ++decimal_exponent;
+    }
+  }
+  while (kept.size() > 1 && kept.back() == '0') kept.pop_back();
+
+  std::string text = negative ? "-" : "";
+  if (decimal_exponent < -4 || decimal_exponent >= precision) {
+    text += kept[0];
+    if (kept.size() > 1) text += '.' + kept.substr(1);
+    text += decimal_exponent < 0 ? "e-" : "e+";
+    const int size = decimal_exponent < 0 ? -decimal_exponent : decimal_exponent;
+    if (size < 10) text += '0';
+    text += std::to_string(size);
+  } else if (decimal_exponent >= 0) {
+    const std::size_t integer_digits = static_cast<std::size_t>(decimal_exponent) + 1;
+    if (kept.size() <= integer_digits) {
+      text += kept + std::string(integer_digits - kept.size(), '0');
+    } else {
+      text += kept.substr(0, integer_digits) + '.' + kept.substr(integer_digits);
+    }
+  } else {
+    text += "0." + std::string(static_cast<std::size_t>(-decimal_exponent - 1), '0') + kept;
+  }
+  return text;
+}
+
+// Two decimals, the g/mol field's and every shown mass's, in a string.
+bool FormatTwoDecimals(Extended value, std::string& text) {
+  char out[kTwoDecimalsRoom];
+  char* end = PutTwoDecimals(value, out);
+  if (end == nullptr) return false;
+  text.assign(out, static_cast<std::size_t>(end - out));
+  return true;
+}
+
+}  // namespace
+
+// Two decimals for a finite value below 2^51, rounded as the digits cut off
+// in FormatFixedInto round. The digits are laid out two at a time: every
+// formula writes several of these texts.
+char* PutTwoDecimals(Extended value, char* at) {
+  constexpr int kMaxExponent = 50;  // value * 100 stays below 2^57
+  constexpr int kMinExponent = -60;
+  if (!value.IsFinite()) return nullptr;
+  // floor(value * 100 + 1/2): the hundredths, rounded half away from zero
+  // on the exact value, in one wide product and one addition.
+  std::uint64_t hundredths = 0;
+  if (!value.IsZero()) {
+    const int exponent = value.Exponent();
+    if (exponent > kMaxExponent || exponent < kMinExponent) return nullptr;
+    // value * 100 = significand * 100 / 2^shift, shift from 13 to 123.
+    const int shift = 63 - exponent;
+    numbers_internal::Wide product = numbers_internal::Multiply(value.Significand(), 100);
+    if (shift > 64) {
+      product.high += std::uint64_t{1} << (shift - 65);
+    } else {
+      const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+      product.low += half;
+      product.high += product.low < half ? 1 : 0;
+    }
+    hundredths = shift >= 64 ? product.high >> (shift - 64)
+                             : product.low >> shift | product.high << (64 - shift);
+  }
+  if (value.IsNegative()) *at++ = '-';
+  // The integer part's digits, counted first without a loop, so that the
+  // text is laid out back to front where it stands.
+  std::uint64_t rest = hundredths / 100;
+  const std::uint64_t cents = hundredths - rest * 100;
+  int integer_digits = (std::bit_width(rest) * 1233) >> 12;  // log10, or one less
+  integer_digits +=
+      rest >= numbers_internal::kPowersOfTen[static_cast<std::size_t>(integer_digits)] ? 1 : 0;
+  integer_digits += integer_digits == 0 ? 1 : 0;  // "0"
+  char* const end = at + integer_digits + 3;
+  char* digit = end - 2;
+  std::memcpy(digit, numbers_internal::kDigitPairs.data() + 2 * cents, 2);
+  *--digit = '.';
+  while (rest >= 100) {
+    digit -= 2;
+    std::memcpy(digit, numbers_internal::kDigitPairs.data() + 2 * (rest % 100), 2);
+    rest /= 100;
+  }
+  if (rest >= 10) {
+    std::memcpy(digit - 2, numbers_internal::kDigitPairs.data() + 2 * rest, 2);
+  } else {
+    digit[-1] = static_cast<char>('0' + rest);
+  }
+  return end;
+}
+
+std::string FormatFixed(Extended value, int decimals) {
+  std::string text;
+  FormatFixedInto(value, decimals, text);
+  return text;
+}
+
+void FormatFixedInto(Extended value, int decimals, std::string& text) {
+  if (decimals < 0) decimals = 0;
+  if (value.IsNan()) {
+    text.assign("NAN");
+    return;
+  }
+  if (value.IsInfinite()) {
+    text.assign(value.IsNegative() ? "-INF" : "INF");
+    return;
+  }
+  if (decimals == 2 && FormatTwoDecimals(value, text)) return;
+  // Negative zero keeps its "-" too: "-0.00" is what a small negative value
+  // writes, and reading that text back gives negative zero, which must write
+  // the same text again.
+  const bool negative = value.IsNegative();
+  const Extended magnitude = negative ? -value : value;
+  if (FormatFixedFast(negative, magnitude, decimals, text)) return;
+
+  // The rest is written exactly: the integer part and decimals + 1 fraction
+  // digits, cut off; the last one decides the rounding.
+  std::string integer;
+  std::string fraction;
+  ExactDigits(magnitude, decimals + 1, integer, fraction);
+  const bool round_up = fraction.back() >= '5';
+  fraction.pop_back();
+  if (round_up && IncrementDigits(fraction) && IncrementDigits(integer)) integer = "1" + integer;
+
+  text.clear();
+  if (negative) text += '-';
+  text += integer;
+  if (decimals > 0) {
+    text += '.';
+    text += fraction;
+  }
+}
+
+void PrintTo(const Extended& value, std::ostream* out) {
+  if (!value.IsFinite() || value.IsZero()) {
+    *out << (value.IsNegative() && !value.IsNan() ? "-" : "")
+         << (value.IsNan()        ? "NaN"
+             : value.IsInfinite() ? "inf"
+                                  : "0");
+    return;
+  }
+  std::string digits;
+  int decimal_exponent = 0;
+  AllDigits(value.IsNegative() ? -value : value, digits, decimal_exponent);
+  *out << FormatGeneral(value.IsNegative(), digits, decimal_exponent, 21) << " (0x" << std::hex
+       << value.Significand() << std::dec << "p" << value.Exponent() << ")";
+}
+
+}  // namespace pondera

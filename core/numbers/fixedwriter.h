@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The one fixed-point writer: the g/mol field's two decimals, the quantity
+// fields' texts and every shown mass go through FormatFixed.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "core/numbers/extended.h"
+
+namespace pondera {
+
+// Writes "-" for a negative value (negative zero included), the integer
+// digits (at least one), then "." and exactly `decimals` digits, rounded
+// half away from zero on the exact binary value (0.125 gives 0.13).
+// Infinities write "INF" and "-INF", NaN "NAN".
+std::string FormatFixed(Extended value, int decimals);
+// The same text written over `text`, whose storage is reused.
+void FormatFixedInto(Extended value, int decimals, std::string& text);
+
+// The room PutTwoDecimals may write: a sign, 16 digits, a point and two.
+inline constexpr std::size_t kTwoDecimalsRoom = 24;
+// FormatFixed(value, 2) written at `at`, and the end of it, for a finite
+// value of magnitude below 2^51, the writer of every shown mass; nullptr,
+// with nothing written, for any other value, which FormatFixed still takes.
+char* PutTwoDecimals(Extended value, char* at);
+
+}  // namespace pondera
