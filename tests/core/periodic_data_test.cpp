@@ -8,6 +8,7 @@
 
 #include "core/table/elementtable.h"
 #include "core/formula/formula.h"
+#include "core/table/groupatoms.h"
 
 namespace pondera {
 namespace {
@@ -112,6 +113,40 @@ TEST_F(PeriodicTxtTest, WellKnownMolarMasses) {
     SCOPED_TRACE(c.formula);
     EXPECT_EQ(FormatFixed(Extended(MassOf(c.formula)), 2), c.text);
   }
+}
+
+// Every shipped group's atoms weigh what its row says, summed as the
+// formula engine sums them; an edited row, an element or a user row has none.
+TEST_F(PeriodicTxtTest, GroupAtomsWeighTheirRows) {
+  int groups = 0;
+  for (int row = 1; row <= table_.RowCount(); ++row) {
+    const ElementRecord& record = table_.Row(row);
+    const auto atoms = GroupAtoms(record);
+    if (!record.is_group) {
+      EXPECT_TRUE(atoms.empty()) << record.symbol;
+      EXPECT_FALSE(ElementSymbolOf(record).empty()) << record.symbol;
+      continue;
+    }
+    EXPECT_TRUE(ElementSymbolOf(record).empty()) << record.symbol;
+    if (record.name == " User defined") {
+      EXPECT_TRUE(atoms.empty()) << record.symbol;
+      continue;
+    }
+    ASSERT_FALSE(atoms.empty()) << record.symbol;
+    ++groups;
+    std::string formula;
+    for (const GroupAtom& atom : atoms) formula += std::string(atom.element) + std::to_string(atom.count);
+    // Summed in binary, the atoms may land a unit of the last stored bit
+    // away from the row's decimal weight; to eight decimals they agree.
+    EXPECT_EQ(FormatFixed(MassOf(formula), 8), FormatFixed(record.weight, 8))
+        << record.symbol << " " << formula;
+  }
+  EXPECT_EQ(groups, 12);
+  EXPECT_EQ(ElementSymbolOf(table_.Row(6)), "C");
+
+  ElementRecord edited = table_.Row(table_.FindSymbol('M', 'e'));
+  edited.weight = table_.Row(table_.FindSymbol('E', 't')).weight;
+  EXPECT_TRUE(GroupAtoms(edited).empty());
 }
 
 }  // namespace
