@@ -30,7 +30,12 @@ char* PutFixed(StoredReal value, char* at) {
 }  // namespace
 
 Calculator::Calculator(const Options& options, const ElementTable& table, Output& out)
-    : options_(options), table_(table), out_(out), parts_{.checklist = options.checklist} {}
+    : options_(options),
+      table_(table),
+      out_(out),
+      parts_{
+          .checklist = options.checklist,
+          .details = options.tokens || options.checklist || options.composition || options.json} {}
 
 // The message is built in a string kept from formula to formula. It is
 // written as a C string: a formula with a zero byte in it ends its message
