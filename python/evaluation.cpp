@@ -14,10 +14,11 @@ namespace pondera::python {
 std::size_t MaxFormulaBytes() { return LineReader::kMaxLineBytes; }
 
 Evaluation EvaluateFormula(std::string_view formula, const ElementTable& table,
-                           const EvaluationParts& parts, FormulaResult& scratch) {
+                           const EvaluationParts& parts, FormulaEngine& engine,
+                           FormulaResult& scratch) {
   Evaluation out;
   try {
-    EvaluateInto(formula, table, parts, scratch);
+    engine.EvaluateInto(formula, table, parts, scratch);
   } catch (const FloatOverflowError& error) {
     // pondera-calc's answer: the formula gives ERROR!, and the reason is
     // the window's message.
@@ -73,7 +74,7 @@ Details WorkOutDetails(std::string_view formula, const ElementTable& table) {
   Details details;
   FormulaResult result;
   try {
-    EvaluateInto(formula, table, EvaluationParts{}, result);
+    result = Evaluate(formula, table);
   } catch (const FloatOverflowError&) {
     // The tokens read, as pondera-calc --tokens lists them after an overflow.
     details.tokens = SplitTokens(TokenList(formula, ReadFormula(formula).tokens));

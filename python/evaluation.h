@@ -44,10 +44,11 @@ struct Evaluation {
   bool Failed() const { return !HasMolarMass() && !text.empty(); }
 };
 
-// Evaluates into `scratch`, whose storage is reused from formula to formula,
-// and takes what a result shows from it.
+// Evaluates with `engine` into `scratch`, whose storage is reused from
+// formula to formula, and takes what a result shows from it.
 Evaluation EvaluateFormula(std::string_view formula, const ElementTable& table,
-                           const EvaluationParts& parts, FormulaResult& scratch);
+                           const EvaluationParts& parts, FormulaEngine& engine,
+                           FormulaResult& scratch);
 
 // The molar mass as --value writes it: the shortest decimal that reads back.
 std::string ValueText(const Evaluation& evaluation);

@@ -24,12 +24,13 @@ constexpr EvaluationParts kResultParts{.checklist = false};
 constexpr std::size_t kLongFormulaBytes = 4096;
 
 Evaluation EvaluateOne(const ElementTable& table, std::string_view formula) {
+  FormulaEngine engine;
   FormulaResult scratch;
   if (formula.size() < kLongFormulaBytes) {
-    return EvaluateFormula(formula, table, kResultParts, scratch);
+    return EvaluateFormula(formula, table, kResultParts, engine, scratch);
   }
   py::gil_scoped_release release;
-  return EvaluateFormula(formula, table, kResultParts, scratch);
+  return EvaluateFormula(formula, table, kResultParts, engine, scratch);
 }
 
 // A path as os.fspath gives it: str in the file system's encoding (with
@@ -95,9 +96,10 @@ py::list EvaluateResults(const SharedTable& table, FormulaBatch& batch) {
   std::vector<Evaluation> evaluations(batch.Size());
   {
     py::gil_scoped_release release;
+    FormulaEngine engine;
     FormulaResult scratch;
     for (std::size_t i = 0; i < batch.Size(); ++i) {
-      evaluations[i] = EvaluateFormula(batch.Bytes(i), *table, kResultParts, scratch);
+      evaluations[i] = EvaluateFormula(batch.Bytes(i), *table, kResultParts, engine, scratch);
     }
   }
   py::list results(batch.Size());
@@ -116,11 +118,12 @@ py::tuple EvaluateValues(const ElementTable& table, const FormulaBatch& batch) {
   bool* ok = mask.mutable_data();
   {
     py::gil_scoped_release release;
+    FormulaEngine engine;
     FormulaResult scratch;
     for (std::size_t i = 0; i < batch.Size(); ++i) {
       bool has_mass = false;
       try {
-        EvaluateInto(batch.Bytes(i), table, kResultParts, scratch);
+        engine.EvaluateInto(batch.Bytes(i), table, kResultParts, scratch);
         has_mass = scratch.HasMolarMass();
       } catch (const FloatOverflowError&) {
         // ERROR!, as for a single formula.
