@@ -57,7 +57,7 @@ void Calculator::Evaluate(std::string_view formula) {
   // field leaves the g/mol field empty.
   bool overflow = false;
   try {
-    EvaluateInto(formula, table_, parts_, result_);
+    engine_.EvaluateInto(formula, table_, parts_, result_);
   } catch (const FloatOverflowError& error) {
     ReportOverflow(formula, "", error);
     overflow = true;

@@ -54,6 +54,7 @@ class Calculator {
   Output& out_;
   const EvaluationParts parts_;
   // The parts of the formula last run, reused.
+  FormulaEngine engine_;
   FormulaResult result_;
   bool has_mass_ = false;
   bool failed_ = false;
