@@ -17,6 +17,8 @@ constexpr const char* kIonKey = "Ion";
 // The chooser's first item: the formula's own charge, as written.
 constexpr const char* kAsWritten = "M (as written)";
 constexpr const char* kNoValue = "-";
+constexpr const char* kNoFormula = "Type a formula in the main window and press Enter.";
+constexpr const char* kPeakListHeading = "m/z\tRelative intensity";
 
 const ToolDescription kMassesDescription = {
     .section = "Masses",
@@ -129,11 +131,48 @@ void MassesWindow::KeepEntries(ToolEntries& entries) const {
 }
 
 void MassesWindow::Recompute() {
-  formula_label_->setText(formula_.empty()
-                              ? QString("Type a formula in the main window and press Enter.")
-                              : Utf8ToQString(formula_));
-  average_label_->setText(average_text_.empty() ? QString::fromLatin1(kNoValue)
-                                                : ToQString(average_text_ + " g/mol"));
+  MassesReport report;
+  report.formula = Utf8ToQString(formula_);
+  if (!average_text_.empty() && average_text_ != kErrorText) {
+    report.average = ToQString(average_text_ + " g/mol");
+  }
+  ShowReport(report);
+}
+
+void MassesWindow::ShowReport(const MassesReport& report) {
+  formula_label_->setText(report.formula.isEmpty() ? QString::fromLatin1(kNoFormula)
+                                                   : report.formula);
+  const QString none = QString::fromLatin1(kNoValue);
+  const auto show = [&none](QLabel* label, const QString& text) {
+    label->setText(text.isEmpty() ? none : text);
+  };
+  show(monoisotopic_label_, report.monoisotopic);
+  show(nominal_label_, report.nominal);
+  show(most_abundant_label_, report.most_abundant);
+  show(average_label_, report.average);
+  reason_label_->setText(report.reason);
+  reason_label_->setVisible(!report.reason.isEmpty());
+  show(mz_label_, report.mz.isEmpty() ? report.mz_reason : report.mz);
+  mz_label_->setToolTip(report.mz_reason);
+
+  pattern_plot_->SetEmptyText(report.pattern_reason);
+  pattern_plot_->SetPeaks(report.peaks);
+  QString summary;
+  for (const PlotPeak& peak : pattern_plot_->LabelledPeaks()) {
+    if (!summary.isEmpty()) summary += ", ";
+    summary += peak.label;
+  }
+  pattern_plot_->setAccessibleDescription(
+      report.peaks.empty() ? report.pattern_reason
+                           : QString("%1 peaks, the main ones at %2; the peak list beside it holds "
+                                     "them all")
+                                 .arg(report.peaks.size())
+                                 .arg(summary));
+  QStringList lines;
+  if (!report.peak_lines.isEmpty()) lines << QString::fromLatin1(kPeakListHeading);
+  lines << report.peak_lines;
+  peak_list_->setPlainText(lines.join('\n'));
+  copy_button_->setEnabled(!report.peak_lines.isEmpty());
 }
 
 }  // namespace pondera

@@ -16,10 +16,34 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStringList>
 
 #include <string>
+#include <vector>
 
 namespace pondera {
+
+// What the window shows for a formula and an ion, as texts the program's
+// number writers made.
+struct MassesReport {
+  QString formula;  // as typed; empty before the first Enter
+  // With their units; empty where there is none.
+  QString monoisotopic;
+  QString nominal;
+  QString most_abundant;
+  QString average;
+  // Why there are no exact masses (no isotope table, a row without known
+  // atoms, ERROR!); empty when they are there.
+  QString reason;
+  // The ion's m/z, or why there is none.
+  QString mz;
+  QString mz_reason;
+  // The pattern: its peaks for the plot, and the same as the peak list's
+  // lines ("195.087652\t100.00"), or why there is none.
+  std::vector<PlotPeak> peaks;
+  QStringList peak_lines;
+  QString pattern_reason;
+};
 
 class MassesWindow : public ToolWindow {
  public:
@@ -28,6 +52,12 @@ class MassesWindow : public ToolWindow {
   void FollowFormula(const EnteredFormula& formula) override;
   void RestoreEntries(const ToolEntries& entries) override;
   void KeepEntries(ToolEntries& entries) const override;
+
+  // Shows `report` in place of what was shown.
+  void ShowReport(const MassesReport& report);
+  // The peak list's text, as Copy puts it on the clipboard: a heading line,
+  // then one line per peak, m/z and relative intensity a tab apart.
+  QString PeakListText() const { return peak_list_->toPlainText(); }
 
   QLabel* formula_label() const { return formula_label_; }
   QLabel* monoisotopic_label() const { return monoisotopic_label_; }
