@@ -5,6 +5,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -15,7 +18,6 @@ namespace {
 
 constexpr const char* kIonKey = "Ion";
 // The chooser's first item: the formula's own charge, as written.
-constexpr const char* kAsWritten = "M (as written)";
 constexpr const char* kNoValue = "-";
 constexpr const char* kNoFormula = "Type a formula in the main window and press Enter.";
 constexpr const char* kPeakListHeading = "m/z\tRelative intensity";
@@ -38,8 +40,8 @@ const ToolDescription kMassesDescription = {
     .place = {142, 262, 262, 480, 320, FrameStyle::kSizeable},
 };
 
-const char* const kIons[] = {kAsWritten, "[M+H]+",  "[M+Na]+",   "[M+K]+",  "[M+NH4]+",
-                             "[M-H]-",   "[M+Cl]-", "[M+HCOO]-", "[2M+H]+", "[M+2H]2+"};
+const char* const kIons[] = {kIonAsWritten, "[M+H]+",  "[M+Na]+",   "[M+K]+",  "[M+NH4]+",
+                             "[M-H]-",      "[M+Cl]-", "[M+HCOO]-", "[2M+H]+", "[M+2H]2+"};
 
 QLabel* ValueLabel(QWidget* parent, const char* name) {
   auto* label = new QLabel(QString::fromLatin1(kNoValue), parent);
@@ -111,12 +113,13 @@ MassesWindow::MassesWindow() : ToolWindow(kMassesDescription) {
   connect(copy_button_, &QPushButton::clicked, this,
           [this] { QApplication::clipboard()->setText(peak_list_->toPlainText()); });
   TakeFirstPlace();
-  Recompute();
+  ShowReport({});
 }
 
 void MassesWindow::FollowFormula(const EnteredFormula& formula) {
   formula_ = formula.text;
-  average_text_ = MolarMassText(formula.result);
+  result_ = formula.result;
+  table_ = &formula.table;
   Recompute();
 }
 
@@ -130,13 +133,33 @@ void MassesWindow::KeepEntries(ToolEntries& entries) const {
   entries[kIonKey] = QStringToUtf8(ion_chooser_->currentText());
 }
 
+std::string MassesWindow::IsotopeFilePath() {
+  if (QFileInfo(kIsotopeFileName).isFile()) return kIsotopeFileName;
+  const QString installed =
+      QDir(QCoreApplication::applicationDirPath())
+          .filePath(PONDERA_TABLE_FROM_BINDIR "/" + QString::fromLatin1(kIsotopeFileName));
+  // A missing table is read from the working folder all the same, so that
+  // the reason names the file a user would put there.
+  return QFileInfo(installed).isFile() ? QStringToUtf8(installed) : kIsotopeFileName;
+}
+
+void MassesWindow::showEvent(QShowEvent* event) {
+  ToolWindow::showEvent(event);
+  Recompute();
+}
+
 void MassesWindow::Recompute() {
-  MassesReport report;
-  report.formula = Utf8ToQString(formula_);
-  if (!average_text_.empty() && average_text_ != kErrorText) {
-    report.average = ToQString(average_text_ + " g/mol");
+  if (!isVisible()) return;
+  if (!result_ || table_ == nullptr) {
+    ShowReport({});
+    return;
   }
-  ShowReport(report);
+  if (!isotopes_) {
+    isotopes_.emplace();
+    isotopes_->LoadFile(IsotopeFilePath());
+  }
+  const std::string ion = QStringToUtf8(ion_chooser_->currentText().trimmed());
+  ShowReport(ReportMasses({formula_, *result_, *table_, *isotopes_, ion}));
 }
 
 void MassesWindow::ShowReport(const MassesReport& report) {

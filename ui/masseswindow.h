@@ -9,6 +9,8 @@
 // window says why in place of the numbers.
 #pragma once
 
+#include "core/table/isotopetable.h"
+#include "ui/massesreport.h"
 #include "ui/patternplot.h"
 #include "ui/toolwindows.h"
 
@@ -18,32 +20,10 @@
 #include <QPushButton>
 #include <QStringList>
 
+#include <optional>
 #include <string>
-#include <vector>
 
 namespace pondera {
-
-// What the window shows for a formula and an ion, as texts the program's
-// number writers made.
-struct MassesReport {
-  QString formula;  // as typed; empty before the first Enter
-  // With their units; empty where there is none.
-  QString monoisotopic;
-  QString nominal;
-  QString most_abundant;
-  QString average;
-  // Why there are no exact masses (no isotope table, a row without known
-  // atoms, ERROR!); empty when they are there.
-  QString reason;
-  // The ion's m/z, or why there is none.
-  QString mz;
-  QString mz_reason;
-  // The pattern: its peaks for the plot, and the same as the peak list's
-  // lines ("195.087652\t100.00"), or why there is none.
-  std::vector<PlotPeak> peaks;
-  QStringList peak_lines;
-  QString pattern_reason;
-};
 
 class MassesWindow : public ToolWindow {
  public:
@@ -71,6 +51,10 @@ class MassesWindow : public ToolWindow {
   QPlainTextEdit* peak_list() const { return peak_list_; }
   QPushButton* copy_button() const { return copy_button_; }
 
+ protected:
+  // A hidden window only notes the formula; it computes when shown.
+  void showEvent(QShowEvent* event) override;
+
  private:
   void Recompute();
 
@@ -86,10 +70,18 @@ class MassesWindow : public ToolWindow {
   QPlainTextEdit* peak_list_;
   QPushButton* copy_button_;
 
-  // The formula last entered, as typed, and its g/mol text; the table it
-  // was read with is the main window's.
+  // Where the isotope table is read from: the working folder, beside
+  // periodic.txt, or else the installed program's data folder.
+  static std::string IsotopeFilePath();
+
+  // The formula last entered, as typed, its result and the main window's
+  // table it was read with (which lives as long as the program).
   std::string formula_;
-  std::string average_text_;
+  std::optional<FormulaResult> result_;
+  const ElementTable* table_ = nullptr;
+  // Read when the window first shows a formula, so that a user who never
+  // opens it never waits for it.
+  std::optional<IsotopeTable> isotopes_;
 };
 
 }  // namespace pondera

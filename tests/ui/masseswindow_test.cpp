@@ -9,6 +9,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QTest>
 
@@ -17,6 +19,12 @@
 namespace pondera {
 
 namespace {
+
+void EnterFormula(MainWindow& window, const QString& formula) {
+  Click(window.formula_strip());
+  Type(formula);
+  Press(Qt::Key_Return);
+}
 
 PlotPeak Peak(double mz, double intensity) { return {mz, intensity, QString::number(mz, 'f', 4)}; }
 
@@ -73,6 +81,108 @@ class TestMassesWindow : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(masses_));
   }
   void cleanup() { FinishProgram(program_); }
+
+  // The core's masses and reasons as the window shows them, after Enter
+  // in the main window, with our isotope table beside periodic.txt.
+  void FollowsTheFormulaWithItsMasses_data() {
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<QString>("ion");
+    QTest::addColumn<QStringList>("shown");  // monoisotopic, nominal, most abundant, average, m/z
+    QTest::newRow("caffeine, [M+H]+")
+        << "C8H10N4O2"
+        << "[M+H]+"
+        << QStringList{"194.080376 u", "194", "194.080376 u", "194.19 g/mol", "195.087652"};
+    QTest::newRow("sulfate as written: its own charge")
+        << "SO4^2-"
+        << "M (as written)"
+        << QStringList{"95.952827 u", "96", "95.952827 u", "96.06 g/mol", "47.976413"};
+    QTest::newRow("a group's atoms: Ph is C6H5")
+        << "PhCl"
+        << "[M+H]+"
+        << QStringList{"112.007978 u", "112", "112.007978 u", "112.56 g/mol", "113.015254"};
+  }
+  void FollowsTheFormulaWithItsMasses() {
+    QFETCH(QString, formula);
+    QFETCH(QString, ion);
+    QFETCH(QStringList, shown);
+    QVERIFY(QFile::copy(PONDERA_ISOTOPES_TXT, QDir::current().filePath("isotopes.txt")));
+    masses_->ion_chooser()->setCurrentText(ion);
+    MainWindow& window = program_->window();
+    window.frame().Activate();
+    QVERIFY(WaitForFocus(&window, window.formula_edit()));
+    EnterFormula(window, formula);
+    QCOMPARE(masses_->formula_label()->text(), formula);
+    const QStringList seen = {masses_->monoisotopic_label()->text(),
+                              masses_->nominal_label()->text(),
+                              masses_->most_abundant_label()->text(),
+                              masses_->average_label()->text(), masses_->mz_label()->text()};
+    QCOMPARE(seen, shown);
+    QVERIFY(!masses_->reason_label()->isVisible());
+  }
+
+  // Where a number cannot be had, the window says why in its place.
+  void SaysWhyThereAreNoMasses_data() {
+    QTest::addColumn<bool>("isotope_table");
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<QString>("ion");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("mz");
+    QTest::newRow("no isotope table")
+        << false << "H2O"
+        << "[M+H]+"
+        << "The isotope table could not be read: isotopes.txt: File not found."
+        << "";
+    QTest::newRow("a row of one's own")
+        << true << "UaH"
+        << "[M+H]+"
+        << "The atoms of Ua (User defined) are not known, only its weight."
+        << "";
+    QTest::newRow("a formula that gives ERROR!") << true << "Xx"
+                                                 << "[M+H]+"
+                                                 << ""
+                                                 << "";
+    QTest::newRow("a neutral formula as written")
+        << true << "H2O"
+        << "M (as written)"
+        << ""
+        << "The formula has no charge: write one, as in Na+ or SO4^2-, or an adduct.";
+    QTest::newRow("an adduct that is none") << true << "H2O"
+                                            << "[M+Q]+"
+                                            << ""
+                                            << "";
+  }
+  void SaysWhyThereAreNoMasses() {
+    QFETCH(bool, isotope_table);
+    QFETCH(QString, formula);
+    QFETCH(QString, ion);
+    QFETCH(QString, reason);
+    QFETCH(QString, mz);
+    if (isotope_table) {
+      QVERIFY(QFile::copy(PONDERA_ISOTOPES_TXT, QDir::current().filePath("isotopes.txt")));
+    }
+    masses_->ion_chooser()->setCurrentText(ion);
+    MainWindow& window = program_->window();
+    window.frame().Activate();
+    QVERIFY(WaitForFocus(&window, window.formula_edit()));
+    EnterFormula(window, formula);
+    if (!reason.isEmpty()) {
+      QCOMPARE(masses_->reason_label()->text(), reason);
+      QVERIFY(masses_->reason_label()->isVisible());
+      QCOMPARE(masses_->monoisotopic_label()->text(), QString("-"));
+    } else if (masses_->reason_label()->isVisible()) {
+      // ERROR!: the formula's own reason, as the main window gives it.
+      QVERIFY(!masses_->reason_label()->text().isEmpty());
+      QCOMPARE(masses_->average_label()->text(), QString("-"));
+    }
+    if (!mz.isEmpty()) QCOMPARE(masses_->mz_label()->text(), mz);
+    // Every missing m/z says why, in its place and in its tooltip.
+    if (masses_->mz_label()->toolTip().isEmpty()) {
+      QVERIFY(masses_->mz_label()->text().contains('.'));
+    } else {
+      QCOMPARE(masses_->mz_label()->text(), masses_->mz_label()->toolTip());
+      QVERIFY(masses_->mz_label()->text().endsWith('.'));
+    }
+  }
 
   void ShowsTheMassesAndCopiesThePeakList() {
     masses_->ShowReport(ExampleReport());
