@@ -16,7 +16,9 @@
 #include "ui/fittinglabel.h"
 #include "ui/formulastrip.h"
 #include "ui/helpwindow.h"
+#include "ui/masseswindow.h"
 #include "ui/menucommands.h"
+#include "ui/toolwindows.h"
 #include "ui/windowframe.h"
 
 #include <QAction>
@@ -50,6 +52,9 @@ class MainWindow : public QMainWindow {
   ChecklistWindow& checklist_window() { return *checklist_window_; }
   AbbreviationsWindow& abbreviations_window() { return *abbreviations_window_; }
   HelpWindow& help_window() { return *help_window_; }
+  // The windows of the Tools menu, after the design's four.
+  ToolWindows& tool_windows() { return *tool_windows_; }
+  MassesWindow& masses_window() { return *masses_window_; }
 
   FormulaStrip* formula_strip() const { return formula_strip_; }
   FieldEdit* molar_mass_edit() const { return molar_mass_edit_; }
@@ -59,10 +64,12 @@ class MainWindow : public QMainWindow {
   FittingLabel* molar_mass_label() const { return molar_mass_label_; }
   FittingLabel* grams_label() const { return grams_label_; }
   FittingLabel* moles_label() const { return moles_label_; }
+  QLabel* reason_label() const { return reason_label_; }
 
   QMenu* file_menu() const { return file_menu_; }
   QMenu* options_menu() const { return options_menu_; }
   QMenu* help_menu() const { return help_menu_; }
+  QMenu* tools_menu() const { return tools_menu_; }
   // The three options live in these check marks alone.
   QAction* checklist_action() const { return checklist_action_; }
   QAction* show_abbreviations_action() const { return show_abbreviations_action_; }
@@ -82,6 +89,7 @@ class MainWindow : public QMainWindow {
 
   void BuildMenu();
   void BindHelpKeys();
+  void AddToolWindows();
   void FocusFormula();
   void KeepAbbreviationsShown();
   void ToggleChecklist();
@@ -91,7 +99,15 @@ class MainWindow : public QMainWindow {
   // field's tooltip and what a screen reader says of it tell where the
   // formula failed and why.
   void ExplainMolarMassField(const FormulaResult& result);
-  void SetMolarMassExplanation(const std::string& why, std::size_t place);
+  // `length` characters from `place` are at fault.
+  void SetMolarMassExplanation(const std::string& why, std::size_t place, std::size_t length);
+  // The line under the fields that gives the reason, shown while there is
+  // one: the window grows by its height, and is the design's size again
+  // without it.
+  void ShowReasonLine(const QString& reason);
+  // Tells a screen reader the result, without taking the keyboard from the
+  // formula.
+  void AnnounceMolarMass(const FormulaResult& result);
 
   WindowFrame frame_;
   FormulaStrip* formula_strip_;
@@ -102,10 +118,12 @@ class MainWindow : public QMainWindow {
   FieldEdit* moles_edit_;
   FittingLabel* moles_label_;
   FieldEdit* formula_edit_;
+  QLabel* reason_label_;
 
   QMenu* file_menu_ = nullptr;
   QMenu* options_menu_ = nullptr;
   QMenu* help_menu_ = nullptr;
+  QMenu* tools_menu_ = nullptr;
   QAction* checklist_action_ = nullptr;
   QAction* show_abbreviations_action_ = nullptr;
   QAction* save_prefs_action_ = nullptr;
@@ -119,6 +137,8 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<ChecklistWindow> checklist_window_;
   std::unique_ptr<AbbreviationsWindow> abbreviations_window_;
   std::unique_ptr<HelpWindow> help_window_;
+  std::unique_ptr<ToolWindows> tool_windows_;
+  std::unique_ptr<MassesWindow> masses_window_;
 };
 
 }  // namespace pondera
