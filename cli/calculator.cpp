@@ -29,8 +29,13 @@ char* PutFixed(StoredReal value, char* at) {
 
 }  // namespace
 
-Calculator::Calculator(const Options& options, const ElementTable& table, Output& out)
-    : options_(options), table_(table), out_(out), parts_{.checklist = options.checklist} {}
+Calculator::Calculator(const Options& options, const ElementTable& table, Output& out,
+                       MassColumns* masses)
+    : options_(options),
+      table_(table),
+      out_(out),
+      masses_(masses),
+      parts_{.checklist = options.checklist} {}
 
 // The message is built in a string kept from formula to formula. It is
 // written as a C string: a formula with a zero byte in it ends its message
@@ -120,6 +125,11 @@ void Calculator::Run(std::string_view formula) {
     }
   }
   Quantities(formula);
+  if (masses_ != nullptr) {
+    masses_->Compute(result_);
+    for (const std::string& reason : masses_->Reasons()) ReportFormula(formula, ": ", reason);
+    any_error_ = any_error_ || masses_->Failed();
+  }
   if (options_.tokens || options_.json) {
     tokens_.clear();
     AppendTokenList(formula, result_.tokens, tokens_);
@@ -148,6 +158,7 @@ void Calculator::WriteText(std::string_view formula) {
     if (has_mass_) at = PutText(value_, at);
   }
   out_.Added(at);
+  if (masses_ != nullptr) masses_->WriteColumns(out_);
   if (options_.tokens) {
     out_.Add('\t');
     out_.Add(tokens_);
@@ -183,6 +194,7 @@ void Calculator::WriteText(std::string_view formula) {
       out_.Added(at);
     }
   }
+  if (masses_ != nullptr) masses_->WriteLines(out_);
 }
 
 void Calculator::WriteJson(std::string_view formula) {
@@ -200,6 +212,7 @@ void Calculator::WriteJson(std::string_view formula) {
   record.tokens = tokens_;
   if (options_.grams) record.moles_for_grams = moles_for_grams_;
   if (options_.moles) record.grams_for_moles = grams_for_moles_;
+  if (masses_ != nullptr) record.mass_members = masses_->JsonMembers();
   json_.Write(record, out_);
 }
 

@@ -33,6 +33,9 @@ struct FormulaRecord {
   std::span<const CompositionRow> composition;
   std::optional<std::string_view> moles_for_grams;  // with --grams: the mol field's text
   std::optional<std::string_view> grams_for_moles;  // with --moles: the g field's text
+  // The members of --masses, --mz and --pattern, written as they are:
+  // ",\"masses\":{...}" and so on, or empty.
+  std::string_view mass_members;
 };
 
 // Writes the lines of a run, formula after formula, for one table.
@@ -63,6 +66,9 @@ class JsonWriter {
   std::vector<CachedPrefix> prefixes_;  // by table row and count; empty until needed
   std::string scratch_;
 };
+
+// Appends `text` as a JSON string, quotes included, as Write writes one.
+void AppendJsonString(std::string_view text, std::string& out);
 
 // The same line as a string of its own.
 std::string JsonLine(const FormulaRecord& record);

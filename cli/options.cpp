@@ -10,7 +10,8 @@ namespace pondera {
 
 const char* const kUsage =
     "usage: pondera-calc [--table FILE] [--value] [--tokens] [--checklist] [--composition]\n"
-    "                    [--grams G] [--moles N] [--json] [FORMULA ...]\n"
+    "                    [--grams G] [--moles N] [--masses] [--mz ADDUCT]\n"
+    "                    [--pattern [RESOLUTION]] [--json] [FORMULA ...]\n"
     "       pondera-calc [--table FILE] --list\n"
     "       pondera-calc [--table FILE] --which-table\n";
 
@@ -32,10 +33,21 @@ const char* const kHelp =
     "                 molar mass in percent, two decimals each\n"
     "  --grams G      add the mol for G grams of the compound (G above 0)\n"
     "  --moles N      add the grams for N mol of the compound (N above 0)\n"
+    "  --masses       add the monoisotopic, nominal and most abundant\n"
+    "                 isotopologue's masses in u (from isotopes.txt beside the\n"
+    "                 table, else the installed one)\n"
+    "  --mz ADDUCT    add the m/z of an adduct, such as [M+H]+, [M-H]-, [2M+Na]+\n"
+    "                 or [M+2H]2+, or of the formula's own charge (charge);\n"
+    "                 may be given more than once\n"
+    "  --pattern [RESOLUTION]\n"
+    "                 print the isotope pattern after each result, one peak a\n"
+    "                 line behind a tab: m/z and intensity (highest 100), at\n"
+    "                 unit mass (unit, the default) or a resolving power\n"
     "  --json         print one JSON object per formula instead (JSON Lines):\n"
     "                 formula, shown, value, failed_token, reason, tokens, total,\n"
     "                 composition and, when asked for, moles_for_grams and\n"
-    "                 grams_for_moles; bytes that are not UTF-8 are written\n"
+    "                 grams_for_moles, masses, mz and pattern; bytes that are\n"
+    "                 not UTF-8 are written\n"
     "                 as U+FFFD\n"
     "  --list         print the element table\n"
     "  --which-table  print the path of the table that would be read\n"
@@ -54,13 +66,10 @@ struct Switch {
   bool Options::*option;
 };
 constexpr std::array kSwitches = {
-    Switch{"--value", &Options::value},
-    Switch{"--tokens", &Options::tokens},
-    Switch{"--checklist", &Options::checklist},
-    Switch{"--composition", &Options::composition},
-    Switch{"--json", &Options::json},
-    Switch{"--list", &Options::list},
-    Switch{"--which-table", &Options::which_table},
+    Switch{"--value", &Options::value},         Switch{"--tokens", &Options::tokens},
+    Switch{"--checklist", &Options::checklist}, Switch{"--composition", &Options::composition},
+    Switch{"--masses", &Options::masses},       Switch{"--json", &Options::json},
+    Switch{"--list", &Options::list},           Switch{"--which-table", &Options::which_table},
 };
 
 // The two quantity options, each followed by an amount.
@@ -77,6 +86,30 @@ std::string Quoted(std::string_view text) {
   std::string quoted(1, '"');
   quoted.append(text).append(1, '"');
   return quoted;
+}
+
+// Reads --mz ADDUCT or --pattern [RESOLUTION] at `arguments[i]`, as
+// ReadOption reads an option.
+std::string ReadExactMassOption(std::span<const std::string> arguments, std::size_t& i,
+                                Options& options) {
+  const std::string& arg = arguments[i];
+  const bool has_value = i + 1 < arguments.size();
+  if (arg == "--mz") {
+    if (!has_value || arguments[i + 1].empty())
+      return "--mz needs an adduct, such as [M+H]+, or " + std::string(kOwnChargeAdduct);
+    options.adducts.push_back(arguments[++i]);
+    return {};
+  }
+  // The resolution is optional: the next argument is it only when it reads
+  // as one, so "--pattern H2O" is the default and a formula.
+  std::string resolution(kUnitResolution);
+  if (has_value && (arguments[i + 1] == kUnitResolution || ParseNumber(arguments[i + 1]).accepted))
+    resolution = arguments[++i];
+  if (resolution != kUnitResolution && !(ParseNumber(resolution).value > Extended(0)))
+    return "--pattern needs a resolving power above 0, or " + std::string(kUnitResolution) +
+           ", not " + Quoted(resolution);
+  options.pattern = resolution;
+  return {};
 }
 
 // Reads the option at `arguments[i]`, and its value from the argument after
@@ -96,6 +129,7 @@ std::string ReadOption(std::span<const std::string> arguments, std::size_t& i, O
     if (!IsAmount(text)) return arg + " needs a number above 0, not " + Quoted(text);
     return {};
   }
+  if (arg == "--mz" || arg == "--pattern") return ReadExactMassOption(arguments, i, options);
   if (arg == "--table") {
     // An empty name would quietly mean the default table.
     if (!has_value || arguments[i + 1].empty()) return "--table needs a file name";
@@ -108,7 +142,8 @@ std::string ReadOption(std::span<const std::string> arguments, std::size_t& i, O
 }  // namespace
 
 bool Options::Evaluating() const {
-  return !formulas.empty() || value || tokens || checklist || composition || json || grams || moles;
+  return !formulas.empty() || value || tokens || checklist || composition || json || grams ||
+         moles || masses || !adducts.empty() || pattern;
 }
 
 // A value that cannot be stored could never give a result, so it is refused

@@ -28,6 +28,11 @@ struct Options {
   bool list = false;
   std::optional<std::string> grams;  // as given, already known to be an amount
   std::optional<std::string> moles;
+  // --masses, each --mz ADDUCT as given ("[M+H]+", or "charge" for the
+  // formula's own), and --pattern's resolution ("unit" or a resolving power).
+  bool masses = false;
+  std::vector<std::string> adducts;
+  std::optional<std::string> pattern;
   std::vector<std::string> formulas;
 
   // Whether any formula is evaluated: formulas given, or an option that
@@ -50,5 +55,10 @@ ParsedArguments ParseArguments(std::span<const std::string> arguments);
 // Whether `text` is a --grams or --moles value: a number the g or mol field
 // accepts and can store, above 0 once stored.
 bool IsAmount(std::string_view text);
+
+// What --mz takes for the m/z of the formula's own charge, and what
+// --pattern takes, and assumes without a value, for unit mass.
+inline constexpr std::string_view kOwnChargeAdduct = "charge";
+inline constexpr std::string_view kUnitResolution = "unit";
 
 }  // namespace pondera
