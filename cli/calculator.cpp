@@ -35,7 +35,8 @@ Calculator::Calculator(const Options& options, const ElementTable& table, Output
       table_(table),
       out_(out),
       masses_(masses),
-      parts_{.checklist = options.checklist} {}
+      parts_{.checklist = options.checklist},
+      bench_(options) {}
 
 // The message is built in a string kept from formula to formula. It is
 // written as a C string: a formula with a zero byte in it ends its message
@@ -125,6 +126,16 @@ void Calculator::Run(std::string_view formula) {
     }
   }
   Quantities(formula);
+  try {
+    bench_.Compute(result_, table_);
+  } catch (const FloatOverflowError& error) {
+    ReportOverflow(formula, ", uncertainty", error);
+    any_error_ = true;
+  }
+  if (!bench_.problem().empty()) {
+    ReportFormula(formula, ", ", bench_.problem());
+    any_error_ = true;
+  }
   if (masses_ != nullptr) {
     masses_->Compute(result_);
     for (const std::string& reason : masses_->Reasons()) ReportFormula(formula, ": ", reason);
@@ -171,6 +182,18 @@ void Calculator::WriteText(std::string_view formula) {
     out_.Add('\t');
     out_.Add(grams_for_moles_);
   }
+  if (options_.concentration) {
+    out_.Add('\t');
+    out_.Add(bench_.mass_to_weigh());
+  }
+  if (options_.grams && options_.volume) {
+    out_.Add('\t');
+    out_.Add(bench_.concentration());
+  }
+  if (options_.uncertainty) {
+    out_.Add('\t');
+    out_.Add(bench_.uncertainty());
+  }
   out_.Add('\n');
   if (options_.checklist && has_mass_) {
     for (const std::string& item : result_.checklist) {
@@ -212,6 +235,9 @@ void Calculator::WriteJson(std::string_view formula) {
   record.tokens = tokens_;
   if (options_.grams) record.moles_for_grams = moles_for_grams_;
   if (options_.moles) record.grams_for_moles = grams_for_moles_;
+  if (options_.concentration) record.mass_to_weigh = bench_.mass_to_weigh();
+  if (options_.grams && options_.volume) record.concentration = bench_.concentration();
+  if (options_.uncertainty) record.uncertainty = bench_.uncertainty();
   if (masses_ != nullptr) record.mass_members = masses_->JsonMembers();
   json_.Write(record, out_);
 }

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/benchcolumns.h"
 #include "cli/jsonrecord.h"
 #include "cli/masscolumns.h"
 #include "cli/options.h"
@@ -72,6 +73,7 @@ class Calculator {
   std::size_t composition_rows_ = 0;
   std::string moles_for_grams_;
   std::string grams_for_moles_;
+  BenchColumns bench_;
   std::string message_;
   JsonWriter json_;
   bool any_error_ = false;

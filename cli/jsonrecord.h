@@ -36,6 +36,12 @@ struct FormulaRecord {
   // The members of --masses, --mz and --pattern, written as they are:
   // ",\"masses\":{...}" and so on, or empty.
   std::string_view mass_members;
+  // With --concentration and with --grams and --volume: "6.242 g", written
+  // as {"value":6.242,"unit":"g"}; with --uncertainty: "0.0038" in g/mol,
+  // or "unknown". Null when empty, and the uncertainty when unknown.
+  std::optional<std::string_view> mass_to_weigh;
+  std::optional<std::string_view> concentration;
+  std::optional<std::string_view> uncertainty;
 };
 
 // Writes the lines of a run, formula after formula, for one table.

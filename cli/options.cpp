@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "core/commands/solutions.h"
 #include "core/errors.h"
 #include "core/numbers/numbers.h"
 
@@ -10,8 +11,9 @@ namespace pondera {
 
 const char* const kUsage =
     "usage: pondera-calc [--table FILE] [--value] [--tokens] [--checklist] [--composition]\n"
-    "                    [--grams G] [--moles N] [--masses] [--mz ADDUCT]\n"
-    "                    [--pattern [RESOLUTION]] [--json] [FORMULA ...]\n"
+    "                    [--grams G] [--moles N] [--concentration C --volume V [--purity P]]\n"
+    "                    [--uncertainty] [--masses] [--mz ADDUCT] [--pattern [RESOLUTION]]\n"
+    "                    [--json] [FORMULA ...]\n"
     "       pondera-calc [--table FILE] --list\n"
     "       pondera-calc [--table FILE] --which-table\n";
 
@@ -33,6 +35,14 @@ const char* const kHelp =
     "                 molar mass in percent, two decimals each\n"
     "  --grams G      add the mol for G grams of the compound (G above 0)\n"
     "  --moles N      add the grams for N mol of the compound (N above 0)\n"
+    "  --concentration C --volume V [--purity P]\n"
+    "                 add the mass to weigh for V of a C solution from a\n"
+    "                 substance P pure: 0.1 M, 5 mM, 10 mg/mL, 0.9 % (w/v);\n"
+    "                 250 mL, 1 L, 50 uL; 98 % (100 % without --purity)\n"
+    "  --grams G --volume V\n"
+    "                 also add the concentration G grams make up to V\n"
+    "  --uncertainty  add the molar mass's standard uncertainty in g/mol from\n"
+    "                 IUPAC's atomic weights, or unknown\n"
     "  --masses       add the monoisotopic, nominal and most abundant\n"
     "                 isotopologue's masses in u (from isotopes.txt beside the\n"
     "                 table, else the installed one)\n"
@@ -45,10 +55,10 @@ const char* const kHelp =
     "                 unit mass (unit, the default) or a resolving power\n"
     "  --json         print one JSON object per formula instead (JSON Lines):\n"
     "                 formula, shown, value, failed_token, reason, tokens, total,\n"
-    "                 composition and, when asked for, moles_for_grams and\n"
-    "                 grams_for_moles, masses, mz and pattern; bytes that are\n"
-    "                 not UTF-8 are written\n"
-    "                 as U+FFFD\n"
+    "                 composition and, when asked for, moles_for_grams,\n"
+    "                 grams_for_moles, mass_to_weigh and concentration (each\n"
+    "                 {\"value\":6.242,\"unit\":\"g\"}), uncertainty, masses, mz\n"
+    "                 and pattern; bytes that are not UTF-8 are written as U+FFFD\n"
     "  --list         print the element table\n"
     "  --which-table  print the path of the table that would be read\n"
     "  -h, --help     print this text\n"
@@ -66,10 +76,28 @@ struct Switch {
   bool Options::*option;
 };
 constexpr std::array kSwitches = {
-    Switch{"--value", &Options::value},         Switch{"--tokens", &Options::tokens},
-    Switch{"--checklist", &Options::checklist}, Switch{"--composition", &Options::composition},
-    Switch{"--masses", &Options::masses},       Switch{"--json", &Options::json},
-    Switch{"--list", &Options::list},           Switch{"--which-table", &Options::which_table},
+    Switch{"--value", &Options::value},
+    Switch{"--tokens", &Options::tokens},
+    Switch{"--checklist", &Options::checklist},
+    Switch{"--composition", &Options::composition},
+    Switch{"--json", &Options::json},
+    Switch{"--list", &Options::list},
+    Switch{"--which-table", &Options::which_table},
+    Switch{"--uncertainty", &Options::uncertainty},
+    Switch{"--masses", &Options::masses},
+};
+
+// The options of solutions at the bench, each followed by a number with
+// its unit, read as the Solutions window's fields read them.
+struct BenchAmount {
+  std::string_view name;
+  BenchQuantity quantity;
+  std::optional<std::string> Options::*option;
+};
+constexpr std::array kBenchAmounts = {
+    BenchAmount{"--concentration", BenchQuantity::kConcentration, &Options::concentration},
+    BenchAmount{"--volume", BenchQuantity::kVolume, &Options::volume},
+    BenchAmount{"--purity", BenchQuantity::kPurity, &Options::purity},
 };
 
 // The two quantity options, each followed by an amount.
@@ -129,6 +157,15 @@ std::string ReadOption(std::span<const std::string> arguments, std::size_t& i, O
     if (!IsAmount(text)) return arg + " needs a number above 0, not " + Quoted(text);
     return {};
   }
+  for (const BenchAmount& amount : kBenchAmounts) {
+    if (arg != amount.name) continue;
+    if (!has_value) return arg + " needs a value with its unit";
+    const std::string& text = (options.*amount.option).emplace(arguments[++i]);
+    const BenchReading reading = ReadBenchField(amount.quantity, text);
+    if (reading.empty) return arg + " needs a value with its unit, not " + Quoted(text);
+    if (!reading.Usable()) return arg + ": " + reading.error;
+    return {};
+  }
   if (arg == "--mz" || arg == "--pattern") return ReadExactMassOption(arguments, i, options);
   if (arg == "--table") {
     // An empty name would quietly mean the default table.
@@ -143,7 +180,8 @@ std::string ReadOption(std::span<const std::string> arguments, std::size_t& i, O
 
 bool Options::Evaluating() const {
   return !formulas.empty() || value || tokens || checklist || composition || json || grams ||
-         moles || masses || !adducts.empty() || pattern;
+         moles || concentration || volume || purity || uncertainty || masses || !adducts.empty() ||
+         pattern;
 }
 
 // A value that cannot be stored could never give a result, so it is refused
@@ -179,7 +217,13 @@ ParsedArguments ParseArguments(std::span<const std::string> arguments) {
       return parsed;
     }
   }
-  if (options.list && options.Evaluating())
+  if (options.volume && !options.concentration && !options.grams)
+    parsed.usage_error = "--volume needs --concentration or --grams";
+  else if (options.concentration && !options.volume)
+    parsed.usage_error = "--concentration needs --volume";
+  else if (options.purity && !options.volume)
+    parsed.usage_error = "--purity needs --concentration or --grams, and --volume";
+  else if (options.list && options.Evaluating())
     parsed.usage_error = "--list takes no formulas and no other options but --table";
   else if (options.which_table && (options.list || options.Evaluating()))
     parsed.usage_error = "--which-table takes no formulas and no other options but --table";

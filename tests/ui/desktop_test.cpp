@@ -500,6 +500,8 @@ class TestDesktop : public QObject {
     StripPicture expected(QSize(257, 25), ratio);
     expected.Draw("CuSO4.5H2O");
     QCOMPARE(shown, expected.image());
+    // With the keyboard elsewhere, so that no caret stands over it.
+    Click(window_->grams_edit());
     QImage painted =
         window_->formula_strip()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(painted.size(), shown.size());
