@@ -28,21 +28,23 @@ char* PutFixed(StoredReal value, char* at) {
 }
 
 // Whether the options print more of a result than its molar mass: the
-// tokens, the counts or what is made of them. Without, each formula is
-// summed as it is read. An option that reads more of the result belongs
-// here.
-bool NeedsDetails(const Options& options) {
+// tokens, the counts or what is made of them (the exact masses are made of
+// the atoms). Without, each formula is summed as it is read. An option
+// that reads more of the result belongs here.
+bool NeedsDetails(const Options& options, const MassColumns* masses) {
   return options.tokens || options.checklist || options.composition || options.json ||
-         options.uncertainty;
+         options.uncertainty || masses != nullptr;
 }
 
 }  // namespace
 
-Calculator::Calculator(const Options& options, const ElementTable& table, Output& out)
+Calculator::Calculator(const Options& options, const ElementTable& table, Output& out,
+                       MassColumns* masses)
     : options_(options),
       table_(table),
       out_(out),
-      parts_{.checklist = options.checklist, .details = NeedsDetails(options)},
+      masses_(masses),
+      parts_{.checklist = options.checklist, .details = NeedsDetails(options, masses)},
       bench_(options) {}
 
 // The message is built in a string kept from formula to formula. It is
@@ -143,6 +145,11 @@ void Calculator::Run(std::string_view formula) {
     ReportFormula(formula, ", ", bench_.problem());
     any_error_ = true;
   }
+  if (masses_ != nullptr) {
+    masses_->Compute(result_);
+    for (const std::string& reason : masses_->Reasons()) ReportFormula(formula, ": ", reason);
+    any_error_ = any_error_ || masses_->Failed();
+  }
   if (options_.tokens || options_.json) {
     tokens_.clear();
     AppendTokenList(formula, result_.tokens, tokens_);
@@ -171,6 +178,7 @@ void Calculator::WriteText(std::string_view formula) {
     if (has_mass_) at = PutText(value_, at);
   }
   out_.Added(at);
+  if (masses_ != nullptr) masses_->WriteColumns(out_);
   if (options_.tokens) {
     out_.Add('\t');
     out_.Add(tokens_);
@@ -218,6 +226,7 @@ void Calculator::WriteText(std::string_view formula) {
       out_.Added(at);
     }
   }
+  if (masses_ != nullptr) masses_->WriteLines(out_);
 }
 
 void Calculator::WriteJson(std::string_view formula) {
@@ -238,6 +247,7 @@ void Calculator::WriteJson(std::string_view formula) {
   if (options_.concentration) record.mass_to_weigh = bench_.mass_to_weigh();
   if (options_.grams && options_.volume) record.concentration = bench_.concentration();
   if (options_.uncertainty) record.uncertainty = bench_.uncertainty();
+  if (masses_ != nullptr) record.mass_members = masses_->JsonMembers();
   json_.Write(record, out_);
 }
 
