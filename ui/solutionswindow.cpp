@@ -262,9 +262,7 @@ bool SolutionsWindow::ReadEntries(Part part, std::initializer_list<Entry> which,
     const std::size_t i = Index(e);
     readings[i] = ReadBenchField(kEntryInfo[i].quantity, QStringToUtf8(entries_[i]->text()));
     if (!readings[i].error.empty()) {
-      QLabel* label = message(part);
-      label->setText(entries_[i]->accessibleName() + ": " + Utf8ToQString(readings[i].error));
-      label->show();
+      Say(part, entries_[i]->accessibleName() + ": " + Utf8ToQString(readings[i].error));
       return false;
     }
     // An empty purity is 100 %.
@@ -275,12 +273,15 @@ bool SolutionsWindow::ReadEntries(Part part, std::initializer_list<Entry> which,
 
 bool SolutionsWindow::NeedMolarMass(Part part) {
   if (substance_.molar_mass) return true;
-  QLabel* label = message(part);
-  label->setText(substance_.text.empty()
-                     ? QString("Needs a formula: type one in the main window and press Enter.")
-                     : Utf8ToQString("The formula has no molar mass: " + substance_.reason));
-  label->show();
+  Say(part, substance_.text.empty()
+                ? QString("Needs a formula: type one in the main window and press Enter.")
+                : Utf8ToQString("The formula has no molar mass: " + substance_.reason));
   return false;
+}
+
+void SolutionsWindow::Say(Part part, const QString& text) {
+  message(part)->setText(text);
+  message(part)->show();
 }
 
 StoredReal SolutionsWindow::Purity(const BenchReading& reading) const {
@@ -300,8 +301,7 @@ void SolutionsWindow::ComputeWeigh() {
   const StoredReal purity = Purity(r[Index(Entry::kPurity)]);
   const BenchResult mass = MassToWeigh(wanted, volume, purity, *substance_.molar_mass);
   if (!mass.Ok()) {
-    message(Part::kWeigh)->setText(Utf8ToQString(mass.error));
-    message(Part::kWeigh)->show();
+    Say(Part::kWeigh, Utf8ToQString(mass.error));
     return;
   }
   mass_label_->setText(Utf8ToQString(FormatMass(mass.value) + " of " + substance_.text));
@@ -330,8 +330,7 @@ void SolutionsWindow::ComputeMade() {
   const StoredReal purity = Purity(r[Index(Entry::kPurity)]);
   const BenchResult made = ConcentrationMade(grams, volume, purity, *substance_.molar_mass);
   if (!made.Ok()) {
-    message(Part::kMade)->setText(Utf8ToQString(made.error));
-    message(Part::kMade)->show();
+    Say(Part::kMade, Utf8ToQString(made.error));
     return;
   }
   const bool hydrate = substance_.anhydrous_molar_mass.has_value();
@@ -358,8 +357,7 @@ void SolutionsWindow::ComputeStock() {
       StockMolarity(r[Index(Entry::kMassFraction)].value, r[Index(Entry::kDensity)].value,
                     *substance_.molar_mass);
   if (!molarity.Ok()) {
-    message(Part::kStock)->setText(Utf8ToQString(molarity.error));
-    message(Part::kStock)->show();
+    Say(Part::kStock, Utf8ToQString(molarity.error));
     return;
   }
   molarity_label_->setText(Utf8ToQString(FormatConcentration(molarity.value)));
@@ -369,8 +367,7 @@ void SolutionsWindow::ComputeStock() {
       StockVolume({molarity.value, false}, r[Index(Entry::kStockTarget)].AsConcentration(),
                   final_volume, substance_.molar_mass);
   if (!take.Ok()) {
-    message(Part::kStock)->setText(Utf8ToQString(take.error));
-    message(Part::kStock)->show();
+    Say(Part::kStock, Utf8ToQString(take.error));
     return;
   }
   stock_volume_label_->setText(Utf8ToQString(
@@ -389,8 +386,7 @@ void SolutionsWindow::ComputeDilution() {
                                         r[Index(Entry::kDilutionTarget)].AsConcentration(),
                                         final_volume, substance_.molar_mass);
   if (!stock.Ok()) {
-    message(Part::kDilution)->setText(Utf8ToQString(stock.error));
-    message(Part::kDilution)->show();
+    Say(Part::kDilution, Utf8ToQString(stock.error));
     return;
   }
   // The stock never exceeds the final volume, so the rest is not negative.

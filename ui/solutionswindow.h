@@ -99,6 +99,8 @@ class SolutionsWindow : public ToolWindow {
   bool ReadEntries(Part part, std::initializer_list<Entry> which,
                    std::array<BenchReading, kEntryCount>& readings);
   bool NeedMolarMass(Part part);
+  // Shows `text` on the part's message line.
+  void Say(Part part, const QString& text);
   StoredReal Purity(const BenchReading& reading) const;
 
   std::array<QLineEdit*, kEntryCount> entries_{};
