@@ -36,6 +36,9 @@ struct FormulaRecord {
   // The members of solutions at the bench and of the uncertainty, written
   // as they stand after the others: ',"mass_to_weigh":{...}' and so on.
   std::string_view bench_members;
+  // The members of --masses, --mz and --pattern, written as they are:
+  // ",\"masses\":{...}" and so on, or empty.
+  std::string_view mass_members;
 };
 
 // Writes the lines of a run, formula after formula, for one table.
@@ -66,6 +69,9 @@ class JsonWriter {
   std::vector<CachedPrefix> prefixes_;  // by table row and count; empty until needed
   std::string scratch_;
 };
+
+// Appends `text` as a JSON string, quotes included, as Write writes one.
+void AppendJsonString(std::string_view text, std::string& out);
 
 // The same line as a string of its own.
 std::string JsonLine(const FormulaRecord& record);
