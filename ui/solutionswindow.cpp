@@ -19,6 +19,8 @@ using Entry = SolutionsWindow::Entry;
 using Part = SolutionsWindow::Part;
 
 constexpr const char* kNoValue = "-";
+// Messages are drawn in a dark red that reads on a light background.
+constexpr const char* kMessageStyle = "color: #a00000";
 
 const ToolDescription kSolutionsDescription = {
     .section = "Solutions",
@@ -119,14 +121,27 @@ SolutionsWindow::SolutionsWindow() : ToolWindow(kSolutionsDescription) {
 void SolutionsWindow::AddEntry(QFormLayout& form, Entry which, const char* caption,
                                const char* example) {
   QWidget* parent = form.parentWidget();
-  auto* edit = new QLineEdit(parent);
+  auto* field = new QWidget(parent);
+  auto* column = new QVBoxLayout(field);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(2);
+  auto* edit = new QLineEdit(field);
   edit->setPlaceholderText(Utf8ToQString(example));
   edit->setAccessibleName(PlainCaption(QString::fromUtf8(caption)));
   edit->setObjectName(QString::fromLatin1(kEntryInfo[Index(which)].key));
+  column->addWidget(edit);
+  auto* message = new QLabel(field);
+  message->setWordWrap(true);
+  message->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  message->setAccessibleName(edit->accessibleName() + ": message");
+  message->setStyleSheet(kMessageStyle);
+  message->hide();
+  column->addWidget(message);
   entries_[Index(which)] = edit;
+  field_messages_[Index(which)] = message;
   auto* label = new QLabel(QString::fromUtf8(caption), parent);
   label->setBuddy(edit);
-  form.addRow(label, edit);
+  form.addRow(label, field);
 }
 
 QLabel* SolutionsWindow::AddMessage(Part part, QWidget* parent) {
@@ -134,7 +149,7 @@ QLabel* SolutionsWindow::AddMessage(Part part, QWidget* parent) {
   label->setWordWrap(true);
   label->setTextInteractionFlags(Qt::TextSelectableByMouse);
   label->setAccessibleName("Message");
-  label->setStyleSheet("color: #a00000");
+  label->setStyleSheet(kMessageStyle);
   label->hide();
   messages_[static_cast<std::size_t>(part)] = label;
   return label;
@@ -249,26 +264,40 @@ void SolutionsWindow::Recompute() {
     message->clear();
     message->hide();
   }
+  ReadFields();
   ComputeWeigh();
   ComputeMade();
   ComputeStock();
   ComputeDilution();
 }
 
-bool SolutionsWindow::ReadEntries(Part part, std::initializer_list<Entry> which,
-                                  std::array<BenchReading, kEntryCount>& readings) {
-  bool complete = true;
-  for (const Entry e : which) {
-    const std::size_t i = Index(e);
-    readings[i] = ReadBenchField(kEntryInfo[i].quantity, QStringToUtf8(entries_[i]->text()));
-    if (!readings[i].error.empty()) {
-      Say(part, entries_[i]->accessibleName() + ": " + Utf8ToQString(readings[i].error));
-      return false;
-    }
-    // An empty purity is 100 %.
-    complete = complete && (!readings[i].empty || e == Entry::kPurity);
+void SolutionsWindow::ReadFields() {
+  for (std::size_t i = 0; i < kEntryCount; ++i) {
+    readings_[i] = ReadBenchField(kEntryInfo[i].quantity, QStringToUtf8(entries_[i]->text()));
+    SayAtField(static_cast<Entry>(i), readings_[i].error);
   }
-  return complete;
+}
+
+void SolutionsWindow::SayAtField(Entry which, const std::string& error) {
+  QLabel* message = field_messages_[Index(which)];
+  QLineEdit* edit = entries_[Index(which)];
+  const QString text = Utf8ToQString(error);
+  message->setText(text);
+  message->setVisible(!error.empty());
+  edit->setToolTip(text);
+  // A screen reader on the field hears why; Qt tells it of a change itself,
+  // once for each time the description is set.
+  if (edit->accessibleDescription() != text) edit->setAccessibleDescription(text);
+}
+
+bool SolutionsWindow::Ready(std::initializer_list<Entry> which) const {
+  for (const Entry e : which) {
+    const BenchReading& reading = Reading(e);
+    if (!reading.error.empty()) return false;
+    // An empty purity is 100 %.
+    if (reading.empty && e != Entry::kPurity) return false;
+  }
+  return true;
 }
 
 bool SolutionsWindow::NeedMolarMass(Part part) {
@@ -284,21 +313,21 @@ void SolutionsWindow::Say(Part part, const QString& text) {
   message(part)->show();
 }
 
-StoredReal SolutionsWindow::Purity(const BenchReading& reading) const {
-  return reading.empty ? StoredReal(Extended(100)) : reading.value;
+StoredReal SolutionsWindow::Purity() const {
+  const BenchReading& purity = Reading(Entry::kPurity);
+  return purity.empty ? StoredReal(Extended(100)) : purity.value;
 }
 
 void SolutionsWindow::ComputeWeigh() {
   mass_label_->setText(kNoValue);
   anhydrous_mass_label_->hide();
-  std::array<BenchReading, kEntryCount> r;
-  if (!ReadEntries(Part::kWeigh, {Entry::kPurity, Entry::kConcentration, Entry::kFinalVolume}, r) ||
+  if (!Ready({Entry::kPurity, Entry::kConcentration, Entry::kFinalVolume}) ||
       !NeedMolarMass(Part::kWeigh)) {
     return;
   }
-  const Concentration wanted = r[Index(Entry::kConcentration)].AsConcentration();
-  const StoredReal volume = r[Index(Entry::kFinalVolume)].value;
-  const StoredReal purity = Purity(r[Index(Entry::kPurity)]);
+  const Concentration wanted = Reading(Entry::kConcentration).AsConcentration();
+  const StoredReal volume = Reading(Entry::kFinalVolume).value;
+  const StoredReal purity = Purity();
   const BenchResult mass = MassToWeigh(wanted, volume, purity, *substance_.molar_mass);
   if (!mass.Ok()) {
     Say(Part::kWeigh, Utf8ToQString(mass.error));
@@ -320,14 +349,13 @@ void SolutionsWindow::ComputeWeigh() {
 void SolutionsWindow::ComputeMade() {
   made_label_->setText(kNoValue);
   anhydrous_made_label_->hide();
-  std::array<BenchReading, kEntryCount> r;
-  if (!ReadEntries(Part::kMade, {Entry::kPurity, Entry::kMassWeighed, Entry::kMadeVolume}, r) ||
+  if (!Ready({Entry::kPurity, Entry::kMassWeighed, Entry::kMadeVolume}) ||
       !NeedMolarMass(Part::kMade)) {
     return;
   }
-  const StoredReal grams = r[Index(Entry::kMassWeighed)].value;
-  const StoredReal volume = r[Index(Entry::kMadeVolume)].value;
-  const StoredReal purity = Purity(r[Index(Entry::kPurity)]);
+  const StoredReal grams = Reading(Entry::kMassWeighed).value;
+  const StoredReal volume = Reading(Entry::kMadeVolume).value;
+  const StoredReal purity = Purity();
   const BenchResult made = ConcentrationMade(grams, volume, purity, *substance_.molar_mass);
   if (!made.Ok()) {
     Say(Part::kMade, Utf8ToQString(made.error));
@@ -348,23 +376,20 @@ void SolutionsWindow::ComputeMade() {
 void SolutionsWindow::ComputeStock() {
   molarity_label_->setText(kNoValue);
   stock_volume_label_->setText(kNoValue);
-  std::array<BenchReading, kEntryCount> r;
-  if (!ReadEntries(Part::kStock, {Entry::kMassFraction, Entry::kDensity}, r) ||
-      !NeedMolarMass(Part::kStock)) {
+  if (!Ready({Entry::kMassFraction, Entry::kDensity}) || !NeedMolarMass(Part::kStock)) {
     return;
   }
-  const BenchResult molarity =
-      StockMolarity(r[Index(Entry::kMassFraction)].value, r[Index(Entry::kDensity)].value,
-                    *substance_.molar_mass);
+  const BenchResult molarity = StockMolarity(
+      Reading(Entry::kMassFraction).value, Reading(Entry::kDensity).value, *substance_.molar_mass);
   if (!molarity.Ok()) {
     Say(Part::kStock, Utf8ToQString(molarity.error));
     return;
   }
   molarity_label_->setText(Utf8ToQString(FormatConcentration(molarity.value)));
-  if (!ReadEntries(Part::kStock, {Entry::kStockTarget, Entry::kStockTargetVolume}, r)) return;
-  const StoredReal final_volume = r[Index(Entry::kStockTargetVolume)].value;
+  if (!Ready({Entry::kStockTarget, Entry::kStockTargetVolume})) return;
+  const StoredReal final_volume = Reading(Entry::kStockTargetVolume).value;
   const BenchResult take =
-      StockVolume({molarity.value, false}, r[Index(Entry::kStockTarget)].AsConcentration(),
+      StockVolume({molarity.value, false}, Reading(Entry::kStockTarget).AsConcentration(),
                   final_volume, substance_.molar_mass);
   if (!take.Ok()) {
     Say(Part::kStock, Utf8ToQString(take.error));
@@ -376,14 +401,10 @@ void SolutionsWindow::ComputeStock() {
 
 void SolutionsWindow::ComputeDilution() {
   dilution_label_->setText(kNoValue);
-  std::array<BenchReading, kEntryCount> r;
-  if (!ReadEntries(Part::kDilution,
-                   {Entry::kDilutionStock, Entry::kDilutionTarget, Entry::kDilutionVolume}, r)) {
-    return;
-  }
-  const StoredReal final_volume = r[Index(Entry::kDilutionVolume)].value;
-  const BenchResult stock = StockVolume(r[Index(Entry::kDilutionStock)].AsConcentration(),
-                                        r[Index(Entry::kDilutionTarget)].AsConcentration(),
+  if (!Ready({Entry::kDilutionStock, Entry::kDilutionTarget, Entry::kDilutionVolume})) return;
+  const StoredReal final_volume = Reading(Entry::kDilutionVolume).value;
+  const BenchResult stock = StockVolume(Reading(Entry::kDilutionStock).AsConcentration(),
+                                        Reading(Entry::kDilutionTarget).AsConcentration(),
                                         final_volume, substance_.molar_mass);
   if (!stock.Ok()) {
     Say(Part::kDilution, Utf8ToQString(stock.error));

@@ -7,8 +7,10 @@
 // and a dilution by C1 V1 = C2 V2. A purity at the top counts for both
 // weighings. For a hydrate (CuSO4·5H2O) the weighings show the hydrate's
 // figure and the anhydrous salt's side by side. Every field takes a number
-// with its unit; a text that does not fit says why under its part, and the
-// results are selectable and copied as lines by Copy.
+// with its unit; a text that does not fit says why on a line under that
+// field, what a part as a whole lacks (the formula, a dilution that cannot
+// reach its target) on a line under the part, and the results are
+// selectable and copied as lines by Copy.
 #pragma once
 
 #include "ui/toolwindows.h"
@@ -19,6 +21,7 @@
 #include <QPushButton>
 
 #include <array>
+#include <initializer_list>
 #include <optional>
 #include <string>
 
@@ -56,6 +59,11 @@ class SolutionsWindow : public ToolWindow {
   void KeepEntries(ToolEntries& entries) const override;
 
   QLineEdit* entry(Entry which) const { return entries_[static_cast<std::size_t>(which)]; }
+  // The line under a field that says why its text cannot be used.
+  QLabel* field_message(Entry which) const {
+    return field_messages_[static_cast<std::size_t>(which)];
+  }
+  // The line under a part that says what it lacks as a whole.
   QLabel* message(Part part) const { return messages_[static_cast<std::size_t>(part)]; }
   QLabel* formula_label() const { return formula_label_; }
   // The weighings for the formula as typed and, for a hydrate, for the
@@ -85,7 +93,8 @@ class SolutionsWindow : public ToolWindow {
   QWidget* BuildWeighing(QWidget* parent);
   QWidget* BuildStock(QWidget* parent);
   QWidget* BuildDilution(QWidget* parent);
-  // A row of `form`: the caption, with its access key, and the field.
+  // A row of `form`: the caption, with its access key, and the field with
+  // its message line under it.
   void AddEntry(QFormLayout& form, Entry which, const char* caption, const char* example);
   QLabel* AddMessage(Part part, QWidget* parent);
 
@@ -94,16 +103,24 @@ class SolutionsWindow : public ToolWindow {
   void ComputeMade();
   void ComputeStock();
   void ComputeDilution();
-  // Reads the entries a part needs, in order: false, with the part's message
-  // set, when one cannot be used or is still empty.
-  bool ReadEntries(Part part, std::initializer_list<Entry> which,
-                   std::array<BenchReading, kEntryCount>& readings);
+  // Reads every field into readings_ and says at each one that cannot be
+  // used why.
+  void ReadFields();
+  void SayAtField(Entry which, const std::string& error);
+  // Whether the fields a part needs can all be used: none is wrong and only
+  // the purity may be empty.
+  bool Ready(std::initializer_list<Entry> which) const;
+  const BenchReading& Reading(Entry which) const {
+    return readings_[static_cast<std::size_t>(which)];
+  }
   bool NeedMolarMass(Part part);
   // Shows `text` on the part's message line.
   void Say(Part part, const QString& text);
-  StoredReal Purity(const BenchReading& reading) const;
+  StoredReal Purity() const;
 
   std::array<QLineEdit*, kEntryCount> entries_{};
+  std::array<QLabel*, kEntryCount> field_messages_{};
+  std::array<BenchReading, kEntryCount> readings_{};
   std::array<QLabel*, kPartCount> messages_{};
   QLabel* formula_label_;
   QLabel* mass_label_;

@@ -134,21 +134,38 @@ class TestSolutionsWindow : public QObject {
                      "Stock to take: 82.81 mL of the stock, made up to 1.000 L\n"));
   }
 
-  // A unit that does not fit is said under the part, naming the field.
-  void BadUnitsSayWhyUnderTheirPart() {
+  // A text that does not fit is said on the line under its field, and a
+  // screen reader on the field hears it; what a part lacks as a whole is
+  // said under the part.
+  void BadUnitsSayWhyAtTheirField() {
     solutions_->frame().Show();
     QTRY_VERIFY(solutions_->isActiveWindow());
-    TypeInto(solutions_->entry(Entry::kFinalVolume), "250");
-    QLabel* message = solutions_->message(Part::kWeigh);
-    QVERIFY(message->isVisible());
-    QCOMPARE(message->text(), QString::fromUtf8("Final volume: \"250\" needs a unit: L, mL or "
-                                                "\xC2\xB5L"));
-    TypeInto(solutions_->entry(Entry::kFinalVolume), "250 mL");
+    QLineEdit* volume = solutions_->entry(Entry::kFinalVolume);
+    QLabel* at_volume = solutions_->field_message(Entry::kFinalVolume);
+    TypeInto(volume, "250");
+    const QString needs_unit = QString::fromUtf8("\"250\" needs a unit: L, mL or \xC2\xB5L");
+    QVERIFY(at_volume->isVisible());
+    QCOMPARE(at_volume->text(), needs_unit);
+    QCOMPARE(volume->accessibleDescription(), needs_unit);
+    QVERIFY(!solutions_->message(Part::kWeigh)->isVisible());
+    QCOMPARE(solutions_->mass_label()->text(), QString("-"));
+    TypeInto(volume, "250 mL");
+    QVERIFY(!at_volume->isVisible());
+    QCOMPARE(volume->accessibleDescription(), QString());
     TypeInto(solutions_->entry(Entry::kConcentration), "0.1 M");
     // Now only the formula is missing.
+    QLabel* message = solutions_->message(Part::kWeigh);
+    QVERIFY(message->isVisible());
     QCOMPARE(message->text(),
              QString("Needs a formula: type one in the main window and press Enter."));
     QVERIFY(!solutions_->message(Part::kDilution)->isVisible());
+
+    // The purity counts for both weighings; a wrong one is said once, at it.
+    TypeInto(solutions_->entry(Entry::kPurity), "0.98");
+    QVERIFY(solutions_->field_message(Entry::kPurity)->isVisible());
+    QVERIFY(solutions_->field_message(Entry::kPurity)->text().startsWith("\"0.98\" would be read"));
+    QVERIFY(!message->isVisible());
+    QVERIFY(!solutions_->message(Part::kMade)->isVisible());
   }
 
   void EntriesAreKeptAndComeBack() {
