@@ -46,7 +46,9 @@ const char* const kIons[] = {kIonAsWritten, "[M+H]+",  "[M+Na]+",   "[M+K]+",  "
 QLabel* ValueLabel(QWidget* parent, const char* name) {
   auto* label = new QLabel(QString::fromLatin1(kNoValue), parent);
   label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-  label->setAccessibleName(QString::fromLatin1(name));
+  // A screen reader says a label's text as its name; the description tells
+  // what the number is.
+  label->setAccessibleDescription(QString::fromLatin1(name));
   return label;
 }
 
@@ -58,7 +60,7 @@ MassesWindow::MassesWindow() : ToolWindow(kMassesDescription) {
   auto* column = new QVBoxLayout(client);
 
   formula_label_ = new QLabel(client);
-  formula_label_->setAccessibleName("Formula");
+  formula_label_->setAccessibleDescription("The formula entered last in the main window");
   column->addWidget(formula_label_);
 
   auto* masses = new QFormLayout();
@@ -74,7 +76,7 @@ MassesWindow::MassesWindow() : ToolWindow(kMassesDescription) {
 
   reason_label_ = new QLabel(client);
   reason_label_->setWordWrap(true);
-  reason_label_->setAccessibleName("Why there are no masses");
+  reason_label_->setAccessibleDescription("Why there are no exact masses");
   reason_label_->hide();
   column->addWidget(reason_label_);
 
@@ -85,7 +87,7 @@ MassesWindow::MassesWindow() : ToolWindow(kMassesDescription) {
   for (const char* ion : kIons) ion_chooser_->addItem(QString::fromLatin1(ion));
   auto* ion_label = new QLabel("&Ion:", client);
   ion_label->setBuddy(ion_chooser_);
-  mz_label_ = ValueLabel(client, "m/z");
+  mz_label_ = ValueLabel(client, "m/z of the ion");
   ion_row->addWidget(ion_label);
   ion_row->addWidget(ion_chooser_, 1);
   ion_row->addWidget(new QLabel("m/z:", client));
