@@ -17,6 +17,7 @@ namespace pondera {
 namespace {
 
 constexpr const char* kIonKey = "Ion";
+constexpr const char* kResolutionKey = "Resolution";
 // The chooser's first item: the formula's own charge, as written.
 constexpr const char* kNoValue = "-";
 constexpr const char* kNoFormula = "Type a formula in the main window and press Enter.";
@@ -37,11 +38,24 @@ const ToolDescription kMassesDescription = {
             "Choose an ion or type one, such as [M+H]+ or [M-H]-, for its m/z and isotope "
             "pattern. Copy puts the peak list on the clipboard as tab-separated lines.",
         },
-    .place = {142, 262, 262, 480, 320, FrameStyle::kSizeable},
+    .place = {142, 262, 262, 520, 400, FrameStyle::kSizeable},
 };
 
 const char* const kIons[] = {kIonAsWritten, "[M+H]+",  "[M+Na]+",   "[M+K]+",  "[M+NH4]+",
                              "[M-H]-",      "[M+Cl]-", "[M+HCOO]-", "[2M+H]+", "[M+2H]2+"};
+
+// The resolutions the pattern is merged to: 0 for unit mass, otherwise a
+// resolving power m/dm, from a low-resolution instrument's to an
+// Orbitrap's or an FT-ICR's, which shows the fine structure.
+const struct {
+  const char* caption;
+  int resolving_power;
+} kResolutions[] = {
+    {"Unit mass", 0},
+    {"Resolving power 10000", 10'000},
+    {"Resolving power 100000", 100'000},
+    {"Resolving power 1000000", 1'000'000},
+};
 
 QLabel* ValueLabel(QWidget* parent, const char* name) {
   auto* label = new QLabel(QString::fromLatin1(kNoValue), parent);
@@ -94,6 +108,18 @@ MassesWindow::MassesWindow() : ToolWindow(kMassesDescription) {
   ion_row->addWidget(mz_label_, 1);
   column->addLayout(ion_row);
 
+  auto* resolution_row = new QHBoxLayout();
+  resolution_chooser_ = new QComboBox(client);
+  for (const auto& resolution : kResolutions) {
+    resolution_chooser_->addItem(resolution.caption, resolution.resolving_power);
+  }
+  auto* resolution_label = new QLabel("&Resolution:", client);
+  resolution_label->setBuddy(resolution_chooser_);
+  resolution_row->addWidget(resolution_label);
+  resolution_row->addWidget(resolution_chooser_, 1);
+  resolution_row->addStretch(1);
+  column->addLayout(resolution_row);
+
   auto* pattern_row = new QHBoxLayout();
   pattern_plot_ = new PatternPlot(client);
   pattern_plot_->setAccessibleName("Isotope pattern");
@@ -112,6 +138,7 @@ MassesWindow::MassesWindow() : ToolWindow(kMassesDescription) {
   column->addLayout(pattern_row, 1);
 
   connect(ion_chooser_, &QComboBox::currentTextChanged, this, [this] { Recompute(); });
+  connect(resolution_chooser_, &QComboBox::currentIndexChanged, this, [this] { Recompute(); });
   connect(copy_button_, &QPushButton::clicked, this,
           [this] { QApplication::clipboard()->setText(peak_list_->toPlainText()); });
   TakeFirstPlace();
@@ -129,10 +156,15 @@ void MassesWindow::RestoreEntries(const ToolEntries& entries) {
   if (const auto found = entries.find(kIonKey); found != entries.end() && !found->second.empty()) {
     ion_chooser_->setCurrentText(Utf8ToQString(found->second));
   }
+  if (const auto found = entries.find(kResolutionKey); found != entries.end()) {
+    const int index = resolution_chooser_->findData(QString::fromStdString(found->second).toInt());
+    if (index >= 0 && !found->second.empty()) resolution_chooser_->setCurrentIndex(index);
+  }
 }
 
 void MassesWindow::KeepEntries(ToolEntries& entries) const {
   entries[kIonKey] = QStringToUtf8(ion_chooser_->currentText());
+  entries[kResolutionKey] = std::to_string(resolution_chooser_->currentData().toInt());
 }
 
 std::string MassesWindow::IsotopeFilePath() {
@@ -161,7 +193,8 @@ void MassesWindow::Recompute() {
     isotopes_->LoadFile(IsotopeFilePath());
   }
   const std::string ion = QStringToUtf8(ion_chooser_->currentText().trimmed());
-  ShowReport(ReportMasses({formula_, *result_, *table_, *isotopes_, ion}));
+  const int resolving_power = resolution_chooser_->currentData().toInt();
+  ShowReport(ReportMasses({formula_, *result_, *table_, *isotopes_, ion, resolving_power}));
 }
 
 void MassesWindow::ShowReport(const MassesReport& report) {
