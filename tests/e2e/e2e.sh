@@ -392,7 +392,7 @@ case $case_name in
     wait_exit
     expect_code "$exit_code" 0
     expect_prefs "338 106" "101" "142 106 193 125" "606 106 193 117" "315 210 287 179"
-    want=$(printf '%s\r\n' "[Later]" "Key=text" "" "[Masses]" "Ion=[M+Na]+" "Place=600 420 488 368" \
+    want=$(printf '%s\r\n' "[Later]" "Key=text" "" "[Masses]" "Ion=[M+Na]+" "Place=600 420 488 368" "Resolution=0" \
       "Shown=1")
     [ "$(cat "$work/Tools.ini")" = "$want" ] || fail "Tools.ini is $(od -c "$work/Tools.ini" | head -n 20)"
     ;;
