@@ -12,7 +12,7 @@
 # a generated corpus: a few thousand formulas, with and without tokens,
 # checklists, stored values, compositions and JSON, quantities for --grams and
 # --moles, --list over the shipped and over generated tables, and the error
-# cases.
+# cases. With --corpus DIR it only writes the corpus into DIR.
 #
 #   PONDERA_CROSS_TARGETS       presets to run (default "plain-multiply cross-aarch64 cross-armhf
 #                               cross-s390x cross-mingw64 libcxx"; cross-i686 may be named too)
@@ -24,7 +24,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 source scripts/lib.sh
-pondera_need build cross || echo "test-cross: installing the packages failed" >&2
 
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-2}
 targets=${PONDERA_CROSS_TARGETS:-plain-multiply cross-aarch64 cross-armhf cross-s390x cross-mingw64 libcxx}
@@ -176,6 +175,19 @@ make_corpus() {
   printf 'Bg 1E38 Big\r\nH  1 Hydrogen\r\nSm 1E-38 Small\r\n' >"$corpus/big.txt"
   head -c 2000 "$corpus/formulas.txt" >"$corpus/short.txt"
 }
+
+# bash scripts/test-cross.sh --corpus DIR writes the corpus into DIR and
+# does nothing else, for the tests that hold other users of the engine (the
+# Python module) to pondera-calc over the same formulas and tables.
+if [ "${1:-}" = --corpus ]; then
+  [ $# -eq 2 ] || fail "usage: bash scripts/test-cross.sh --corpus DIR"
+  # The corpus replaces what is there: only a new or empty folder is taken.
+  [ ! -e "$2" ] || [ -z "$(ls -A "$2")" ] || fail "--corpus $2: the folder is not empty"
+  corpus=$(realpath -m "$2")
+  make_corpus
+  exit 0
+fi
+pondera_need build cross || echo "test-cross: installing the packages failed" >&2
 
 # Runs every case with pondera-calc of one target in the corpus folder; each
 # case leaves its standard output, standard error and exit status in
