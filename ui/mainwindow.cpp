@@ -204,6 +204,14 @@ MainWindow::MainWindow()
   checklist_window_ = std::make_unique<ChecklistWindow>();
   abbreviations_window_ = std::make_unique<AbbreviationsWindow>();
   help_window_ = std::make_unique<HelpWindow>();
+  // On a small screen, or at a large scale, a secondary window moved into
+  // reach goes where it covers the main window least.
+  checklist_window_->frame().KeepClearOf(
+      frame_, {&abbreviations_window_->frame(), &help_window_->frame()});
+  abbreviations_window_->frame().KeepClearOf(
+      frame_, {&checklist_window_->frame(), &help_window_->frame()});
+  help_window_->frame().KeepClearOf(
+      frame_, {&checklist_window_->frame(), &abbreviations_window_->frame()});
   BindHelpKeys();
   AddToolWindows();
 }

@@ -70,6 +70,14 @@ def turn_screen_reading_on():
                       None, Gio.DBusCallFlags.NONE, 5000, None)
 
 
+def text_of(accessible):
+    """The text and the caret of an object, or None and -1 without Text."""
+    if "Text" not in pyatspi.listInterfaces(accessible):
+        return None, -1
+    text = accessible.queryText()
+    return text.getText(0, -1), text.caretOffset
+
+
 def interfaces(accessible):
     return sorted(pyatspi.listInterfaces(accessible))
 
@@ -179,15 +187,15 @@ check(tuple(field_box) == tuple(strip_box), "the formula field stands where the 
 typed = "CuSO4\u00b75H2O"
 events.clear()
 type_text(typed)
-strip_text = lambda: strip.queryText().getText(0, -1)
+strip_text = lambda: text_of(strip)[0]
+strip_caret = lambda: text_of(strip)[1]
 wait_for(lambda: strip_text() == typed, 10)
 pump(0.5)
 note("== the events while %s is typed" % typed)
 for event in events:
     note("%s from %s: %s %s %r" % event)
 check(strip_text() == typed, "the strip's text is %r (%r)" % (typed, strip_text()))
-check(strip.queryText().caretOffset == len(typed),
-      "the strip's caret stands at the end (%d)" % strip.queryText().caretOffset)
+check(strip_caret() == len(typed), "the strip's caret stands at the end (%d)" % strip_caret())
 strip_inserts = "".join(e[4] for e in events
                         if e[0] == "object:text-changed:insert" and e[1] == "label 'Formula'")
 check(strip_inserts == typed, "the strip told each character as it came (%r)" % strip_inserts)
@@ -196,12 +204,13 @@ check(any(e[0] == "object:text-caret-moved" and e[1] == "label 'Formula'" for e 
 
 events.clear()
 keys("Left", "Left", "Left")
-wait_for(lambda: strip.queryText().caretOffset == len(typed) - 3, 5)
-check(strip.queryText().caretOffset == len(typed) - 3,
-      "Left three times puts the strip's caret before H2O (%d)" % strip.queryText().caretOffset)
-character_box = strip.queryText().getCharacterExtents(0, pyatspi.DESKTOP_COORDS)
-check(strip_box.x <= character_box[0] < strip_box.x + strip_box.width and character_box[2] > 0,
-      "the first character stands on the strip: %s" % (tuple(character_box),))
+wait_for(lambda: strip_caret() == len(typed) - 3, 5)
+check(strip_caret() == len(typed) - 3,
+      "Left three times puts the strip's caret before H2O (%d)" % strip_caret())
+character_box = field.queryText().getCharacterExtents(0, pyatspi.DESKTOP_COORDS)
+check(strip_box.x <= character_box[0] < strip_box.x + strip_box.width and character_box[2] > 0
+      and strip_box.y <= character_box[1] < strip_box.y + strip_box.height,
+      "the field's first character stands on the strip: %s" % (tuple(character_box),))
 
 events.clear()
 keys("Return")
@@ -213,8 +222,8 @@ for event in events:
     note("%s from %s: %s %s %r" % event)
 check([e[4] for e in announced()] == ["249.69 g/mol"],
       "the result is announced: %r" % [e[4] for e in announced()])
-check(all(e[2] == 1 for e in announced()), "the announcement is polite")
-check(wait_for(lambda: molar_mass.queryText().getText(0, -1) == "249.69", 5) is True,
+check(bool(announced()) and all(e[2] == 1 for e in announced()), "the announcement is polite")
+check(wait_for(lambda: text_of(molar_mass)[0] == "249.69", 5) is True,
       "the g/mol field shows 249.69")
 
 events.clear()
