@@ -35,7 +35,10 @@ inline void AddAtoms(RunningSum& sum, std::uint64_t weight, std::uint64_t count)
 // A group at its closing bracket, and a part at the next dot or the end:
 // its sum times its multiplier, added to the sum around it.
 inline std::uint64_t AddGroup(std::uint64_t around, std::uint64_t group, std::uint64_t multiplier) {
-  return AddMultiple(around, group, multiplier);
+  RunningSum sum;
+  sum.Set(around);
+  AddMultipleTo(sum, group, multiplier);
+  return sum.Packed();
 }
 
 // A charge, where it stands: the electron's molar mass times its size.
