@@ -24,6 +24,7 @@ from decimal import Decimal as _Decimal
 from ._core import MAX_FORMULA_BYTES, Result, Table, evaluate, molar_mass
 
 __all__ = [
+    "Amount",
     "CompositionRow",
     "Error",
     "FormulaError",
@@ -92,6 +93,22 @@ class CompositionRow(_NamedTuple):
     percent: _Decimal
     mass_text: str
     percent_text: str
+
+
+class Amount(_NamedTuple):
+    """A quantity at the bench as the Solutions window shows it.
+
+    value is the number shown, with four significant digits, in unit, the
+    unit a person weighs or pipettes in ("g", "mg", "mM"); text is the two
+    as shown, "6.242 g".
+    """
+
+    value: _Decimal
+    unit: str
+    text: str
+
+    def __str__(self) -> str:
+        return self.text
 
 
 class TableRow(_NamedTuple):
