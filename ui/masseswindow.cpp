@@ -104,6 +104,8 @@ MassesWindow::MassesWindow() : ToolWindow(kMassesDescription) {
   auto* ion_label = new QLabel("&Ion:", client);
   ion_label->setBuddy(ion_chooser_);
   mz_label_ = ValueLabel(client, "m/z of the ion");
+  // In place of the number it may say why there is none, in a sentence.
+  mz_label_->setWordWrap(true);
   ion_row->addWidget(ion_label);
   ion_row->addWidget(ion_chooser_, 1);
   ion_row->addWidget(new QLabel("m/z:", client));

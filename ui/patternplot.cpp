@@ -166,7 +166,9 @@ void PatternPlot::paintEvent(QPaintEvent*) {
                      Qt::AlignRight | Qt::AlignVCenter, text);
   }
   if (peaks_.empty()) {
-    painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, empty_text_);
+    const int clear = metrics.height() / 2;
+    painter.drawText(area.adjusted(clear, 0, -clear, 0), Qt::AlignCenter | Qt::TextWordWrap,
+                     empty_text_);
     return;
   }
 
