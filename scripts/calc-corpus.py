@@ -383,7 +383,7 @@ def compare(args):
         verdicts[verdict][1] += case["formulas"]
     print("%s against %s: " % (args.other, args.reference) +
           ", ".join("%d runs (%d formulas) %s" % (runs, formulas, verdict)
-                    for verdict, (runs, formulas) in verdicts.items() if runs or verdict != "mended"))
+                    for verdict, (runs, formulas) in verdicts.items() if runs or verdict == "differ"))
     return 1 if verdicts["differ"][0] else 0
 
 
