@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/prefsfile.h"
 
-#include "app/filecalls.h"
+#include "app/safesave.h"
 #include "core/table/fileerror.h"
 #include "core/errors.h"
 #include "ui/windowplaces.h"
@@ -123,26 +123,6 @@ std::string PrefsText(PrefsWindows& windows) {
   return text;
 }
 
-// Writes `text` to a new file beside `target` that then replaces it.
-void WriteReplacing(const std::string& target, const std::string& text) {
-  // Only a regular file is replaced. A folder, a device, a FIFO or a socket
-  // that Prefs.ini leads to stays as it is, and is not even opened for
-  // writing: opening a device can act on it, and opening a FIFO can wait for
-  // ever.
-  const filecalls::FileKind kind = filecalls::KindOf(target);
-  if (kind == filecalls::FileKind::kOther) throw IoError(kIoAccessDenied);
-  const bool old_exists = kind == filecalls::FileKind::kRegular;
-  // Replacing goes by the folder's permissions only; a write-protected old
-  // file must stop the save as well, as it would stop writing into it.
-  if (old_exists) filecalls::CheckWritable(target);
-
-  filecalls::RemoveStaleNewFiles(target);
-  filecalls::NewFile file(target);
-  if (old_exists) file.TakePermissionsOf(target);
-  file.Write(text);
-  file.Replace(target);
-}
-
 }  // namespace
 
 std::optional<Preferences> TryReadPrefs(const std::string& path) {
@@ -203,18 +183,7 @@ void ApplyPrefs(const Preferences& values, PrefsWindows& windows) {
 }
 
 void SavePrefs(PrefsWindows& windows, const std::string& path) {
-  // A stop signal during the save waits for its end, so that it neither
-  // leaves the new file behind nor cuts the old one off from its update.
-  const filecalls::StopSignalsHeld signals_held;
-  const std::string text = PrefsText(windows);
-  // A Prefs.ini that is a symbolic link keeps its link, and the file it
-  // leads to is replaced instead.
-  const std::string target = filecalls::FollowLinks(path);
-  try {
-    WriteReplacing(target, text);
-  } catch (const IoError& error) {
-    throw ErrorInFile<IoError>(error, {target, 0});
-  }
+  SaveReplacing(path, PrefsText(windows));
 }
 
 void ResetPreferences(PrefsWindows& windows) {

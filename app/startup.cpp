@@ -3,6 +3,7 @@
 
 #include "app/prefsfile.h"
 #include "app/prefswindows.h"
+#include "app/toolsfile.h"
 #include "core/errors.h"
 #include "ui/errorbox.h"
 #include "ui/mainwindow.h"
@@ -61,19 +62,29 @@ int RunProgram(int argc, char** argv) {
     return ApplicationError(error);
   }
 
-  // Creates all four windows; the main window loads the element table.
+  // What the tool windows kept; a Tools.ini that cannot be read leaves
+  // them at their defaults.
+  const ToolsSettings tools_settings = ReadToolsFile();
+
+  // Creates all four windows and the tool windows; the main window loads
+  // the element table.
   MainWindow main_window;
   WindowsForPrefs windows(main_window);
-  main_window.SetResetCommand([&windows] {
+  ToolWindows& tools = main_window.tool_windows();
+  main_window.SetResetCommand([&windows, &tools] {
     ResetPreferences(windows);
+    tools.ResetPlaces();
     windows.KeepShownWindowsInReach();
+    tools.KeepShownWindowsInReach();
   });
   if (prefs) ApplyPrefs(*prefs, windows);
+  tools.Restore(tools_settings);
 
   main_window.frame().Show();
   if (prefs && prefs->show_abbreviations_flag == '1') {
     main_window.abbreviations_window().frame().Show();
   }
+  tools.ShowKeptShown(tools_settings);
   main_window.frame().Activate();
   main_window.FocusField(main_window.formula_edit());
 
@@ -81,12 +92,19 @@ int RunProgram(int argc, char** argv) {
 
   int code = 0;
   if (main_window.save_prefs_action()->isChecked()) {
+    // The tool windows follow the same mark as the design's windows: with
+    // it off, nothing of this run is remembered. Tools.ini is written only
+    // once there is something in it: a user who never opens a tool gets no
+    // file of it.
+    const bool save_tools = !tools_settings.empty() || tools.AnyShown();
     try {
       SavePrefs(windows);
+      if (save_tools) SaveToolsFile(tools.Kept(tools_settings));
     } catch (const std::exception& error) {
       main_window.checklist_window().frame().Hide();
       main_window.abbreviations_window().frame().Hide();
       main_window.help_window().frame().Hide();
+      tools.HideAll();
       code = ApplicationError(error);
     }
   }

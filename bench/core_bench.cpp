@@ -103,10 +103,11 @@ void BM_Evaluate(benchmark::State& state, const std::string& formula) {
 // only --checklist prints it.
 void BM_EvaluateInto(benchmark::State& state, const std::string& formula) {
   const ElementTable table = OurTable();
+  FormulaEngine engine;
   FormulaResult result;
   const EvaluationParts parts{.checklist = false};
   for (auto _ : state) {
-    EvaluateInto(formula, table, parts, result);
+    engine.EvaluateInto(formula, table, parts, result);
     benchmark::DoNotOptimize(result.molar_mass);
   }
   if (!result.HasMolarMass()) state.SkipWithError("the formula does not evaluate");

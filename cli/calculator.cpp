@@ -30,7 +30,11 @@ char* PutFixed(StoredReal value, char* at) {
 }  // namespace
 
 Calculator::Calculator(const Options& options, const ElementTable& table, Output& out)
-    : options_(options), table_(table), out_(out), parts_{.checklist = options.checklist} {}
+    : options_(options),
+      table_(table),
+      out_(out),
+      parts_{.checklist = options.checklist},
+      bench_(options) {}
 
 // The message is built in a string kept from formula to formula. It is
 // written as a C string: a formula with a zero byte in it ends its message
@@ -53,7 +57,7 @@ void Calculator::Evaluate(std::string_view formula) {
   // field leaves the g/mol field empty.
   bool overflow = false;
   try {
-    EvaluateInto(formula, table_, parts_, result_);
+    engine_.EvaluateInto(formula, table_, parts_, result_);
   } catch (const FloatOverflowError& error) {
     ReportOverflow(formula, "", error);
     overflow = true;
@@ -120,6 +124,16 @@ void Calculator::Run(std::string_view formula) {
     }
   }
   Quantities(formula);
+  try {
+    bench_.Compute(result_, table_);
+  } catch (const FloatOverflowError& error) {
+    ReportOverflow(formula, ", uncertainty", error);
+    any_error_ = true;
+  }
+  if (!bench_.problem().empty()) {
+    ReportFormula(formula, ", ", bench_.problem());
+    any_error_ = true;
+  }
   if (options_.tokens || options_.json) {
     tokens_.clear();
     AppendTokenList(formula, result_.tokens, tokens_);
@@ -159,6 +173,18 @@ void Calculator::WriteText(std::string_view formula) {
   if (options_.moles) {
     out_.Add('\t');
     out_.Add(grams_for_moles_);
+  }
+  if (options_.concentration) {
+    out_.Add('\t');
+    out_.Add(bench_.mass_to_weigh());
+  }
+  if (options_.grams && options_.volume) {
+    out_.Add('\t');
+    out_.Add(bench_.concentration());
+  }
+  if (options_.uncertainty) {
+    out_.Add('\t');
+    out_.Add(bench_.uncertainty());
   }
   out_.Add('\n');
   if (options_.checklist && has_mass_) {
@@ -200,6 +226,9 @@ void Calculator::WriteJson(std::string_view formula) {
   record.tokens = tokens_;
   if (options_.grams) record.moles_for_grams = moles_for_grams_;
   if (options_.moles) record.grams_for_moles = grams_for_moles_;
+  if (options_.concentration) record.mass_to_weigh = bench_.mass_to_weigh();
+  if (options_.grams && options_.volume) record.concentration = bench_.concentration();
+  if (options_.uncertainty) record.uncertainty = bench_.uncertainty();
   json_.Write(record, out_);
 }
 

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/benchcolumns.h"
 #include "cli/jsonrecord.h"
 #include "cli/options.h"
 #include "cli/output.h"
@@ -53,6 +54,7 @@ class Calculator {
   Output& out_;
   const EvaluationParts parts_;
   // The parts of the formula last run, reused.
+  FormulaEngine engine_;
   FormulaResult result_;
   bool has_mass_ = false;
   bool failed_ = false;
@@ -67,6 +69,7 @@ class Calculator {
   std::size_t composition_rows_ = 0;
   std::string moles_for_grams_;
   std::string grams_for_moles_;
+  BenchColumns bench_;
   std::string message_;
   JsonWriter json_;
   bool any_error_ = false;

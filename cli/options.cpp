@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "core/commands/solutions.h"
 #include "core/errors.h"
 #include "core/numbers/numbers.h"
 
@@ -10,7 +11,8 @@ namespace pondera {
 
 const char* const kUsage =
     "usage: pondera-calc [--table FILE] [--value] [--tokens] [--checklist] [--composition]\n"
-    "                    [--grams G] [--moles N] [--json] [FORMULA ...]\n"
+    "                    [--grams G] [--moles N] [--concentration C --volume V [--purity P]]\n"
+    "                    [--uncertainty] [--json] [FORMULA ...]\n"
     "       pondera-calc [--table FILE] --list\n"
     "       pondera-calc [--table FILE] --which-table\n";
 
@@ -32,11 +34,20 @@ const char* const kHelp =
     "                 molar mass in percent, two decimals each\n"
     "  --grams G      add the mol for G grams of the compound (G above 0)\n"
     "  --moles N      add the grams for N mol of the compound (N above 0)\n"
+    "  --concentration C --volume V [--purity P]\n"
+    "                 add the mass to weigh for V of a C solution from a\n"
+    "                 substance P pure: 0.1 M, 5 mM, 10 mg/mL, 0.9 % (w/v);\n"
+    "                 250 mL, 1 L, 50 uL; 98 % (100 % without --purity)\n"
+    "  --grams G --volume V\n"
+    "                 also add the concentration G grams make up to V\n"
+    "  --uncertainty  add the molar mass's standard uncertainty in g/mol from\n"
+    "                 IUPAC's atomic weights, or unknown\n"
     "  --json         print one JSON object per formula instead (JSON Lines):\n"
     "                 formula, shown, value, failed_token, reason, tokens, total,\n"
-    "                 composition and, when asked for, moles_for_grams and\n"
-    "                 grams_for_moles; bytes that are not UTF-8 are written\n"
-    "                 as U+FFFD\n"
+    "                 composition and, when asked for, moles_for_grams,\n"
+    "                 grams_for_moles, mass_to_weigh and concentration (each\n"
+    "                 {\"value\":6.242,\"unit\":\"g\"}) and uncertainty; bytes\n"
+    "                 that are not UTF-8 are written as U+FFFD\n"
     "  --list         print the element table\n"
     "  --which-table  print the path of the table that would be read\n"
     "  -h, --help     print this text\n"
@@ -61,6 +72,20 @@ constexpr std::array kSwitches = {
     Switch{"--json", &Options::json},
     Switch{"--list", &Options::list},
     Switch{"--which-table", &Options::which_table},
+    Switch{"--uncertainty", &Options::uncertainty},
+};
+
+// The options of solutions at the bench, each followed by a number with
+// its unit, read as the Solutions window's fields read them.
+struct BenchAmount {
+  std::string_view name;
+  BenchQuantity quantity;
+  std::optional<std::string> Options::*option;
+};
+constexpr std::array kBenchAmounts = {
+    BenchAmount{"--concentration", BenchQuantity::kConcentration, &Options::concentration},
+    BenchAmount{"--volume", BenchQuantity::kVolume, &Options::volume},
+    BenchAmount{"--purity", BenchQuantity::kPurity, &Options::purity},
 };
 
 // The two quantity options, each followed by an amount.
@@ -96,6 +121,15 @@ std::string ReadOption(std::span<const std::string> arguments, std::size_t& i, O
     if (!IsAmount(text)) return arg + " needs a number above 0, not " + Quoted(text);
     return {};
   }
+  for (const BenchAmount& amount : kBenchAmounts) {
+    if (arg != amount.name) continue;
+    if (!has_value) return arg + " needs a value with its unit";
+    const std::string& text = (options.*amount.option).emplace(arguments[++i]);
+    const BenchReading reading = ReadBenchField(amount.quantity, text);
+    if (reading.empty) return arg + " needs a value with its unit, not " + Quoted(text);
+    if (!reading.Usable()) return arg + ": " + reading.error;
+    return {};
+  }
   if (arg == "--table") {
     // An empty name would quietly mean the default table.
     if (!has_value || arguments[i + 1].empty()) return "--table needs a file name";
@@ -108,7 +142,8 @@ std::string ReadOption(std::span<const std::string> arguments, std::size_t& i, O
 }  // namespace
 
 bool Options::Evaluating() const {
-  return !formulas.empty() || value || tokens || checklist || composition || json || grams || moles;
+  return !formulas.empty() || value || tokens || checklist || composition || json || grams ||
+         moles || concentration || volume || purity || uncertainty;
 }
 
 // A value that cannot be stored could never give a result, so it is refused
@@ -144,7 +179,13 @@ ParsedArguments ParseArguments(std::span<const std::string> arguments) {
       return parsed;
     }
   }
-  if (options.list && options.Evaluating())
+  if (options.volume && !options.concentration && !options.grams)
+    parsed.usage_error = "--volume needs --concentration or --grams";
+  else if (options.concentration && !options.volume)
+    parsed.usage_error = "--concentration needs --volume";
+  else if (options.purity && !options.volume)
+    parsed.usage_error = "--purity needs --concentration or --grams, and --volume";
+  else if (options.list && options.Evaluating())
     parsed.usage_error = "--list takes no formulas and no other options but --table";
   else if (options.which_table && (options.list || options.Evaluating()))
     parsed.usage_error = "--which-table takes no formulas and no other options but --table";

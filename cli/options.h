@@ -28,6 +28,13 @@ struct Options {
   bool list = false;
   std::optional<std::string> grams;  // as given, already known to be an amount
   std::optional<std::string> moles;
+  // Solutions at the bench, each a number with its unit as given: the mass
+  // to weigh for --concentration and --volume, the concentration --grams
+  // makes up to --volume; and the molar mass's uncertainty.
+  std::optional<std::string> concentration;
+  std::optional<std::string> volume;
+  std::optional<std::string> purity;
+  bool uncertainty = false;
   std::vector<std::string> formulas;
 
   // Whether any formula is evaluated: formulas given, or an option that

@@ -448,6 +448,7 @@ Outcome Actual(const std::string& text, const ElementTable& table) {
 // it, must come out as a fresh evaluation does; every other input leaves
 // its checklist out.
 void CheckReused(const std::string& text, const ElementTable& table) {
+  static FormulaEngine engine;
   static FormulaResult reused;
   static bool checklist = false;
   checklist = !checklist;
@@ -460,7 +461,7 @@ void CheckReused(const std::string& text, const ElementTable& table) {
   }
   bool raised = false;
   try {
-    EvaluateInto(text, table, EvaluationParts{.checklist = checklist}, reused);
+    engine.EvaluateInto(text, table, EvaluationParts{.checklist = checklist}, reused);
   } catch (const FloatOverflowError&) {
     raised = true;
   }

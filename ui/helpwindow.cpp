@@ -184,21 +184,31 @@ HelpWindow::HelpWindow()
   };
   // The calculating and the about page start visible, the about page on
   // top; every Help command leaves one.
-  for (std::size_t i = 0; i < pages_.size(); ++i) {
+  for (std::size_t i = 0; i < std::size(pages); ++i) {
     const bool visible = i == static_cast<std::size_t>(HelpPage::kCalculateMolOrGram) ||
                          i == static_cast<std::size_t>(HelpPage::kAbout);
-    pages_[i] = NewPage(client, *pages[i].text, visible);
-    titles_[i] = QString::fromLatin1(pages[i].title);
+    pages_.push_back(NewPage(client, *pages[i].text, visible));
+    titles_.push_back(QString::fromLatin1(pages[i].title));
   }
   frame_.TakeFirstPlace(kDefaultPlaces.help);
 }
 
-void HelpWindow::ShowPage(HelpPage shown) {
+void HelpWindow::ShowPage(HelpPage shown) { ShowPageAt(static_cast<std::size_t>(shown)); }
+
+int HelpWindow::AddPage(const QString& title, const std::vector<std::string>& paragraphs) {
+  HelpText text;
+  for (const std::string& paragraph : paragraphs) text.push_back({paragraph});
+  pages_.push_back(NewPage(centralWidget(), text, false));
+  titles_.push_back(title);
+  return static_cast<int>(pages_.size() - 1);
+}
+
+void HelpWindow::ShowAddedPage(int number) { ShowPageAt(static_cast<std::size_t>(number)); }
+
+void HelpWindow::ShowPageAt(std::size_t shown) {
   frame_.Show();
-  for (int i = 0; i < static_cast<int>(pages_.size()); ++i) {
-    pages_[i]->setVisible(i == static_cast<int>(shown));
-  }
-  setWindowTitle(titles_[static_cast<int>(shown)]);
+  for (std::size_t i = 0; i < pages_.size(); ++i) pages_[i]->setVisible(i == shown);
+  setWindowTitle(titles_[shown]);
 }
 
 }  // namespace pondera

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The help window: five fixed pages, one read-only text each, stacked at the
 // top left. The Help commands of the main window show the window and make
-// exactly one page visible; the window's title names that page.
+// exactly one page visible; the window's title names that page. The tool
+// windows add pages of their own after the five.
 #pragma once
 
 #include "ui/windowframe.h"
@@ -10,7 +11,9 @@
 #include <QPlainTextEdit>
 #include <QString>
 
-#include <array>
+#include <cstddef>
+#include <string>
+#include <vector>
 
 namespace pondera {
 
@@ -24,13 +27,21 @@ class HelpWindow : public QMainWindow {
   // with a title that names the page ("Help: Mol or gram").
   void ShowPage(HelpPage page);
 
+  // Adds a page after the others, of `paragraphs` (an empty one is an empty
+  // line), and gives its number for ShowAddedPage.
+  int AddPage(const QString& title, const std::vector<std::string>& paragraphs);
+  void ShowAddedPage(int number);
+
   QPlainTextEdit* page(HelpPage page) const { return pages_[static_cast<int>(page)]; }
+  QPlainTextEdit* added_page(int number) const { return pages_[number]; }
   WindowFrame& frame() { return frame_; }
 
  private:
   WindowFrame frame_;
-  std::array<QPlainTextEdit*, 5> pages_;
-  std::array<QString, 5> titles_;
+  void ShowPageAt(std::size_t index);
+
+  std::vector<QPlainTextEdit*> pages_;
+  std::vector<QString> titles_;
 };
 
 }  // namespace pondera

@@ -152,8 +152,12 @@ MainWindow::MainWindow()
   connect(formula_edit_, &FieldEdit::keyGoingDown, this,
           [this] { RunHandler([this] { KeepAbbreviationsShown(); }); });
   connect(formula_edit_, &FieldEdit::enterPressed, this, [this] {
-    RunHandler(
-        [this] { ExplainMolarMassField(EnterInFormulaField(*command_fields_, element_table_)); });
+    RunHandler([this] {
+      const FormulaResult result = EnterInFormulaField(*command_fields_, element_table_);
+      ExplainMolarMassField(result);
+      const std::string formula = QStringToUtf8(formula_edit_->text());
+      tool_windows_->FollowFormula({formula, element_table_, result});
+    });
   });
   // Any other text in the g/mol field takes the explanation of an error
   // away.
@@ -170,6 +174,7 @@ MainWindow::MainWindow()
   abbreviations_window_ = std::make_unique<AbbreviationsWindow>();
   help_window_ = std::make_unique<HelpWindow>();
   BindHelpKeys();
+  AddToolWindows();
 }
 
 MainWindow::~MainWindow() = default;
@@ -211,6 +216,15 @@ void MainWindow::BuildMenu() {
   }
   help_menu_->addSeparator();
   AddMenuCommand(help_menu_, "&About...", [this] { help_window_->ShowPage(HelpPage::kAbout); });
+
+  // Our own windows, after the design's menus; AddToolWindows fills it.
+  tools_menu_ = bar->addMenu("&Tools");
+}
+
+void MainWindow::AddToolWindows() {
+  tool_windows_ = std::make_unique<ToolWindows>(*tools_menu_, *help_window_);
+  masses_window_ = std::make_unique<MassesWindow>();
+  tool_windows_->Add(*masses_window_);
 }
 
 void MainWindow::BindHelpKeys() {

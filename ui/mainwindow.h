@@ -16,7 +16,9 @@
 #include "ui/fittinglabel.h"
 #include "ui/formulastrip.h"
 #include "ui/helpwindow.h"
+#include "ui/masseswindow.h"
 #include "ui/menucommands.h"
+#include "ui/toolwindows.h"
 #include "ui/windowframe.h"
 
 #include <QAction>
@@ -50,6 +52,9 @@ class MainWindow : public QMainWindow {
   ChecklistWindow& checklist_window() { return *checklist_window_; }
   AbbreviationsWindow& abbreviations_window() { return *abbreviations_window_; }
   HelpWindow& help_window() { return *help_window_; }
+  // The windows of the Tools menu, after the design's four.
+  ToolWindows& tool_windows() { return *tool_windows_; }
+  MassesWindow& masses_window() { return *masses_window_; }
 
   FormulaStrip* formula_strip() const { return formula_strip_; }
   FieldEdit* molar_mass_edit() const { return molar_mass_edit_; }
@@ -63,6 +68,7 @@ class MainWindow : public QMainWindow {
   QMenu* file_menu() const { return file_menu_; }
   QMenu* options_menu() const { return options_menu_; }
   QMenu* help_menu() const { return help_menu_; }
+  QMenu* tools_menu() const { return tools_menu_; }
   // The three options live in these check marks alone.
   QAction* checklist_action() const { return checklist_action_; }
   QAction* show_abbreviations_action() const { return show_abbreviations_action_; }
@@ -82,6 +88,7 @@ class MainWindow : public QMainWindow {
 
   void BuildMenu();
   void BindHelpKeys();
+  void AddToolWindows();
   void FocusFormula();
   void KeepAbbreviationsShown();
   void ToggleChecklist();
@@ -106,6 +113,7 @@ class MainWindow : public QMainWindow {
   QMenu* file_menu_ = nullptr;
   QMenu* options_menu_ = nullptr;
   QMenu* help_menu_ = nullptr;
+  QMenu* tools_menu_ = nullptr;
   QAction* checklist_action_ = nullptr;
   QAction* show_abbreviations_action_ = nullptr;
   QAction* save_prefs_action_ = nullptr;
@@ -119,6 +127,8 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<ChecklistWindow> checklist_window_;
   std::unique_ptr<AbbreviationsWindow> abbreviations_window_;
   std::unique_ptr<HelpWindow> help_window_;
+  std::unique_ptr<ToolWindows> tool_windows_;
+  std::unique_ptr<MassesWindow> masses_window_;
 };
 
 }  // namespace pondera

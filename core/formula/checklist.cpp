@@ -15,8 +15,8 @@ namespace {
 // that earlier results held.
 class LineSupply {
  public:
-  explicit LineSupply(FormulaResult& result)
-      : lines_(result.checklist), spare_(result.workspace.spare_lines) {}
+  LineSupply(FormulaResult& result, std::vector<std::string>& spare)
+      : lines_(result.checklist), spare_(spare) {}
 
   // A new empty line at the end of the checklist, with room for `bytes`.
   std::string& Next(std::size_t bytes) {
@@ -42,17 +42,16 @@ class LineSupply {
 
 }  // namespace
 
-void RetireChecklist(FormulaResult& result) {
-  std::vector<std::string>& spare = result.workspace.spare_lines;
+void RetireChecklist(FormulaResult& result, std::vector<std::string>& spare) {
   for (std::string& line : result.checklist) spare.push_back(std::move(line));
   result.checklist.clear();
 }
 
 void FillChecklist(const ElementTable& table, std::span<const std::uint8_t> rows,
-                   FormulaResult& result) {
+                   FormulaResult& result, std::vector<std::string>& spare) {
   constexpr std::size_t kCountDigits = std::numeric_limits<AtomCount>::digits10 + 1;
   result.checklist.reserve(rows.size() + 3);
-  LineSupply lines(result);
+  LineSupply lines(result, spare);
   std::string& total = lines.Next(0);
   total += "Total: ";
   formula_text::AppendDecimal(total, result.counts[0]);

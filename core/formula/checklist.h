@@ -7,19 +7,21 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "core/table/elementtable.h"
 #include "core/formula/formula.h"
 
 namespace pondera {
 
-// Moves the checklist's lines to the result's spare ones, keeping their
-// storage.
-void RetireChecklist(FormulaResult& result);
+// Moves the checklist's lines to `spare`, keeping their storage.
+void RetireChecklist(FormulaResult& result, std::vector<std::string>& spare);
 
 // Writes the checklist of a result with a molar mass, whose counts, total
-// and charge are set; `rows` are the rows with atoms, in table order.
+// and charge are set; `rows` are the rows with atoms, in table order. The
+// lines are taken from `spare` while it has any.
 void FillChecklist(const ElementTable& table, std::span<const std::uint8_t> rows,
-                   FormulaResult& result);
+                   FormulaResult& result, std::vector<std::string>& spare);
 
 }  // namespace pondera

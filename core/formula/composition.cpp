@@ -41,14 +41,8 @@ std::size_t CompositionInto(const FormulaResult& result, const ElementTable& tab
     out.grams_per_mole = mass;
     out.percent = percent;
   };
-  // The engine leaves the rows that got atoms in table order beside a
-  // result it evaluated into; a copied result has all rows looked at.
-  const EvaluationWorkspace& room = result.workspace;
-  if (room.counted_rows_known) {
-    for (std::size_t i = 0; i < room.counted_row_count; ++i) add(room.counted_rows[i]);
-  } else {
-    for (int row = 1; row <= table.RowCount(); ++row) add(row);
-  }
+  // With a molar mass, the rows named are in table order.
+  for (const std::uint8_t row : result.NamedRows()) add(row);
   return used;
 }
 

@@ -67,29 +67,22 @@ void SetBit(std::vector<std::uint64_t>& bits, std::size_t depth) {
 // per level only where a group has something to keep.
 class Evaluator {
  public:
-  Evaluator(std::string_view text, const ElementTable& table, FormulaResult& result)
-      : text_(text), table_(table), result_(result), room_(result.workspace) {}
+  Evaluator(std::string_view text, const ElementTable& table, FormulaResult& result,
+            EvaluationWorkspace& room)
+      : text_(text), table_(table), result_(result), room_(room) {}
 
-  // The rows that got atoms, in table order: a short formula then need not
-  // look at all 143 counts.
-  // They are sorted where the workspace keeps them, by insertion: a
-  // formula names a handful of rows.
-  std::span<const std::uint8_t> CountedRows() {
-    std::uint8_t* rows = room_.counted_rows.data();
-    for (std::size_t i = 1; i < counted_row_count_; ++i) {
+  // Puts the rows the formula named in table order, where the result keeps
+  // them: a short formula then need not look at all 143 counts. By
+  // insertion: a formula names a handful of rows.
+  std::span<const std::uint8_t> SortNamedRows() {
+    std::uint8_t* rows = result_.named_rows.data();
+    for (std::size_t i = 1; i < result_.named_row_count; ++i) {
       const std::uint8_t row = rows[i];
       std::size_t j = i;
       for (; j > 0 && rows[j - 1] > row; --j) rows[j] = rows[j - 1];
       rows[j] = row;
     }
-    return {rows, counted_row_count_};
-  }
-
-  // Tells the workspace which counts to clear for the next formula; the
-  // rows themselves are already there.
-  void NoteCountedRows() {
-    room_.counted_row_count = counted_row_count_;
-    room_.counted_rows_known = true;
+    return result_.NamedRows();
   }
 
   // Sets the status, the molar mass, the counts of rows 1 to 143 and the
@@ -344,7 +337,9 @@ class Evaluator {
     if ((word & bit) != 0) return;
     word |= bit;
     if (table_.NextWithSameSymbol(row) == 0) lone_rows_counted_[r / 64] |= bit;
-    room_.counted_rows[counted_row_count_++] = static_cast<std::uint8_t>(row);
+    // Noted in the result at once, so that should the evaluation raise, the
+    // next one still clears every count it touched.
+    result_.named_rows[result_.named_row_count++] = static_cast<std::uint8_t>(row);
   }
 
   std::string_view text_;
@@ -367,29 +362,21 @@ class Evaluator {
   // ... of them, the rows whose symbol no later row has. A symbol found in
   // one of them takes AddSymbols's shortcut; row 0 is never among them.
   std::array<std::uint64_t, (ElementTable::kMaxRows + 64) / 64> lone_rows_counted_{};
-  std::size_t counted_row_count_ = 0;  // in room_.counted_rows
 };
 
 // The result of the empty formula, keeping the storage of the last one.
-void Reset(FormulaResult& result) {
+void Reset(FormulaResult& result, EvaluationWorkspace& room) {
   result.tokens.clear();
   result.status = FormulaStatus::kEmpty;
   result.bad_token = 0;
   result.reason.clear();
   result.reason_place = 0;
   result.molar_mass = StoredReal();
-  EvaluationWorkspace& room = result.workspace;
-  if (room.counted_rows_known) {
-    result.counts[0] = 0;
-    for (std::size_t i = 0; i < room.counted_row_count; ++i)
-      result.counts[room.counted_rows[i]] = 0;
-  } else {
-    result.counts.fill(0);
-  }
-  room.counted_row_count = 0;
-  room.counted_rows_known = true;
+  result.counts[0] = 0;
+  for (const std::uint8_t row : result.NamedRows()) result.counts[row] = 0;
+  result.named_row_count = 0;
   result.charge = 0;
-  RetireChecklist(result);
+  RetireChecklist(result, room.spare_lines);
 }
 
 // Adds up the rows' counts into slot 0; false when the total does not fit.
@@ -404,10 +391,11 @@ bool CountTotal(std::span<const std::uint8_t> rows, FormulaResult& result) {
 }
 
 void EvaluateKeepingWorkspace(std::string_view formula, const ElementTable& table,
-                              const EvaluationParts& parts, FormulaResult& result) {
-  Reset(result);
+                              const EvaluationParts& parts, FormulaResult& result,
+                              EvaluationWorkspace& room) {
+  Reset(result, room);
   if (formula.empty()) return;
-  formula_text::ReadingInto reading{result.tokens, result.reason, result.workspace.open_brackets};
+  formula_text::ReadingInto reading{result.tokens, result.reason, room.open_brackets};
   formula_text::ReadFormulaInto(formula, reading);
   if (!result.reason.empty()) {
     result.status = FormulaStatus::kUnreadable;
@@ -420,13 +408,10 @@ void EvaluateKeepingWorkspace(std::string_view formula, const ElementTable& tabl
     result.reason = "No element symbol in the formula";
     return;
   }
-  Evaluator evaluator(formula, table, result);
-  // Should the evaluation raise, the counts it left are cleared in full.
-  result.workspace.counted_rows_known = false;
+  Evaluator evaluator(formula, table, result, room);
   evaluator.Run(reading.depth + 1);
-  evaluator.NoteCountedRows();
   if (result.status == FormulaStatus::kMolarMass) {
-    const std::span<const std::uint8_t> rows = evaluator.CountedRows();
+    const std::span<const std::uint8_t> rows = evaluator.SortNamedRows();
     if (!CountTotal(rows, result)) {
       result.status = FormulaStatus::kCountOverflow;
     } else if (Extended(result.molar_mass) < kMinimumMolarMass) {
@@ -434,20 +419,10 @@ void EvaluateKeepingWorkspace(std::string_view formula, const ElementTable& tabl
       result.reason = "A molar mass below 0.8";
       return;
     } else if (parts.checklist) {
-      FillChecklist(table, rows, result);
+      FillChecklist(table, rows, result, room.spare_lines);
     }
   }
   if (result.status == FormulaStatus::kCountOverflow) result.reason = "Too many atoms to count";
-}
-
-// Gives back all the working lists.
-void ReleaseWorkspace(EvaluationWorkspace& room) {
-  std::vector<std::uint32_t>().swap(room.open_brackets);
-  std::vector<std::uint64_t>().swap(room.saved_weights);
-  std::vector<std::uint64_t>().swap(room.saved_factors);
-  std::vector<std::uint64_t>().swap(room.weight_saved_at);
-  std::vector<std::uint64_t>().swap(room.factor_saved_at);
-  std::vector<std::string>().swap(room.spare_lines);
 }
 
 // Gives back the working lists a deeply nested formula grew, so that what
@@ -471,10 +446,21 @@ void TrimWorkspace(EvaluationWorkspace& room) {
 
 FormulaResult Evaluate(std::string_view formula, const ElementTable& table) {
   FormulaResult result;
-  EvaluateInto(formula, table, EvaluationParts{}, result);
-  // Nothing evaluates into this result again.
-  ReleaseWorkspace(result.workspace);
+  FormulaEngine().EvaluateInto(formula, table, EvaluationParts{}, result);
   return result;
+}
+
+bool operator==(const FormulaResult& a, const FormulaResult& b) {
+  const auto same_tokens = [](const FormulaToken& x, const FormulaToken& y) {
+    return x.kind() == y.kind() && x.offset() == y.offset() && x.length() == y.length() &&
+           x.digits() == y.digits() && x.value() == y.value() && x.negative() == y.negative();
+  };
+  return std::equal(a.tokens.begin(), a.tokens.end(), b.tokens.begin(), b.tokens.end(),
+                    same_tokens) &&
+         a.status == b.status && a.bad_token == b.bad_token && a.reason == b.reason &&
+         a.reason_place == b.reason_place && a.molar_mass == b.molar_mass && a.counts == b.counts &&
+         a.charge == b.charge && std::ranges::equal(a.NamedRows(), b.NamedRows()) &&
+         a.checklist == b.checklist;
 }
 
 std::string MolarMassText(const FormulaResult& result) {
@@ -483,10 +469,10 @@ std::string MolarMassText(const FormulaResult& result) {
   return FormatFixed(Extended(result.molar_mass), 2);
 }
 
-void EvaluateInto(std::string_view formula, const ElementTable& table, const EvaluationParts& parts,
-                  FormulaResult& result) {
-  EvaluateKeepingWorkspace(formula, table, parts, result);
-  TrimWorkspace(result.workspace);
+void FormulaEngine::EvaluateInto(std::string_view formula, const ElementTable& table,
+                                 const EvaluationParts& parts, FormulaResult& result) {
+  EvaluateKeepingWorkspace(formula, table, parts, result, workspace_);
+  TrimWorkspace(workspace_);
 }
 
 }  // namespace pondera

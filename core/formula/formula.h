@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,38 +46,6 @@ enum class FormulaStatus {
   kBelowMinimum,   // the molar mass lies below kMinimumMolarMass
 };
 
-// Storage the engine reuses from one evaluation into a result to the next:
-// the brackets not yet closed while the formula is read, the weights and
-// multiplier products kept for open groups while it is evaluated, and
-// checklist lines out of use. None of it is part of the result, so a copy of
-// a result starts without it.
-struct EvaluationWorkspace {
-  EvaluationWorkspace() = default;
-  EvaluationWorkspace(const EvaluationWorkspace&) {}
-  EvaluationWorkspace& operator=(const EvaluationWorkspace&) {
-    counted_rows_known = false;
-    return *this;
-  }
-  EvaluationWorkspace(EvaluationWorkspace&&) noexcept = default;
-  EvaluationWorkspace& operator=(EvaluationWorkspace&&) noexcept = default;
-  ~EvaluationWorkspace() = default;
-
-  std::vector<std::uint32_t> open_brackets;
-  // One word per saved weight or product; one bit per depth says whether
-  // the group that opened there saved one.
-  std::vector<std::uint64_t> saved_weights;
-  std::vector<std::uint64_t> saved_factors;
-  std::vector<std::uint64_t> weight_saved_at;
-  std::vector<std::uint64_t> factor_saved_at;
-  std::vector<std::string> spare_lines;
-  // The rows the result's counts have atoms in, so that only they need
-  // clearing for the next formula; unknown after a copy into the result.
-  // With a molar mass they are in table order.
-  std::array<std::uint8_t, ElementTable::kMaxRows> counted_rows;
-  std::size_t counted_row_count = 0;
-  bool counted_rows_known = true;  // a new result's counts are all 0
-};
-
 struct FormulaResult {
   // The tokens read: all of them, or those before the reader stopped.
   std::vector<FormulaToken> tokens;
@@ -94,14 +63,23 @@ struct FormulaResult {
   StoredReal molar_mass;
   AtomCounts counts{};
   std::int64_t charge = 0;  // in elementary charges, negative for an anion
+  // The rows the formula named, so that a result evaluated into again
+  // clears only their counts: every row with a count that is not 0 is
+  // among them. With a molar mass they are in table order, and a row named
+  // only with no atoms ("(H)0") is among them with a count of 0.
+  std::array<std::uint8_t, ElementTable::kMaxRows> named_rows{};
+  std::size_t named_row_count = 0;
   // "Total: 21 atoms/groups", "Charge: 2-" for an ion, " ", then one line
   // per row with atoms, in table order: "10 H  ( Hydrogen)" keeps the
   // symbol's and the name's blanks.
   std::vector<std::string> checklist;
 
   bool HasMolarMass() const { return status == FormulaStatus::kMolarMass; }
+  std::span<const std::uint8_t> NamedRows() const { return {named_rows.data(), named_row_count}; }
 
-  EvaluationWorkspace workspace;
+  // Equal when everything above is: the named rows beyond their count are
+  // no part of the value.
+  friend bool operator==(const FormulaResult& a, const FormulaResult& b);
 };
 
 // Reads and evaluates `formula` with the rows 1 to table.RowCount(). Raises
@@ -123,13 +101,37 @@ struct EvaluationParts {
   bool checklist = true;
 };
 
-// Evaluates as Evaluate does, into `result`, whose storage is reused: a
-// caller that evaluates formula after formula into one result allocates
-// nothing per formula once its buffers have grown. What `parts` leaves out
-// is left empty. When it raises FloatOverflowError, `result` holds the
-// tokens of the formula and its status says nothing yet.
-void EvaluateInto(std::string_view formula, const ElementTable& table, const EvaluationParts& parts,
-                  FormulaResult& result);
+// Storage an engine reuses from one evaluation to the next: the brackets
+// not yet closed while the formula is read, the weights and multiplier
+// products kept for open groups while it is evaluated, and checklist lines
+// out of use. None of it is part of a result.
+struct EvaluationWorkspace {
+  std::vector<std::uint32_t> open_brackets;
+  // One word per saved weight or product; one bit per depth says whether
+  // the group that opened there saved one.
+  std::vector<std::uint64_t> saved_weights;
+  std::vector<std::uint64_t> saved_factors;
+  std::vector<std::uint64_t> weight_saved_at;
+  std::vector<std::uint64_t> factor_saved_at;
+  std::vector<std::string> spare_lines;
+};
+
+// Evaluates formula after formula into results its caller keeps: once its
+// own storage and the result's have grown, an ordinary formula allocates
+// nothing. An engine is one caller's; threads each use their own, on one
+// table if they like.
+class FormulaEngine {
+ public:
+  // Evaluates as Evaluate does, into `result`, whose storage is reused.
+  // What `parts` leaves out is left empty. When it raises
+  // FloatOverflowError, `result` holds the tokens of the formula and its
+  // status says nothing yet; it may still be evaluated into.
+  void EvaluateInto(std::string_view formula, const ElementTable& table,
+                    const EvaluationParts& parts, FormulaResult& result);
+
+ private:
+  EvaluationWorkspace workspace_;
+};
 
 // The token list of a result, the form pondera-calc --tokens prints.
 inline std::string TokenList(std::string_view formula, const FormulaResult& result) {

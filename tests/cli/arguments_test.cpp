@@ -68,6 +68,18 @@ TEST(ArgumentsTest, UsageErrors) {
        "--which-table takes no formulas and no other options but --table"},
       {{"--which-table", "--value"},
        "--which-table takes no formulas and no other options but --table"},
+      {{"--volume"}, "--volume needs a value with its unit"},
+      {{"--volume", " "}, "--volume needs a value with its unit, not \" \""},
+      {{"--volume", "250"}, "--volume: \"250\" needs a unit: L, mL or \xC2\xB5L"},
+      {{"--purity", "101 %"}, "--purity: \"101 %\": a purity cannot be above 100 %"},
+      {{"--concentration", "0.1 X"},
+       "--concentration: \"0.1 X\": \"X\" is not a unit of concentration; write M, mM, "
+       "\xC2\xB5M, nM, mol/L, g/L, mg/mL, mg/L or % (w/v)"},
+      {{"--volume", "1 L", "H2O"}, "--volume needs --concentration or --grams"},
+      {{"--concentration", "1 M", "H2O"}, "--concentration needs --volume"},
+      {{"--grams", "1", "--purity", "98 %"},
+       "--purity needs --concentration or --grams, and --volume"},
+      {{"--uncertainty", "--list"}, "--list takes no formulas and no other options but --table"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments[0] + (c.arguments.size() > 1 ? " " + c.arguments[1] : ""));

@@ -80,6 +80,7 @@ class ReuseTest : public ::testing::Test {
  protected:
   void SetUp() override { table_.LoadFile(PONDERA_PERIODIC_TXT); }
   ElementTable table_;
+  FormulaEngine engine_;
 };
 
 TEST_F(ReuseTest, AReusedResultIsAFreshOne) {
@@ -89,7 +90,7 @@ TEST_F(ReuseTest, AReusedResultIsAFreshOne) {
     for (const std::string& formula : formulas) {
       SCOPED_TRACE(formula.substr(0, 40));
       const FormulaResult fresh = Evaluate(formula, table_);
-      EvaluateInto(formula, table_, EvaluationParts{}, reused);
+      engine_.EvaluateInto(formula, table_, EvaluationParts{}, reused);
       EXPECT_EQ(reused.status, fresh.status);
       EXPECT_EQ(reused.reason, fresh.reason);
       EXPECT_EQ(reused.reason_place, fresh.reason_place);
@@ -103,16 +104,55 @@ TEST_F(ReuseTest, AReusedResultIsAFreshOne) {
   }
 }
 
+// A result is a value: a copy, an assignment or a move gives the same
+// result, whose composition is the original's, and a copy evaluated into
+// again is a fresh result of the new formula, whatever engine it meets.
+TEST_F(ReuseTest, ACopiedResultIsTheSameValue) {
+  FormulaResult original;
+  engine_.EvaluateInto("CuSO4.5H2O", table_, EvaluationParts{}, original);
+  const std::vector<CompositionRow> composition = Composition(original, table_);
+  ASSERT_EQ(composition.size(), 4u);
+  auto same_composition = [&](const FormulaResult& result) {
+    const std::vector<CompositionRow> rows = Composition(result, table_);
+    ASSERT_EQ(rows.size(), composition.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      EXPECT_EQ(rows[i].symbol, composition[i].symbol);
+      EXPECT_EQ(rows[i].count, composition[i].count);
+      EXPECT_EQ(rows[i].grams_per_mole, composition[i].grams_per_mole);
+    }
+  };
+  const FormulaResult copied(original);
+  FormulaResult assigned = Evaluate("NaCl", table_);
+  assigned = original;
+  FormulaResult moved_from(original);
+  const FormulaResult moved(std::move(moved_from));
+  for (const FormulaResult* result :
+       {&copied, static_cast<const FormulaResult*>(&assigned), &moved}) {
+    EXPECT_TRUE(*result == original);
+    same_composition(*result);
+  }
+  const FormulaResult sodium_chloride = Evaluate("NaCl", table_);
+  FormulaResult reused_copy(original);
+  engine_.EvaluateInto("NaCl", table_, EvaluationParts{}, reused_copy);
+  EXPECT_TRUE(reused_copy == sodium_chloride);
+  FormulaEngine other_engine;
+  FormulaResult assigned_then_reused = Evaluate("H2O", table_);
+  assigned_then_reused = original;
+  other_engine.EvaluateInto("NaCl", table_, EvaluationParts{}, assigned_then_reused);
+  EXPECT_TRUE(assigned_then_reused == sodium_chloride);
+  EXPECT_FALSE(assigned_then_reused == original);
+}
+
 // A weight that reaches 2^127 raises in the middle of an evaluation; the
 // counts it left behind must not reach the next formula.
 TEST_F(ReuseTest, AResultReusedAfterARaisedErrorIsAFreshOne) {
   std::string raising = "U";
   for (int i = 0; i < 8; ++i) raising = "(" + raising + ")99999";
   FormulaResult reused;
-  EvaluateInto("CuSO4.5H2O", table_, EvaluationParts{}, reused);
-  EXPECT_THROW(EvaluateInto("H2O" + raising, table_, EvaluationParts{}, reused),
+  engine_.EvaluateInto("CuSO4.5H2O", table_, EvaluationParts{}, reused);
+  EXPECT_THROW(engine_.EvaluateInto("H2O" + raising, table_, EvaluationParts{}, reused),
                FloatOverflowError);
-  EvaluateInto("NaCl", table_, EvaluationParts{}, reused);
+  engine_.EvaluateInto("NaCl", table_, EvaluationParts{}, reused);
   const FormulaResult fresh = Evaluate("NaCl", table_);
   EXPECT_EQ(reused.counts, fresh.counts);
   EXPECT_EQ(reused.checklist, fresh.checklist);
@@ -120,9 +160,9 @@ TEST_F(ReuseTest, AResultReusedAfterARaisedErrorIsAFreshOne) {
 
 TEST_F(ReuseTest, AChecklistNotAskedForIsLeftEmpty) {
   FormulaResult result;
-  EvaluateInto("CuSO4.5H2O", table_, EvaluationParts{}, result);
+  engine_.EvaluateInto("CuSO4.5H2O", table_, EvaluationParts{}, result);
   ASSERT_FALSE(result.checklist.empty());
-  EvaluateInto("CuSO4.5H2O", table_, EvaluationParts{.checklist = false}, result);
+  engine_.EvaluateInto("CuSO4.5H2O", table_, EvaluationParts{.checklist = false}, result);
   EXPECT_TRUE(result.HasMolarMass());
   EXPECT_TRUE(result.checklist.empty());
 }
@@ -133,7 +173,7 @@ TEST_F(ReuseTest, NoFormulaAllocatesOnceTheResultHasGrown) {
   auto run = [&] {
     bool checklist = false;
     for (const std::string& formula : formulas) {
-      EvaluateInto(formula, table_, EvaluationParts{.checklist = checklist}, result);
+      engine_.EvaluateInto(formula, table_, EvaluationParts{.checklist = checklist}, result);
       checklist = !checklist;
     }
   };
@@ -157,7 +197,7 @@ TEST_F(ReuseTest, CompositionAndTokenListReuseTheirLists) {
   std::string tokens;
   auto run = [&](bool check) {
     for (const std::string& formula : formulas) {
-      EvaluateInto(formula, table_, EvaluationParts{.checklist = false}, result);
+      engine_.EvaluateInto(formula, table_, EvaluationParts{.checklist = false}, result);
       std::size_t used = 0;
       try {
         used = CompositionInto(result, table_, rows);

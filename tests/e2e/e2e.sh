@@ -351,6 +351,33 @@ case $case_name in
     expect_prefs "338 106" "101" "142 106 193 125" "606 106 193 117" "315 210 287 179"
     ;;
 
+  tools_kept)
+    # Tools.ini brings the Masses window back where it was, with the ion it
+    # had, among lines that make no sense and a section of some other
+    # window; the main window keeps the keyboard. The close writes all of it
+    # back, and Prefs.ini is what it always was.
+    prefs "338 106" "101" "142 106 193 125" "606 106 193 117" "315 210 287 179"
+    printf '%s\r\n' "rubbish" "[Masses]" "Place=600 420 488 368" "Ion=[M+Na]+" "Shown=1" \
+      "no equals" "[Later]" "Key=text" >"$work/Tools.ini"
+    start_pondera
+    main=$(wait_window "$main_title")
+    wait_window "Masses" >/dev/null
+    active=""
+    for _ in $(seq 50); do
+      sleep 0.1
+      active=$(xdotool getactivewindow getwindowname 2>/dev/null || true)
+      [ "$active" = "$main_title" ] && break
+    done
+    [ "$active" = "$main_title" ] || fail "the active window is '$active', not the main window"
+    press_until_gone "$main" alt+F4
+    wait_exit
+    expect_code "$exit_code" 0
+    expect_prefs "338 106" "101" "142 106 193 125" "606 106 193 117" "315 210 287 179"
+    want=$(printf '%s\r\n' "[Later]" "Key=text" "" "[Masses]" "Ion=[M+Na]+" "Place=600 420 488 368" \
+      "Shown=1")
+    [ "$(cat "$work/Tools.ini")" = "$want" ] || fail "Tools.ini is $(od -c "$work/Tools.ini" | head -n 20)"
+    ;;
+
   word_in_prefs)
     prefs "338 abc" "101" "142 106 193 125" "606 106 193 117" "315 210 287 179"
     cp "$work/Prefs.ini" "$work/before.ini"

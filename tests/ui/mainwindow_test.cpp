@@ -92,6 +92,8 @@ class TestMainWindow : public QObject {
         "  A&bbrieviations",
         "  -",
         "  &About...",
+        "&Tools",
+        "  &Masses",
     };
     QCOMPARE(tree, expected);
   }
