@@ -48,7 +48,9 @@ trap cleanup EXIT
 # Access control is off because one case runs the program as another user.
 pondera_start_xvfb pids "$logs" 1280x1024x24 -ac || fail "Xvfb did not start: $(cat "$logs/xvfb.log")"
 
-openbox >"$logs/openbox.log" 2>&1 &
+# With a home of its own too: openbox keeps its log and sessions there, and
+# the cases run side by side.
+HOME=$logs openbox >"$logs/openbox.log" 2>&1 &
 pids+=($!)
 # Up to 30 s: on a machine busy with parallel builds and tests, openbox has
 # taken more than 10 s to claim the screen.
@@ -56,7 +58,8 @@ for _ in $(seq 300); do
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
   sleep 0.1
 done
-xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" || fail "openbox did not start"
+xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" ||
+  fail "openbox did not start on $DISPLAY: $(cat "$logs/openbox.log")"
 
 cp "$table" "$work/periodic.txt"
 
@@ -281,9 +284,16 @@ case $case_name in
     shot "$main" full_stop
     shot "$checklist" atoms
 
-    enter_formula "CuSO4·5H2O"
     looks_like_full_stop() { shot "$main" middle_dot && [ "$(differing full_stop middle_dot)" = 0 ]; }
-    eventually looks_like_full_stop ||
+    # xdotool types a character the keyboard lacks by mapping it to a spare
+    # key for a moment; on a busy machine the program can read that key after
+    # the mapping is gone, and the dot is lost. So the formula is typed again,
+    # three times at most.
+    for _ in 1 2 3; do
+      enter_formula "CuSO4·5H2O"
+      eventually looks_like_full_stop && break
+    done
+    looks_like_full_stop ||
       fail "CuSO4·5H2O does not look like CuSO4.5H2O ($(differing full_stop middle_dot) pixels differ)"
 
     enter_formula "Fe3+"
