@@ -29,10 +29,12 @@ char* PutFixed(StoredReal value, char* at) {
 
 }  // namespace
 
-Calculator::Calculator(const Options& options, const ElementTable& table, Output& out)
+Calculator::Calculator(const Options& options, const ElementTable& table, Output& out,
+                       MassColumns* masses)
     : options_(options),
       table_(table),
       out_(out),
+      masses_(masses),
       parts_{.checklist = options.checklist},
       bench_(options) {}
 
@@ -134,6 +136,11 @@ void Calculator::Run(std::string_view formula) {
     ReportFormula(formula, ", ", bench_.problem());
     any_error_ = true;
   }
+  if (masses_ != nullptr) {
+    masses_->Compute(result_);
+    for (const std::string& reason : masses_->Reasons()) ReportFormula(formula, ": ", reason);
+    any_error_ = any_error_ || masses_->Failed();
+  }
   if (options_.tokens || options_.json) {
     tokens_.clear();
     AppendTokenList(formula, result_.tokens, tokens_);
@@ -162,6 +169,7 @@ void Calculator::WriteText(std::string_view formula) {
     if (has_mass_) at = PutText(value_, at);
   }
   out_.Added(at);
+  if (masses_ != nullptr) masses_->WriteColumns(out_);
   if (options_.tokens) {
     out_.Add('\t');
     out_.Add(tokens_);
@@ -209,6 +217,7 @@ void Calculator::WriteText(std::string_view formula) {
       out_.Added(at);
     }
   }
+  if (masses_ != nullptr) masses_->WriteLines(out_);
 }
 
 void Calculator::WriteJson(std::string_view formula) {
@@ -229,6 +238,7 @@ void Calculator::WriteJson(std::string_view formula) {
   if (options_.concentration) record.mass_to_weigh = bench_.mass_to_weigh();
   if (options_.grams && options_.volume) record.concentration = bench_.concentration();
   if (options_.uncertainty) record.uncertainty = bench_.uncertainty();
+  if (masses_ != nullptr) record.mass_members = masses_->JsonMembers();
   json_.Write(record, out_);
 }
 

@@ -14,6 +14,7 @@
 
 #include "cli/benchcolumns.h"
 #include "cli/jsonrecord.h"
+#include "cli/masscolumns.h"
 #include "cli/options.h"
 #include "cli/output.h"
 #include "core/formula/composition.h"
@@ -27,7 +28,9 @@ namespace pondera {
 
 class Calculator {
  public:
-  Calculator(const Options& options, const ElementTable& table, Output& out);
+  // `masses`, when given, adds the exact masses' columns, lines and members.
+  Calculator(const Options& options, const ElementTable& table, Output& out,
+             MassColumns* masses = nullptr);
   // Its views point into its own texts.
   Calculator(const Calculator&) = delete;
   Calculator& operator=(const Calculator&) = delete;
@@ -52,6 +55,7 @@ class Calculator {
   const Options& options_;
   const ElementTable& table_;
   Output& out_;
+  MassColumns* masses_;
   const EvaluationParts parts_;
   // The parts of the formula last run, reused.
   FormulaEngine engine_;

@@ -498,8 +498,20 @@ void JsonWriter::Write(const FormulaRecord& record, Output& out) {
     line.StringOrNull(record.grams_for_moles);
   }
   WriteBenchMembers(record, line);
+  line.Text(record.mass_members);
   line.Text("}\n");
   line.Finish();
+}
+
+void AppendJsonString(std::string_view text, std::string& out) {
+  const std::size_t start = out.size();
+  out.resize(start + 6 * text.size() + 2);  // an escape takes 6 bytes at most
+  char* at = out.data() + start;
+  *at++ = '"';
+  std::size_t next = 0;
+  at = PutStringPart(text, 0, text.size(), &next, at);
+  *at++ = '"';
+  out.resize(static_cast<std::size_t>(at - out.data()));
 }
 
 std::string JsonLine(const FormulaRecord& record) {

@@ -33,6 +33,9 @@ struct FormulaRecord {
   std::span<const CompositionRow> composition;
   std::optional<std::string_view> moles_for_grams;  // with --grams: the mol field's text
   std::optional<std::string_view> grams_for_moles;  // with --moles: the g field's text
+  // The members of --masses, --mz and --pattern, written as they are:
+  // ",\"masses\":{...}" and so on, or empty.
+  std::string_view mass_members;
   // With --concentration and with --grams and --volume: "6.242 g", written
   // as {"value":6.242,"unit":"g"}; with --uncertainty: "0.0038" in g/mol,
   // or "unknown". Null when empty, and the uncertainty when unknown.
@@ -69,6 +72,9 @@ class JsonWriter {
   std::vector<CachedPrefix> prefixes_;  // by table row and count; empty until needed
   std::string scratch_;
 };
+
+// Appends `text` as a JSON string, quotes included, as Write writes one.
+void AppendJsonString(std::string_view text, std::string& out);
 
 // The same line as a string of its own.
 std::string JsonLine(const FormulaRecord& record);

@@ -18,6 +18,7 @@
 #include "cli/output.h"
 #include "cli/tablepath.h"
 #include "core/table/elementtable.h"
+#include "core/table/isotopetable.h"
 #include "core/errors.h"
 #include "core/table/fileerror.h"
 #include "core/numbers/numbers.h"
@@ -121,7 +122,17 @@ int Run(int argc, char** argv, Output& out, std::size_t& line) {
     ListTable(table, out);
     return loaded ? 0 : 2;
   }
-  Calculator calculator(options, table, out);
+  // The isotope table is read only for what needs it, and a missing one
+  // stops no molar mass: each formula says why its masses are missing.
+  IsotopeTable isotopes;
+  const bool exact = options.masses || !options.adducts.empty() || options.pattern;
+  if (exact) isotopes.LoadFile(IsotopeTablePath(options.table, argv[0]));
+  MassColumns masses(options, table, isotopes);
+  if (!masses.Problem().empty()) {
+    std::fprintf(stderr, "pondera-calc: %s\n%s", masses.Problem().c_str(), kUsage);
+    return 2;
+  }
+  Calculator calculator(options, table, out, exact ? &masses : nullptr);
   if (options.formulas.empty()) {
     if (!RunStandardInput(calculator, out, line)) return 2;
   } else {

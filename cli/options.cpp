@@ -12,7 +12,8 @@ namespace pondera {
 const char* const kUsage =
     "usage: pondera-calc [--table FILE] [--value] [--tokens] [--checklist] [--composition]\n"
     "                    [--grams G] [--moles N] [--concentration C --volume V [--purity P]]\n"
-    "                    [--uncertainty] [--json] [FORMULA ...]\n"
+    "                    [--uncertainty] [--masses] [--mz ADDUCT] [--pattern [RESOLUTION]]\n"
+    "                    [--json] [FORMULA ...]\n"
     "       pondera-calc [--table FILE] --list\n"
     "       pondera-calc [--table FILE] --which-table\n";
 
@@ -42,12 +43,22 @@ const char* const kHelp =
     "                 also add the concentration G grams make up to V\n"
     "  --uncertainty  add the molar mass's standard uncertainty in g/mol from\n"
     "                 IUPAC's atomic weights, or unknown\n"
+    "  --masses       add the monoisotopic, nominal and most abundant\n"
+    "                 isotopologue's masses in u (from isotopes.txt beside the\n"
+    "                 table, else the installed one)\n"
+    "  --mz ADDUCT    add the m/z of an adduct, such as [M+H]+, [M-H]-, [2M+Na]+\n"
+    "                 or [M+2H]2+, or of the formula's own charge (charge);\n"
+    "                 may be given more than once\n"
+    "  --pattern [RESOLUTION]\n"
+    "                 print the isotope pattern after each result, one peak a\n"
+    "                 line behind a tab: m/z and intensity (highest 100), at\n"
+    "                 unit mass (unit, the default) or a resolving power\n"
     "  --json         print one JSON object per formula instead (JSON Lines):\n"
     "                 formula, shown, value, failed_token, reason, tokens, total,\n"
     "                 composition and, when asked for, moles_for_grams,\n"
     "                 grams_for_moles, mass_to_weigh and concentration (each\n"
-    "                 {\"value\":6.242,\"unit\":\"g\"}) and uncertainty; bytes\n"
-    "                 that are not UTF-8 are written as U+FFFD\n"
+    "                 {\"value\":6.242,\"unit\":\"g\"}), uncertainty, masses, mz\n"
+    "                 and pattern; bytes that are not UTF-8 are written as U+FFFD\n"
     "  --list         print the element table\n"
     "  --which-table  print the path of the table that would be read\n"
     "  -h, --help     print this text\n"
@@ -73,6 +84,7 @@ constexpr std::array kSwitches = {
     Switch{"--list", &Options::list},
     Switch{"--which-table", &Options::which_table},
     Switch{"--uncertainty", &Options::uncertainty},
+    Switch{"--masses", &Options::masses},
 };
 
 // The options of solutions at the bench, each followed by a number with
@@ -104,6 +116,30 @@ std::string Quoted(std::string_view text) {
   return quoted;
 }
 
+// Reads --mz ADDUCT or --pattern [RESOLUTION] at `arguments[i]`, as
+// ReadOption reads an option.
+std::string ReadExactMassOption(std::span<const std::string> arguments, std::size_t& i,
+                                Options& options) {
+  const std::string& arg = arguments[i];
+  const bool has_value = i + 1 < arguments.size();
+  if (arg == "--mz") {
+    if (!has_value || arguments[i + 1].empty())
+      return "--mz needs an adduct, such as [M+H]+, or " + std::string(kOwnChargeAdduct);
+    options.adducts.push_back(arguments[++i]);
+    return {};
+  }
+  // The resolution is optional: the next argument is it only when it reads
+  // as one, so "--pattern H2O" is the default and a formula.
+  std::string resolution(kUnitResolution);
+  if (has_value && (arguments[i + 1] == kUnitResolution || ParseNumber(arguments[i + 1]).accepted))
+    resolution = arguments[++i];
+  if (resolution != kUnitResolution && !(ParseNumber(resolution).value > Extended(0)))
+    return "--pattern needs a resolving power above 0, or " + std::string(kUnitResolution) +
+           ", not " + Quoted(resolution);
+  options.pattern = resolution;
+  return {};
+}
+
 // Reads the option at `arguments[i]`, and its value from the argument after
 // it, moving `i` past that; returns the usage error, or nothing.
 std::string ReadOption(std::span<const std::string> arguments, std::size_t& i, Options& options) {
@@ -130,6 +166,7 @@ std::string ReadOption(std::span<const std::string> arguments, std::size_t& i, O
     if (!reading.Usable()) return arg + ": " + reading.error;
     return {};
   }
+  if (arg == "--mz" || arg == "--pattern") return ReadExactMassOption(arguments, i, options);
   if (arg == "--table") {
     // An empty name would quietly mean the default table.
     if (!has_value || arguments[i + 1].empty()) return "--table needs a file name";
@@ -143,7 +180,8 @@ std::string ReadOption(std::span<const std::string> arguments, std::size_t& i, O
 
 bool Options::Evaluating() const {
   return !formulas.empty() || value || tokens || checklist || composition || json || grams ||
-         moles || concentration || volume || purity || uncertainty;
+         moles || concentration || volume || purity || uncertainty || masses || !adducts.empty() ||
+         pattern;
 }
 
 // A value that cannot be stored could never give a result, so it is refused

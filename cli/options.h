@@ -28,6 +28,11 @@ struct Options {
   bool list = false;
   std::optional<std::string> grams;  // as given, already known to be an amount
   std::optional<std::string> moles;
+  // --masses, each --mz ADDUCT as given ("[M+H]+", or "charge" for the
+  // formula's own), and --pattern's resolution ("unit" or a resolving power).
+  bool masses = false;
+  std::vector<std::string> adducts;
+  std::optional<std::string> pattern;
   // Solutions at the bench, each a number with its unit as given: the mass
   // to weigh for --concentration and --volume, the concentration --grams
   // makes up to --volume; and the molar mass's uncertainty.
@@ -57,5 +62,10 @@ ParsedArguments ParseArguments(std::span<const std::string> arguments);
 // Whether `text` is a --grams or --moles value: a number the g or mol field
 // accepts and can store, above 0 once stored.
 bool IsAmount(std::string_view text);
+
+// What --mz takes for the m/z of the formula's own charge, and what
+// --pattern takes, and assumes without a value, for unit mass.
+inline constexpr std::string_view kOwnChargeAdduct = "charge";
+inline constexpr std::string_view kUnitResolution = "unit";
 
 }  // namespace pondera

@@ -2,6 +2,7 @@
 #include "cli/tablepath.h"
 
 #include "core/table/elementtable.h"
+#include "core/table/isotopetable.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -143,6 +144,21 @@ std::string DefaultTable(const char* argv0) {
     }
   }
   return kElementFileName;
+}
+
+std::string IsotopeTablePath(const std::string& element_table, const char* argv0) {
+  const fs::path table{std::u8string(element_table.begin(), element_table.end())};
+  const fs::path beside = table.parent_path() / kIsotopeFileName;
+  const std::u8string beside_text = beside.u8string();
+  if (IsFile(beside)) return std::string(beside_text.begin(), beside_text.end());
+  if (const fs::path bin_folder = ExecutableFolder(argv0); !bin_folder.empty()) {
+    const fs::path installed = InstalledTable(bin_folder).parent_path() / kIsotopeFileName;
+    if (IsFile(installed)) {
+      const std::u8string utf8 = installed.u8string();
+      return std::string(utf8.begin(), utf8.end());
+    }
+  }
+  return std::string(beside_text.begin(), beside_text.end());
 }
 
 }  // namespace pondera

@@ -31,4 +31,9 @@ std::filesystem::path InstalledTable(const std::filesystem::path& bin_folder);
 // one, the plain "periodic.txt", so that reading it reports the missing file.
 std::string DefaultTable(const char* argv0);
 
+// The isotope table that goes with the element table at `element_table`:
+// the isotopes.txt beside it, else the installed one. When neither is
+// there, the one beside it, so that reading it reports the missing file.
+std::string IsotopeTablePath(const std::string& element_table, const char* argv0);
+
 }  // namespace pondera

@@ -8,7 +8,7 @@
 
 make writes the corpus into DIR, the same bytes for the same seed and sizes:
 the shipped table (also in a folder named 化学, outside ASCII and outside
-any one code page), generated tables (every weight replaced, or a quarter of
+any one code page, and once with a weight too large to take), generated tables (every weight replaced, or a quarter of
 them, with long and odd decimals, tiny and huge magnitudes, a few that
 overflow or are not numbers at all), files of random formulas (the notations
 chemists write, scrambled ones, some lines ending in CR LF), quantity texts,
@@ -217,6 +217,13 @@ def make(args):
             f.write(shipped)
     write(os.path.join(corpus, "bad.txt"), "H  1 Hydrogen\r\nO  1,6 Oxygen\r\nC  12 Carbon\r\n")
     write(os.path.join(corpus, "big.txt"), "Bg 1E38 Big\r\nH  1 Hydrogen\r\nSm 1E-38 Small\r\n")
+    # The shipped table with one weight too large for the number type, at a
+    # row of the generator's choosing: a table that no build takes.
+    refused = list(rows)
+    at = gen.rng.randrange(len(rows))
+    _, space, name = rows[at][3:].partition(" ")
+    refused[at] = rows[at][:3] + "1E39" + space + name
+    write(os.path.join(corpus, "refused.txt"), "".join(row + "\r\n" for row in refused))
 
     cases = []
 
@@ -262,6 +269,7 @@ def make(args):
     case("list-big", "/dev/null", ["--table", "big.txt", "--list"], ["--list"], 0)
     case("big", "/dev/null", ["--table", "big.txt", "Bg2", "H", "Sm"], [], 3)
     case("bad-table", "/dev/null", ["--table", "bad.txt", "H2", "H2O", "C"], [], 3)
+    case("refused-table", "/dev/null", ["--table", "refused.txt", "--list"], ["--list"], 0)
     case("missing-table", "/dev/null", ["--table", "missing.txt", "H2O"], [], 1)
     case("which-table", "/dev/null", ["--table", "periodic.txt", "--which-table"], ["--which-table"], 0)
     case("utf8-folder", "/dev/null", ["--table", "化学/periodic.txt", "--tokens", "H2O", "CuSO4.5H2O"],

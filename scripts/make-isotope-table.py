@@ -18,7 +18,7 @@ Sources
   isotopic compositions), as the npm package chemical-elements (MIT)
   carries them.  The digits are taken from its source text as written.
 * Uncertainties of the masses, and the cross-check of every mass: the Blue
-  Obelisk Data Repository, Debian's package bodr (CC0), isotopes.xml.  Its
+  Obelisk Data Repository, Debian's package bodr (MIT), isotopes.xml.  Its
   masses come from an older Atomic Mass Evaluation, so its uncertainty is
   an upper bound rather than the latest one.
 
@@ -260,7 +260,7 @@ HEADER = """\
 # mass, abundance: NIST, Atomic Weights and Isotopic Compositions, as the npm
 #   package chemical-elements {npm_version} (MIT) carries them; read {year}
 # uncertainty: Blue Obelisk Data Repository, Debian package bodr {bodr_version}
-#   (CC0), isotopes.xml, which every mass was checked against
+#   (MIT), isotopes.xml, which every mass was checked against
 """
 
 

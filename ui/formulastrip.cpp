@@ -1,379 +1,57 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/formulastrip.h"
 
-#include "ui/fonts.h"
+#include "ui/formulaaccessible.h"
 #include "ui/screentext.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
+#include <QEvent>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleHints>
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace pondera {
 
 namespace {
 
-// Where the characters stand in the strip: two pixels in from the left; a
-// letter's cell two pixels below the top edge lowered by three, a subscript
-// by seven.
-constexpr int kLeftMargin = 2;
-constexpr int kRaisedTop = 2;
-constexpr int kLetterTop = 5;
-constexpr int kSubscriptTop = 9;
-// The mark of the character at fault: a line of one pixel, a pixel above
-// the strip's bottom edge.
-constexpr int kUnderlineTop = 23;
-
-QRgb* Row(QImage& bitmap, int row) { return reinterpret_cast<QRgb*>(bitmap.scanLine(row)); }
-
-// 72 pixels per inch, so that a font's point size is its size in pixels;
-// 2835 dots a metre read back as 72 whole dots an inch.
-constexpr int kPointPerPixelDotsPerMeter = 2835;
-
-QImage ReferenceBitmap() {
-  QImage image(1, 1, QImage::Format_RGB32);
-  image.setDotsPerMeterX(kPointPerPixelDotsPerMeter);
-  image.setDotsPerMeterY(kPointPerPixelDotsPerMeter);
-  return image;
-}
-
-QFont StripFontAt(qreal ratio) {
-  QFont font = StripFont();
-  font.setPointSizeF(font.pixelSize() * ratio);
-  return font;
-}
-
-}  // namespace
-
-StripPicture::StripPicture(QSize size, qreal ratio)
-    : size_(size),
-      ratio_(ratio),
-      font_(StripFontAt(ratio)),
-      reference_(ReferenceBitmap()),
-      metrics_(font_, &reference_) {}
-
-int StripPicture::Scaled(int length) const {
-  return static_cast<int>(std::lround(length * ratio_));
-}
-
-void StripPicture::Clear() {
-  if (bitmap_.isNull()) {
-    bitmap_ = QImage(static_cast<int>(std::ceil(size_.width() * ratio_)),
-                     static_cast<int>(std::ceil(size_.height() * ratio_)), QImage::Format_RGB32);
-    bitmap_.fill(Qt::white);
-  }
-  FillToBorder(bitmap_, QPoint(Scaled(3), Scaled(3)), kBlack, kNavy);
-  bitmap_.setDevicePixelRatio(ratio_);
-}
-
-namespace {
-
-// How high a character stands: a cell raised, at letter height or lowered.
-enum class Level { kRaised, kLetter, kSubscript };
-
-struct Cell {
-  char32_t glyph;  // what is drawn
-  Level level;
-};
-
-constexpr char32_t kFullStop = U'.';
-constexpr char32_t kMiddleDot = U'\u00b7';
-constexpr char32_t kEllipsis = U'\u2026';
-
-bool IsDot(char32_t c) {
-  return c == '.' || c == '*' || c == kMiddleDot || c == U'\u22c5' || c == U'\u2022' ||
-         c == U'\u2219';
-}
-
-bool IsDigit(char32_t c) { return c >= '0' && c <= '9'; }
-
-// ₀ to ₉ as 0 to 9, or 0 for any other character.
-char32_t FromSubscript(char32_t c) { return c >= 0x2080 && c <= 0x2089 ? c - 0x2080 + '0' : 0; }
-
-// The superscript digits and signs as the ordinary ones, or 0.
-char32_t FromSuperscript(char32_t c) {
-  switch (c) {
-    case 0x00b9:
-      return '1';
-    case 0x00b2:
-      return '2';
-    case 0x00b3:
-      return '3';
-    case 0x2070:
-      return '0';
-    case 0x207a:
-      return '+';
-    case 0x207b:
-      return '-';
-    default:
-      return c >= 0x2074 && c <= 0x2079 ? c - 0x2074 + '4' : 0;
-  }
-}
-
-// Every dot is drawn as the full stop, and a subscript or superscript
-// digit or sign as the ordinary one: its height says what it is, and H₂O
-// looks exactly like H2O.
-char32_t PlainGlyph(char32_t c) {
-  if (IsDot(c)) return kFullStop;
-  if (const char32_t digit = FromSubscript(c)) return digit;
-  if (const char32_t plain = FromSuperscript(c)) return plain;
-  return c;
-}
-
-// Where the text cannot be read, each character stands where it looks as if
-// it belongs, so that the strip does not jump about while a formula is
-// typed: dots and superscripts raised, subscripts lowered, and digits
-// lowered unless they begin a part (at the start, after a dot, blanks
-// between).
-class CellReader {
- public:
-  Cell Next(char32_t c, CharacterRole role) {
-    Cell cell{PlainGlyph(c), Level::kLetter};
-    switch (role) {
-      case CharacterRole::kSymbol:
-      case CharacterRole::kCoefficient:
-      case CharacterRole::kBracket:
-      case CharacterRole::kBlank:
-        break;
-      case CharacterRole::kCount:
-      case CharacterRole::kSubscript:
-        cell.level = Level::kSubscript;
-        break;
-      case CharacterRole::kDot:
-      case CharacterRole::kCharge:
-        cell.level = Level::kRaised;
-        break;
-      case CharacterRole::kError:
-      case CharacterRole::kUnread:
-        cell.level = LooksLike(c);
-        break;
-    }
-    if (IsDot(c)) {
-      part_start_ = true;
-    } else if (c != ' ' && !IsDigit(c)) {
-      part_start_ = false;
-    }
-    return cell;
-  }
-
- private:
-  Level LooksLike(char32_t c) const {
-    if (IsDot(c) || FromSuperscript(c) != 0) return Level::kRaised;
-    if (FromSubscript(c) != 0) return Level::kSubscript;
-    if (IsDigit(c)) return part_start_ ? Level::kLetter : Level::kSubscript;
-    return Level::kLetter;
-  }
-
-  bool part_start_ = true;
-};
-
-// Calls `each` with every character of `text`, a lone surrogate as U+FFFD
-// (one character, as the "?" it is in the formula's UTF-8), until it
-// returns false: a long paste is not copied whole on every key.
-template <class Each>
-void ForEachCharacter(const QString& text, Each each) {
-  const qsizetype size = text.size();
-  for (qsizetype i = 0; i < size;) {
-    const QChar unit = text[i];
-    char32_t c = unit.unicode();
-    qsizetype units = 1;
-    if (unit.isHighSurrogate() && i + 1 < size && text[i + 1].isLowSurrogate()) {
-      c = QChar::surrogateToUcs4(unit, text[i + 1]);
-      units = 2;
-    } else if (unit.isSurrogate()) {
-      c = QChar::ReplacementCharacter;
-    }
-    if (!each(c)) return;
-    i += units;
-  }
-}
-
-void Append(QString& text, char32_t c) {
-  if (QChar::requiresSurrogates(c)) {
-    text += QChar(QChar::highSurrogate(c));
-    text += QChar(QChar::lowSurrogate(c));
-  } else {
-    text += QChar(static_cast<char16_t>(c));
-  }
-}
-
-CharacterRole RoleAt(const CharacterReading& reading, std::size_t index) {
-  return index < reading.roles.size() ? reading.roles[index] : CharacterRole::kUnread;
-}
-
-}  // namespace
-
-void StripPicture::Draw(const QString& formula, std::size_t fault_place) {
-  Draw(formula, ReadCharacters(QStringToUtf8(formula)), fault_place);
-}
-
-void StripPicture::Draw(const QString& formula, const CharacterReading& reading,
-                        std::size_t fault_place) {
-  Clear();
-  const int width = bitmap_.width();
-  struct Placed {
-    int x;
-    int end;
-    Cell cell;
-  };
-  // The characters that fit wholly, before the first that does not.
-  std::vector<Placed> placed;
-  bool cut = false;
-  CellReader cells;
-  int x = Scaled(kLeftMargin);
-  std::size_t index = 0;
-  ForEachCharacter(formula, [&](char32_t c) {
-    const Cell cell = cells.Next(c, RoleAt(reading, index));
-    const int end = x + Advance(cell.glyph);
-    if (end > width) {
-      cut = true;
-      return false;
-    }
-    placed.push_back({x, end, cell});
-    x = end;
-    ++index;
-    return true;
-  });
-  int ellipsis_x = 0;
-  if (cut) {
-    const int room = Advance(kEllipsis);
-    while (!placed.empty() && placed.back().end + room > width) placed.pop_back();
-    ellipsis_x = placed.empty() ? Scaled(kLeftMargin) : placed.back().end;
-  }
-  const int tops[] = {Scaled(kRaisedTop), Scaled(kLetterTop), Scaled(kSubscriptTop)};
-  for (std::size_t i = 0; i < placed.size(); ++i) {
-    const Placed& each = placed[i];
-    DrawCharacter(each.x, tops[static_cast<int>(each.cell.level)], each.cell.glyph,
-                  fault_place == i + 1);
-  }
-  if (cut) {
-    DrawCharacter(ellipsis_x, tops[static_cast<int>(Level::kLetter)], kEllipsis,
-                  fault_place > placed.size());
-  }
-}
-
-int StripPicture::Advance(char32_t c) { return GlyphFor(c).advance; }
-
-const StripPicture::Glyph& StripPicture::GlyphFor(char32_t c) {
-  if (const auto cached = glyphs_.find(c); cached != glyphs_.end()) return cached->second;
-  const QString text = QString::fromUcs4(&c, 1);
-  Glyph glyph;
-  glyph.advance = metrics_.horizontalAdvance(text);
-  // Room round the cell for ink that reaches past it.
-  const int margin = metrics_.height();
-  QImage scratch(glyph.advance + 2 * margin, 3 * metrics_.height(), QImage::Format_RGB32);
-  scratch.setDotsPerMeterX(kPointPerPixelDotsPerMeter);
-  scratch.setDotsPerMeterY(kPointPerPixelDotsPerMeter);
-  scratch.fill(kNavy);
-  QPainter painter(&scratch);
-  painter.setRenderHint(QPainter::TextAntialiasing, false);
-  painter.setFont(font_);
-  painter.setPen(QColor::fromRgb(kWhite));
-  painter.drawText(margin, margin + metrics_.ascent(), text);
-  painter.end();
-  for (int y = 0; y < scratch.height(); ++y) {
-    const QRgb* pixels = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
-    for (int x = 0; x < scratch.width(); ++x) {
-      if ((pixels[x] & RGB_MASK) != (kNavy & RGB_MASK))
-        glyph.ink.emplace_back(x - margin, y - margin);
-    }
-  }
-  return glyphs_.emplace(c, std::move(glyph)).first->second;
-}
-
-void StripPicture::FillRect(const QRect& rect, QRgb colour) {
-  const QRect inside = rect.intersected(bitmap_.rect());
-  for (int row = inside.top(); row <= inside.bottom(); ++row) {
-    std::fill_n(Row(bitmap_, row) + inside.left(), inside.width(), colour);
-  }
-}
-
-void StripPicture::DrawCharacter(int x, int y, char32_t c, bool marked) {
-  const Glyph& glyph = GlyphFor(c);
-  if (marked) {
-    FillRect(QRect(x, 0, glyph.advance, bitmap_.height()), kFaultRed);
-  } else {
-    FillRect(QRect(x, y, glyph.advance, metrics_.height()), kNavy);
-  }
-  for (const QPoint& offset : glyph.ink) {
-    const int column = x + offset.x();
-    const int row = y + offset.y();
-    if (column < 0 || row < 0 || column >= bitmap_.width() || row >= bitmap_.height()) continue;
-    reinterpret_cast<QRgb*>(bitmap_.scanLine(row))[column] = kWhite;
-  }
-  // Under the lowest subscript, so that the mark does not rest on colour
-  // alone.
-  if (marked) {
-    const int top = Scaled(kUnderlineTop);
-    FillRect(QRect(x, top, glyph.advance, std::max(1, Scaled(kUnderlineTop + 1) - top)), kWhite);
-  }
-}
-
-namespace {
-
-// The formula as read, for a screen reader: as typed, but counts in
-// ordinary digits, every dot as "·" and a superscript charge after a caret.
-QString SpokenFormula(const QString& formula, const CharacterReading& reading) {
-  QString spoken;
-  spoken.reserve(formula.size() + 1);
-  std::size_t index = 0;
-  ForEachCharacter(formula, [&](char32_t c) {
-    const CharacterRole role = RoleAt(reading, index);
-    char32_t said = c;
-    if (role == CharacterRole::kDot) {
-      said = kMiddleDot;
-    } else if (role == CharacterRole::kSubscript) {
-      said = FromSubscript(c);
-    } else if (role == CharacterRole::kCharge && FromSuperscript(c) != 0) {
-      if (index == 0 || RoleAt(reading, index - 1) != CharacterRole::kCharge) spoken += '^';
-      said = FromSuperscript(c);
-    }
-    Append(spoken, said);
-    ++index;
-    return true;
-  });
-  return spoken;
-}
-
-// A screen reader learns what the strip is from its role and name, and
-// what it shows from its value.
-class FormulaStripAccessible : public QAccessibleWidget {
- public:
-  explicit FormulaStripAccessible(FormulaStrip* strip)
-      : QAccessibleWidget(strip, QAccessible::StaticText) {}
-
-  QString text(QAccessible::Text kind) const override {
-    if (kind == QAccessible::Value) return static_cast<FormulaStrip*>(widget())->spoken_formula();
-    return QAccessibleWidget::text(kind);
-  }
-};
-
-QAccessibleInterface* AccessibleFormulaStrip(const QString&, QObject* object) {
-  auto* strip = qobject_cast<FormulaStrip*>(object);
-  return strip != nullptr ? new FormulaStripAccessible(strip) : nullptr;
-}
+// The caret reaches from the top of a raised character's cell to the foot
+// of a subscript's.
+constexpr int kCaretTop = 2;
+constexpr int kCaretBottom = 22;
 
 }  // namespace
 
 FormulaStrip::FormulaStrip(QWidget* parent) : QWidget(parent) {
-  // Once for the program: every strip's interface comes from the factory.
-  [[maybe_unused]] static const bool factory_installed = [] {
-    QAccessible::installFactory(&AccessibleFormulaStrip);
-    return true;
-  }();
+  InstallFormulaAccessibility();
   setAccessibleName("Formula");
   setAccessibleDescription("The formula as typed, drawn as it is read");
+  // The strip paints every pixel it covers.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  connect(&blink_, &QTimer::timeout, this, [this] {
+    caret_on_ = !caret_on_;
+    update();
+  });
+  spoken_offsets_ = {0};
+  typed_offsets_ = {0};
+}
+
+void FormulaStrip::Follow(QLineEdit* field) {
+  field_ = field;
+  ShowFieldOnStrip(*field, *this);
+  connect(field, &QLineEdit::cursorPositionChanged, this, [this] { FollowCaret(); });
+  connect(field, &QLineEdit::selectionChanged, this, [this] { FollowCaret(); });
+  field->installEventFilter(this);
 }
 
 StripPicture& FormulaStrip::Picture() {
   const qreal ratio = devicePixelRatioF();
   if (picture_ && picture_->ratio() == ratio) return *picture_;
   picture_.emplace(size(), ratio);
-  if (cleared_) picture_->Draw(formula_, reading_, fault_place_);
+  if (cleared_) picture_->Draw(formula_, reading_, fault_place_, fault_length_, selected_);
   return *picture_;
 }
 
@@ -383,33 +61,176 @@ void FormulaStrip::Clear() {
   formula_.clear();
   reading_ = {};
   fault_place_ = 0;
+  selected_ = {};
   spoken_.clear();
+  spoken_offsets_ = {0};
+  typed_offsets_ = {0};
   update();
 }
 
 void FormulaStrip::ShowFormula(const QString& formula) {
   formula_ = formula;
   reading_ = ReadCharacters(QStringToUtf8(formula_));
+  typed_offsets_ = TypedOffsets(formula_);
   fault_place_ = 0;
+  const QString before = spoken_;
+  spoken_ = SpokenFormula(formula_, reading_, spoken_offsets_);
   Redraw();
-  const QString spoken = SpokenFormula(formula_, reading_);
-  if (spoken != spoken_) {
-    spoken_ = spoken;
-    QAccessibleValueChangeEvent changed(this, spoken_);
-    QAccessible::updateAccessibility(&changed);
-  }
+  if (spoken_ != before) TellTextChange(before, spoken_);
+  // A field that moves its caret with the change says so after it; one
+  // whose caret stays (a paste over a selection at the end) does not.
+  FollowCaret();
 }
 
-void FormulaStrip::MarkFault(std::size_t place) {
-  if (place == fault_place_) return;
+void FormulaStrip::TellTextChange(const QString& before, const QString& after) {
+  // One removal and one insertion where the two differ, so that a screen
+  // reader echoes the character typed rather than the whole formula.
+  qsizetype head = 0;
+  while (head < before.size() && head < after.size() && before[head] == after[head]) ++head;
+  qsizetype tail = 0;
+  while (tail < before.size() - head && tail < after.size() - head &&
+         before[before.size() - 1 - tail] == after[after.size() - 1 - tail]) {
+    ++tail;
+  }
+  const QString removed = before.mid(head, before.size() - head - tail);
+  const QString inserted = after.mid(head, after.size() - head - tail);
+  if (!removed.isEmpty()) {
+    QAccessibleTextRemoveEvent event(this, static_cast<int>(head), removed);
+    QAccessible::updateAccessibility(&event);
+  }
+  if (!inserted.isEmpty()) {
+    QAccessibleTextInsertEvent event(this, static_cast<int>(head), inserted);
+    QAccessible::updateAccessibility(&event);
+  }
+  QAccessibleValueChangeEvent changed(this, after);
+  QAccessible::updateAccessibility(&changed);
+}
+
+void FormulaStrip::MarkFault(std::size_t place, std::size_t length) {
+  if (place == fault_place_ && (place == 0 || length == fault_length_)) return;
   fault_place_ = place;
+  fault_length_ = std::max<std::size_t>(length, 1);
   Redraw();
 }
 
 void FormulaStrip::Redraw() {
-  Picture().Draw(formula_, reading_, fault_place_);
+  Picture().Draw(formula_, reading_, fault_place_, fault_length_, selected_);
   cleared_ = true;
   update();
+}
+
+void FormulaStrip::FollowCaret() {
+  if (field_ == nullptr || field_->text() != formula_) return;
+  CharacterSpan selected;
+  if (field_->hasSelectedText()) {
+    const std::size_t first = IndexIn(typed_offsets_, field_->selectionStart());
+    selected = {first, IndexIn(typed_offsets_, field_->selectionEnd()) - first};
+  }
+  if (selected.first != selected_.first || selected.count != selected_.count) {
+    selected_ = selected;
+    Redraw();
+    int start = 0;
+    int end = 0;
+    SpokenSelection(&start, &end);
+    QAccessibleTextSelectionEvent event(this, std::min(start, end), std::max(start, end));
+    event.setCursorPosition(SpokenCaret());
+    QAccessible::updateAccessibility(&event);
+  }
+  const std::size_t caret = IndexIn(typed_offsets_, field_->cursorPosition());
+  if (caret != told_caret_) {
+    told_caret_ = caret;
+    QAccessibleTextCursorEvent event(this, SpokenCaret());
+    QAccessible::updateAccessibility(&event);
+  }
+  RestartBlink();
+}
+
+bool FormulaStrip::CaretVisible() const { return field_ != nullptr && field_->hasFocus(); }
+
+void FormulaStrip::RestartBlink() {
+  // As the desktop says: a whole blink in this many milliseconds, or none
+  // at all for 0.
+  const int period = QGuiApplication::styleHints()->cursorFlashTime();
+  caret_on_ = true;
+  if (CaretVisible() && period > 0) {
+    blink_.start(period / 2);
+  } else {
+    blink_.stop();
+  }
+  update();
+}
+
+int FormulaStrip::CaretX() const {
+  if (field_ == nullptr || picture() == nullptr) return 0;
+  return picture()->CaretX(IndexIn(typed_offsets_, field_->cursorPosition()));
+}
+
+int FormulaStrip::SpokenOffset(std::size_t index) const {
+  return spoken_offsets_[std::min(index, spoken_offsets_.size() - 1)];
+}
+
+std::size_t FormulaStrip::IndexOfSpoken(int offset) const {
+  return IndexIn(spoken_offsets_, offset);
+}
+
+int FormulaStrip::SpokenCaret() const {
+  if (field_ == nullptr) return static_cast<int>(spoken_.size());
+  return SpokenOffset(IndexIn(typed_offsets_, field_->cursorPosition()));
+}
+
+bool FormulaStrip::SpokenSelection(int* start, int* end) const {
+  if (field_ == nullptr || !field_->hasSelectedText()) return false;
+  const int first = SpokenOffset(IndexIn(typed_offsets_, field_->selectionStart()));
+  const int last = SpokenOffset(IndexIn(typed_offsets_, field_->selectionEnd()));
+  const bool caret_first = field_->cursorPosition() == field_->selectionStart();
+  *start = caret_first ? last : first;
+  *end = caret_first ? first : last;
+  return true;
+}
+
+void FormulaStrip::SetSpokenSelection(int start, int end) {
+  if (field_ == nullptr) return;
+  const std::size_t anchor = IndexOfSpoken(start);
+  const std::size_t caret = IndexOfSpoken(end);
+  const int typed_anchor = typed_offsets_[std::min(anchor, typed_offsets_.size() - 1)];
+  const int typed_caret = typed_offsets_[std::min(caret, typed_offsets_.size() - 1)];
+  field_->setSelection(typed_anchor, typed_caret - typed_anchor);
+  if (typed_anchor == typed_caret) field_->setCursorPosition(typed_caret);
+}
+
+namespace {
+
+QRect InLogicalPixels(const QRect& device, qreal ratio) {
+  return QRect(static_cast<int>(std::floor(device.left() / ratio)),
+               static_cast<int>(std::floor(device.top() / ratio)),
+               static_cast<int>(std::ceil(device.width() / ratio)),
+               static_cast<int>(std::ceil(device.height() / ratio)));
+}
+
+}  // namespace
+
+QRect FormulaStrip::SpokenCharacterRect(int offset) const {
+  if (picture() == nullptr) return {};
+  return InLogicalPixels(picture()->CharacterCell(IndexOfSpoken(offset)), picture()->ratio());
+}
+
+QRect FormulaStrip::TypedCharacterRect(int offset) const {
+  if (picture() == nullptr) return {};
+  return InLogicalPixels(picture()->CharacterCell(IndexIn(typed_offsets_, offset)),
+                         picture()->ratio());
+}
+
+int FormulaStrip::SpokenOffsetAt(QPoint point) const {
+  return SpokenOffset(CharacterIndexAt(point));
+}
+
+int FormulaStrip::TypedOffsetAt(QPoint point) const {
+  return typed_offsets_[std::min(CharacterIndexAt(point), typed_offsets_.size() - 1)];
+}
+
+std::size_t FormulaStrip::CharacterIndexAt(QPoint point) const {
+  if (picture() == nullptr) return 0;
+  return picture()->IndexNearest(static_cast<int>(std::lround(point.x() * picture()->ratio())));
 }
 
 int FormulaStrip::Advance(char32_t c) { return Picture().Advance(c); }
@@ -420,16 +241,94 @@ const QImage& FormulaStrip::bitmap() const {
 }
 
 void FormulaStrip::paintEvent(QPaintEvent*) {
-  if (!cleared_) return;
-  const QImage& image = Picture().image();
   QPainter painter(this);
-  painter.drawImage(0, 0, image);
+  if (!cleared_) {
+    painter.fillRect(rect(), QColor::fromRgb(kNavy));
+    return;
+  }
+  StripPicture& picture = Picture();
+  painter.drawImage(0, 0, picture.image());
+  if (!caret_shown()) return;
+  // A white bar from the top of a raised character to the foot of a
+  // subscript, a device pixel wide for every logical one, so that it is
+  // seen at every scale; on whole device pixels, for a sharp edge.
+  const qreal ratio = picture.ratio();
+  const int width = std::max(1, static_cast<int>(std::lround(ratio)));
+  const QRect bar(CaretX(), static_cast<int>(std::lround(kCaretTop * ratio)), width,
+                  static_cast<int>(std::lround((kCaretBottom - kCaretTop) * ratio)));
+  painter.scale(1 / ratio, 1 / ratio);
+  painter.fillRect(bar, QColor::fromRgb(kWhite));
+}
+
+void FormulaStrip::PlaceCaret(std::size_t index, bool extend) {
+  if (field_ == nullptr) return;
+  const int offset = typed_offsets_[std::min(index, typed_offsets_.size() - 1)];
+  if (!extend) {
+    field_->setCursorPosition(offset);
+    return;
+  }
+  const int anchor =
+      field_->hasSelectedText() && field_->cursorPosition() == field_->selectionStart()
+          ? field_->selectionEnd()
+          : (field_->hasSelectedText() ? field_->selectionStart() : field_->cursorPosition());
+  field_->setSelection(anchor, offset - anchor);
+}
+
+void FormulaStrip::mousePressEvent(QMouseEvent* event) {
+  // The first click selects the whole formula, as it always has, so that
+  // what is typed next replaces it; the clicks after it place the caret and
+  // drags select, as in any text field, until a key is pressed.
+  placing_ = event->button() == Qt::LeftButton && placed_before_ && CaretVisible();
+  if (!placing_) return;
+  PlaceCaret(CharacterIndexAt(event->position().toPoint()),
+             event->modifiers().testFlag(Qt::ShiftModifier));
+}
+
+void FormulaStrip::mouseMoveEvent(QMouseEvent* event) {
+  if (!placing_ || !event->buttons().testFlag(Qt::LeftButton)) return;
+  PlaceCaret(CharacterIndexAt(event->position().toPoint()), true);
 }
 
 void FormulaStrip::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-    emit clicked();
+  if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) return;
+  if (placing_) {
+    placed_before_ = true;
+    placing_ = false;
+    return;
   }
+  emit clicked();
+  placed_before_ = field_ != nullptr;
+}
+
+void FormulaStrip::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && field_ != nullptr && field_->hasFocus()) {
+    field_->selectAll();
+    placing_ = false;
+    return;
+  }
+  QWidget::mouseDoubleClickEvent(event);
+}
+
+bool FormulaStrip::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == field_) {
+    switch (event->type()) {
+      case QEvent::FocusIn:
+        RestartBlink();
+        break;
+      case QEvent::FocusOut:
+        placed_before_ = false;
+        RestartBlink();
+        break;
+      case QEvent::KeyPress:
+        // Typing or moving the caret by keys: the next click selects all
+        // again.
+        placed_before_ = false;
+        break;
+      default:
+        break;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace pondera

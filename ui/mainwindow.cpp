@@ -4,6 +4,7 @@
 #include "core/commands/commands.h"
 #include "core/table/elementtable.h"
 #include "core/formula/formula.h"
+#include "ui/announcement.h"
 #include "ui/errorbox.h"
 #include "ui/menucommands.h"
 #include "ui/screentext.h"
@@ -65,6 +66,15 @@ class MainWindow::CommandFields : public FieldView {
 
 namespace {
 
+// The formula field lies below the client area, never seen, also while the
+// reason line makes the window higher.
+constexpr int kHiddenFieldTop = 80;
+// The reason line: two pixels in from the window's sides, below the
+// fields' row.
+constexpr int kReasonLeft = 2;
+constexpr int kReasonTop = 56;
+constexpr int kReasonBottomMargin = 3;
+
 template <class Control>
 Control* Placed(Control* control, int left, int top, int width, int height) {
   control->setGeometry(left, top, width, height);
@@ -95,6 +105,16 @@ void Describe(FieldEdit* field, FittingLabel* label, const QuantityDescription& 
   label->SitOnTextLineOf(field);
 }
 
+// How many characters the mark on the strip covers: an unknown symbol's
+// letters, else the one character the reason names.
+std::size_t FaultLength(const FormulaResult& result) {
+  if (result.status != FormulaStatus::kUnknownSymbol || result.bad_token < 1) return 1;
+  const std::size_t index = static_cast<std::size_t>(result.bad_token - 1);
+  if (index >= result.tokens.size()) return 1;
+  // A symbol's letters are ASCII: a byte each.
+  return std::max<std::size_t>(result.tokens[index].length(), 1);
+}
+
 }  // namespace
 
 MainWindow::MainWindow()
@@ -115,7 +135,17 @@ MainWindow::MainWindow()
   moles_label_ = Placed(UnitLabel(client, "mol"), 240, 32, 20, 17);
   // Below the 54 pixels of the client area, so never seen; it still holds
   // the focus while a formula is typed, and the strip shows its text.
-  formula_edit_ = Placed(new FieldEdit(client), 0, 80, 257, 21);
+  formula_edit_ = Placed(new FieldEdit(client), 0, kHiddenFieldTop, 257, 21);
+  formula_strip_->Follow(formula_edit_);
+  // Under the fields, shown only while the g/mol field says ERROR!: the
+  // window is the design's in every formula that has a molar mass.
+  reason_label_ = Placed(new QLabel(client), kReasonLeft, kReasonTop,
+                         kDefaultPlaces.main.client_width - 2 * kReasonLeft, 0);
+  reason_label_->setWordWrap(true);
+  reason_label_->setTextFormat(Qt::PlainText);
+  reason_label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  reason_label_->setAccessibleDescription("Why the g/mol field shows ERROR!");
+  reason_label_->hide();
   formula_edit_->setAccessibleName("Formula");
   formula_edit_->setAccessibleDescription(
       "Type a chemical formula and press Enter for its molar mass");
@@ -155,6 +185,7 @@ MainWindow::MainWindow()
     RunHandler([this] {
       const FormulaResult result = EnterInFormulaField(*command_fields_, element_table_);
       ExplainMolarMassField(result);
+      AnnounceMolarMass(result);
       const std::string formula = QStringToUtf8(formula_edit_->text());
       tool_windows_->FollowFormula({formula, element_table_, result});
     });
@@ -162,7 +193,7 @@ MainWindow::MainWindow()
   // Any other text in the g/mol field takes the explanation of an error
   // away.
   connect(molar_mass_edit_, &QLineEdit::textChanged, this, [this](const QString& text) {
-    if (text != QLatin1String(kErrorText)) SetMolarMassExplanation("", 0);
+    if (text != QLatin1String(kErrorText)) SetMolarMassExplanation("", 0, 0);
   });
 
   RunHandler([this] {
@@ -173,6 +204,14 @@ MainWindow::MainWindow()
   checklist_window_ = std::make_unique<ChecklistWindow>();
   abbreviations_window_ = std::make_unique<AbbreviationsWindow>();
   help_window_ = std::make_unique<HelpWindow>();
+  // On a small screen, or at a large scale, a secondary window moved into
+  // reach goes where it covers the main window least.
+  checklist_window_->frame().KeepClearOf(
+      frame_, {&abbreviations_window_->frame(), &help_window_->frame()});
+  abbreviations_window_->frame().KeepClearOf(
+      frame_, {&checklist_window_->frame(), &help_window_->frame()});
+  help_window_->frame().KeepClearOf(
+      frame_, {&checklist_window_->frame(), &abbreviations_window_->frame()});
   BindHelpKeys();
   AddToolWindows();
 }
@@ -252,7 +291,7 @@ void MainWindow::BindHelpKeys() {
 
 void MainWindow::ExplainMolarMassField(const FormulaResult& result) {
   if (molar_mass_edit_->text() != QLatin1String(kErrorText)) return;
-  SetMolarMassExplanation(result.reason, result.reason_place);
+  SetMolarMassExplanation(result.reason, result.reason_place, FaultLength(result));
   // An open checklist was emptied for the new formula (but for one of
   // nothing but blanks, which leaves it be): it tells why there is no list.
   if (result.status != FormulaStatus::kNoTokens && checklist_window_->frame().IsShown()) {
@@ -260,18 +299,46 @@ void MainWindow::ExplainMolarMassField(const FormulaResult& result) {
   }
 }
 
-void MainWindow::SetMolarMassExplanation(const std::string& why, std::size_t place) {
+void MainWindow::SetMolarMassExplanation(const std::string& why, std::size_t place,
+                                         std::size_t length) {
   const QString reason = Utf8ToQString(why);
-  formula_strip_->MarkFault(place);
+  formula_strip_->MarkFault(place, length);
   molar_mass_edit_->setToolTip(reason);
+  ShowReasonLine(reason);
+  // Qt tells a screen reader of a new description itself, once for each
+  // time it is set.
   const QString description =
       why.empty() ? QString::fromLatin1(kMolarMassDescription.description) : reason;
-  if (description == molar_mass_edit_->accessibleDescription()) return;
-  molar_mass_edit_->setAccessibleDescription(description);
-  // A screen reader says the reason as it comes, without the user going
-  // back to the field.
-  QAccessibleEvent changed(molar_mass_edit_, QAccessible::DescriptionChanged);
-  QAccessible::updateAccessibility(&changed);
+  if (description != molar_mass_edit_->accessibleDescription()) {
+    molar_mass_edit_->setAccessibleDescription(description);
+  }
+}
+
+void MainWindow::ShowReasonLine(const QString& reason) {
+  if (reason == reason_label_->text() && reason_label_->isVisible() == !reason.isEmpty()) return;
+  reason_label_->setText(reason);
+  int height = kDefaultPlaces.main.client_height;
+  if (reason.isEmpty()) {
+    reason_label_->hide();
+  } else {
+    const int lines_height = reason_label_->heightForWidth(reason_label_->width());
+    reason_label_->resize(reason_label_->width(), lines_height);
+    reason_label_->show();
+    height = kReasonTop + lines_height + kReasonBottomMargin;
+  }
+  formula_edit_->move(
+      0, std::max(kHiddenFieldTop, height + kHiddenFieldTop - kDefaultPlaces.main.client_height));
+  frame_.SetClientSize(kDefaultPlaces.main.client_width, height);
+}
+
+void MainWindow::AnnounceMolarMass(const FormulaResult& result) {
+  const QString shown = molar_mass_edit_->text();
+  if (result.status == FormulaStatus::kEmpty) return;
+  if (result.HasMolarMass()) {
+    AnnouncePolitely(*molar_mass_edit_, shown + " g/mol");
+  } else if (shown == QLatin1String(kErrorText)) {
+    AnnouncePolitely(*molar_mass_edit_, shown + ' ' + Utf8ToQString(result.reason));
+  }
 }
 
 void MainWindow::FocusField(FieldEdit* field) {

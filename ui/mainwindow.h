@@ -64,6 +64,7 @@ class MainWindow : public QMainWindow {
   FittingLabel* molar_mass_label() const { return molar_mass_label_; }
   FittingLabel* grams_label() const { return grams_label_; }
   FittingLabel* moles_label() const { return moles_label_; }
+  QLabel* reason_label() const { return reason_label_; }
 
   QMenu* file_menu() const { return file_menu_; }
   QMenu* options_menu() const { return options_menu_; }
@@ -98,7 +99,15 @@ class MainWindow : public QMainWindow {
   // field's tooltip and what a screen reader says of it tell where the
   // formula failed and why.
   void ExplainMolarMassField(const FormulaResult& result);
-  void SetMolarMassExplanation(const std::string& why, std::size_t place);
+  // `length` characters from `place` are at fault.
+  void SetMolarMassExplanation(const std::string& why, std::size_t place, std::size_t length);
+  // The line under the fields that gives the reason, shown while there is
+  // one: the window grows by its height, and is the design's size again
+  // without it.
+  void ShowReasonLine(const QString& reason);
+  // Tells a screen reader the result, without taking the keyboard from the
+  // formula.
+  void AnnounceMolarMass(const FormulaResult& result);
 
   WindowFrame frame_;
   FormulaStrip* formula_strip_;
@@ -109,6 +118,7 @@ class MainWindow : public QMainWindow {
   FieldEdit* moles_edit_;
   FittingLabel* moles_label_;
   FieldEdit* formula_edit_;
+  QLabel* reason_label_;
 
   QMenu* file_menu_ = nullptr;
   QMenu* options_menu_ = nullptr;

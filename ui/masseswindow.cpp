@@ -5,6 +5,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -15,8 +18,9 @@ namespace {
 
 constexpr const char* kIonKey = "Ion";
 // The chooser's first item: the formula's own charge, as written.
-constexpr const char* kAsWritten = "M (as written)";
 constexpr const char* kNoValue = "-";
+constexpr const char* kNoFormula = "Type a formula in the main window and press Enter.";
+constexpr const char* kPeakListHeading = "m/z\tRelative intensity";
 
 const ToolDescription kMassesDescription = {
     .section = "Masses",
@@ -36,8 +40,8 @@ const ToolDescription kMassesDescription = {
     .place = {142, 262, 262, 480, 320, FrameStyle::kSizeable},
 };
 
-const char* const kIons[] = {kAsWritten, "[M+H]+",  "[M+Na]+",   "[M+K]+",  "[M+NH4]+",
-                             "[M-H]-",   "[M+Cl]-", "[M+HCOO]-", "[2M+H]+", "[M+2H]2+"};
+const char* const kIons[] = {kIonAsWritten, "[M+H]+",  "[M+Na]+",   "[M+K]+",  "[M+NH4]+",
+                             "[M-H]-",      "[M+Cl]-", "[M+HCOO]-", "[2M+H]+", "[M+2H]2+"};
 
 QLabel* ValueLabel(QWidget* parent, const char* name) {
   auto* label = new QLabel(QString::fromLatin1(kNoValue), parent);
@@ -109,12 +113,13 @@ MassesWindow::MassesWindow() : ToolWindow(kMassesDescription) {
   connect(copy_button_, &QPushButton::clicked, this,
           [this] { QApplication::clipboard()->setText(peak_list_->toPlainText()); });
   TakeFirstPlace();
-  Recompute();
+  ShowReport({});
 }
 
 void MassesWindow::FollowFormula(const EnteredFormula& formula) {
   formula_ = formula.text;
-  average_text_ = MolarMassText(formula.result);
+  result_ = formula.result;
+  table_ = &formula.table;
   Recompute();
 }
 
@@ -128,12 +133,69 @@ void MassesWindow::KeepEntries(ToolEntries& entries) const {
   entries[kIonKey] = QStringToUtf8(ion_chooser_->currentText());
 }
 
+std::string MassesWindow::IsotopeFilePath() {
+  if (QFileInfo(kIsotopeFileName).isFile()) return kIsotopeFileName;
+  const QString installed =
+      QDir(QCoreApplication::applicationDirPath())
+          .filePath(PONDERA_TABLE_FROM_BINDIR "/" + QString::fromLatin1(kIsotopeFileName));
+  // A missing table is read from the working folder all the same, so that
+  // the reason names the file a user would put there.
+  return QFileInfo(installed).isFile() ? QStringToUtf8(installed) : kIsotopeFileName;
+}
+
+void MassesWindow::showEvent(QShowEvent* event) {
+  ToolWindow::showEvent(event);
+  Recompute();
+}
+
 void MassesWindow::Recompute() {
-  formula_label_->setText(formula_.empty()
-                              ? QString("Type a formula in the main window and press Enter.")
-                              : Utf8ToQString(formula_));
-  average_label_->setText(average_text_.empty() ? QString::fromLatin1(kNoValue)
-                                                : ToQString(average_text_ + " g/mol"));
+  if (!isVisible()) return;
+  if (!result_ || table_ == nullptr) {
+    ShowReport({});
+    return;
+  }
+  if (!isotopes_) {
+    isotopes_.emplace();
+    isotopes_->LoadFile(IsotopeFilePath());
+  }
+  const std::string ion = QStringToUtf8(ion_chooser_->currentText().trimmed());
+  ShowReport(ReportMasses({formula_, *result_, *table_, *isotopes_, ion}));
+}
+
+void MassesWindow::ShowReport(const MassesReport& report) {
+  formula_label_->setText(report.formula.isEmpty() ? QString::fromLatin1(kNoFormula)
+                                                   : report.formula);
+  const QString none = QString::fromLatin1(kNoValue);
+  const auto show = [&none](QLabel* label, const QString& text) {
+    label->setText(text.isEmpty() ? none : text);
+  };
+  show(monoisotopic_label_, report.monoisotopic);
+  show(nominal_label_, report.nominal);
+  show(most_abundant_label_, report.most_abundant);
+  show(average_label_, report.average);
+  reason_label_->setText(report.reason);
+  reason_label_->setVisible(!report.reason.isEmpty());
+  show(mz_label_, report.mz.isEmpty() ? report.mz_reason : report.mz);
+  mz_label_->setToolTip(report.mz_reason);
+
+  pattern_plot_->SetEmptyText(report.pattern_reason);
+  pattern_plot_->SetPeaks(report.peaks);
+  QString summary;
+  for (const PlotPeak& peak : pattern_plot_->LabelledPeaks()) {
+    if (!summary.isEmpty()) summary += ", ";
+    summary += peak.label;
+  }
+  pattern_plot_->setAccessibleDescription(
+      report.peaks.empty() ? report.pattern_reason
+                           : QString("%1 peaks, the main ones at %2; the peak list beside it holds "
+                                     "them all")
+                                 .arg(report.peaks.size())
+                                 .arg(summary));
+  QStringList lines;
+  if (!report.peak_lines.isEmpty()) lines << QString::fromLatin1(kPeakListHeading);
+  lines << report.peak_lines;
+  peak_list_->setPlainText(lines.join('\n'));
+  copy_button_->setEnabled(!report.peak_lines.isEmpty());
 }
 
 }  // namespace pondera

@@ -9,6 +9,8 @@
 // window says why in place of the numbers.
 #pragma once
 
+#include "core/table/isotopetable.h"
+#include "ui/massesreport.h"
 #include "ui/patternplot.h"
 #include "ui/toolwindows.h"
 
@@ -16,7 +18,9 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStringList>
 
+#include <optional>
 #include <string>
 
 namespace pondera {
@@ -29,6 +33,12 @@ class MassesWindow : public ToolWindow {
   void RestoreEntries(const ToolEntries& entries) override;
   void KeepEntries(ToolEntries& entries) const override;
 
+  // Shows `report` in place of what was shown.
+  void ShowReport(const MassesReport& report);
+  // The peak list's text, as Copy puts it on the clipboard: a heading line,
+  // then one line per peak, m/z and relative intensity a tab apart.
+  QString PeakListText() const { return peak_list_->toPlainText(); }
+
   QLabel* formula_label() const { return formula_label_; }
   QLabel* monoisotopic_label() const { return monoisotopic_label_; }
   QLabel* nominal_label() const { return nominal_label_; }
@@ -40,6 +50,10 @@ class MassesWindow : public ToolWindow {
   PatternPlot* pattern_plot() const { return pattern_plot_; }
   QPlainTextEdit* peak_list() const { return peak_list_; }
   QPushButton* copy_button() const { return copy_button_; }
+
+ protected:
+  // A hidden window only notes the formula; it computes when shown.
+  void showEvent(QShowEvent* event) override;
 
  private:
   void Recompute();
@@ -56,10 +70,18 @@ class MassesWindow : public ToolWindow {
   QPlainTextEdit* peak_list_;
   QPushButton* copy_button_;
 
-  // The formula last entered, as typed, and its g/mol text; the table it
-  // was read with is the main window's.
+  // Where the isotope table is read from: the working folder, beside
+  // periodic.txt, or else the installed program's data folder.
+  static std::string IsotopeFilePath();
+
+  // The formula last entered, as typed, its result and the main window's
+  // table it was read with (which lives as long as the program).
   std::string formula_;
-  std::string average_text_;
+  std::optional<FormulaResult> result_;
+  const ElementTable* table_ = nullptr;
+  // Read when the window first shows a formula, so that a user who never
+  // opens it never waits for it.
+  std::optional<IsotopeTable> isotopes_;
 };
 
 }  // namespace pondera

@@ -66,8 +66,6 @@ double TickStep(double span, int ticks) {
   return 10 * power;
 }
 
-QString MzText(double mz, int decimals) { return QString::number(mz, 'f', decimals); }
-
 }  // namespace
 
 PatternPlot::PatternPlot(QWidget* parent) : QWidget(parent) {
@@ -75,9 +73,8 @@ PatternPlot::PatternPlot(QWidget* parent) : QWidget(parent) {
   setAutoFillBackground(true);
 }
 
-void PatternPlot::SetPeaks(std::vector<PlotPeak> peaks, int decimals) {
+void PatternPlot::SetPeaks(std::vector<PlotPeak> peaks) {
   peaks_ = std::move(peaks);
-  decimals_ = decimals;
   update();
 }
 
@@ -107,7 +104,7 @@ std::vector<PlotPeak> PatternPlot::LabelledPeaks() const {
   for (const PlotPeak& peak : by_height) {
     if (static_cast<int>(labelled.size()) == kMostLabels) break;
     const double x = axes.X(peak.mz);
-    const double half = metrics.horizontalAdvance(MzText(peak.mz, decimals_)) / 2.0 + 2;
+    const double half = metrics.horizontalAdvance(peak.label) / 2.0 + 2;
     const bool clear = std::none_of(taken.begin(), taken.end(), [&](const auto& span) {
       return x + half > span.first && x - half < span.second;
     });
@@ -148,12 +145,14 @@ void PatternPlot::paintEvent(QPaintEvent*) {
 
   const double step = TickStep(axes.high - axes.low, kMzTicks);
   const int step_decimals = std::max(0, static_cast<int>(-std::floor(std::log10(step))));
-  for (double mz = std::ceil(axes.low / step) * step; mz <= axes.high; mz += step) {
+  // Counted in steps, not summed, so that no tick drifts off its number.
+  for (double n = std::ceil(axes.low / step); n * step <= axes.high; ++n) {
+    const double mz = n * step;
     const double x = axes.X(mz);
     painter.drawLine(QPointF(x, bottom), QPointF(x, bottom + tick));
     painter.drawText(
         QRectF(x - 3 * metrics.height(), bottom + tick, 6 * metrics.height(), metrics.height()),
-        Qt::AlignHCenter | Qt::AlignTop, MzText(mz, step_decimals));
+        Qt::AlignHCenter | Qt::AlignTop, QString::number(mz, 'f', step_decimals));
   }
 
   painter.setPen(QPen(stick, 1));
@@ -167,7 +166,7 @@ void PatternPlot::paintEvent(QPaintEvent*) {
     const double top = axes.Y(peak.intensity);
     painter.drawText(QRectF(x - 4 * metrics.height(), top - metrics.height() - 1,
                             8 * metrics.height(), metrics.height()),
-                     Qt::AlignHCenter | Qt::AlignBottom, MzText(peak.mz, decimals_));
+                     Qt::AlignHCenter | Qt::AlignBottom, peak.label);
   }
 }
 

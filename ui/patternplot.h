@@ -16,6 +16,7 @@ namespace pondera {
 struct PlotPeak {
   double mz = 0;
   double intensity = 0;  // 0 to 100, the highest peak 100
+  QString label;         // its m/z as the peak list writes it
 
   friend bool operator==(const PlotPeak&, const PlotPeak&) = default;
 };
@@ -24,9 +25,9 @@ class PatternPlot : public QWidget {
  public:
   explicit PatternPlot(QWidget* parent = nullptr);
 
-  // The peaks to draw, in any order; `decimals` is how many the labels
-  // show. An empty list draws the axes and `empty_text`.
-  void SetPeaks(std::vector<PlotPeak> peaks, int decimals);
+  // The peaks to draw, in any order. An empty list draws the axes and
+  // `empty_text`.
+  void SetPeaks(std::vector<PlotPeak> peaks);
   void SetEmptyText(const QString& text);
   const std::vector<PlotPeak>& peaks() const { return peaks_; }
 
@@ -44,7 +45,6 @@ class PatternPlot : public QWidget {
 
  private:
   std::vector<PlotPeak> peaks_;
-  int decimals_ = 4;
   QString empty_text_;
 };
 

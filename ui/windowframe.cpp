@@ -12,6 +12,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace pondera {
 
@@ -83,6 +85,68 @@ QRect PlaceInReach(const QRect& frame, const std::vector<QRect>& areas) {
                frame.width(), frame.height());
 }
 
+namespace {
+
+long long Overlap(const QRect& a, const QRect& b) {
+  const QRect common = a.intersected(b);
+  return common.isEmpty() ? 0 : 1LL * common.width() * common.height();
+}
+
+// The starts worth trying for a span of `length` on [first, first + room):
+// each end of the area, where it is now, and right beside each obstacle,
+// every one moved onto the area.
+std::vector<int> Starts(int now, int length, int first, int room,
+                        const std::vector<std::pair<int, int>>& obstacles) {
+  std::vector<int> starts = {first, first + room - length, now};
+  for (const auto& [begin, end] : obstacles) {
+    starts.push_back(begin - length);
+    starts.push_back(end);
+  }
+  for (int& start : starts) start = Within(start, length, first, room);
+  return starts;
+}
+
+}  // namespace
+
+QRect PlaceClearOf(const QRect& frame, const std::vector<QRect>& areas, const QRect& main,
+                   const std::vector<QRect>& others) {
+  const QRect reached = PlaceInReach(frame, areas);
+  const QRect* area = nullptr;
+  for (const QRect& each : areas) {
+    if (each.contains(reached)) area = &each;
+  }
+  if (area == nullptr) return reached;
+  std::vector<std::pair<int, int>> columns = {{main.left(), main.right() + 1}};
+  std::vector<std::pair<int, int>> rows = {{main.top(), main.bottom() + 1}};
+  for (const QRect& other : others) {
+    columns.emplace_back(other.left(), other.right() + 1);
+    rows.emplace_back(other.top(), other.bottom() + 1);
+  }
+  struct Score {
+    long long on_main;
+    long long on_others;
+    long long distance;
+    auto operator<=>(const Score&) const = default;
+  };
+  QRect best = reached;
+  std::optional<Score> best_score;
+  for (const int x : Starts(reached.left(), frame.width(), area->left(), area->width(), columns)) {
+    for (const int y : Starts(reached.top(), frame.height(), area->top(), area->height(), rows)) {
+      const QRect place(x, y, frame.width(), frame.height());
+      long long on_others = 0;
+      for (const QRect& other : others) on_others += Overlap(place, other);
+      const long long dx = x - reached.left();
+      const long long dy = y - reached.top();
+      const Score score{Overlap(place, main), on_others, dx * dx + dy * dy};
+      if (!best_score || score < *best_score) {
+        best_score = score;
+        best = place;
+      }
+    }
+  }
+  return best;
+}
+
 WindowFrame::WindowFrame(QMainWindow& window, FrameStyle style) : window_(window), style_(style) {
   window_.setFont(WindowFont());
   // Activation comes from Show and Activate alone.
@@ -130,9 +194,15 @@ int WindowFrame::ClientWidth() const { return window_.width(); }
 
 int WindowFrame::ClientHeight() const { return window_.height() - MenuHeight(); }
 
-void WindowFrame::SetLeft(int left) { window_.move(left, window_.y()); }
+void WindowFrame::SetLeft(int left) {
+  moved_into_reach_ = false;
+  window_.move(left, window_.y());
+}
 
-void WindowFrame::SetTop(int top) { window_.move(window_.x(), top); }
+void WindowFrame::SetTop(int top) {
+  moved_into_reach_ = false;
+  window_.move(window_.x(), top);
+}
 
 void WindowFrame::SetOuterWidth(int width) {
   SetWindowSize(width - FrameWidth(), window_.height());
@@ -168,14 +238,33 @@ void WindowFrame::Activate() {
   RequestActivation(&window_);
 }
 
+QRect WindowFrame::Outer() const { return QRect(Left(), Top(), OuterWidth(), OuterHeight()); }
+
+void WindowFrame::KeepClearOf(const WindowFrame& main, std::vector<const WindowFrame*> others) {
+  main_ = &main;
+  others_ = std::move(others);
+}
+
 void WindowFrame::KeepInReach() {
   std::vector<QRect> areas;
   for (const QScreen* screen : QGuiApplication::screens()) {
     areas.push_back(screen->availableGeometry());
   }
-  const QRect frame(Left(), Top(), OuterWidth(), OuterHeight());
-  const QRect reachable = PlaceInReach(frame, areas);
-  if (reachable.topLeft() != frame.topLeft()) window_.move(reachable.topLeft());
+  const QRect frame = Outer();
+  QRect reachable = PlaceInReach(frame, areas);
+  const bool covered = main_ != nullptr && main_->IsShown() && main_->moved_into_reach_ &&
+                       frame.intersects(main_->Outer());
+  if (main_ != nullptr && main_->IsShown() && (reachable != frame || covered)) {
+    std::vector<QRect> others;
+    for (const WindowFrame* other : others_) {
+      if (other->IsShown()) others.push_back(other->Outer());
+    }
+    reachable = PlaceClearOf(frame, areas, main_->Outer(), others);
+  }
+  if (reachable.topLeft() != frame.topLeft()) {
+    window_.move(reachable.topLeft());
+    moved_into_reach_ = true;
+  }
 }
 
 }  // namespace pondera

@@ -34,6 +34,15 @@ void RequestActivation(QWidget* window);
 // reached. Without any area the frame stays.
 QRect PlaceInReach(const QRect& frame, const std::vector<QRect>& areas);
 
+// Where a window whose frame is `frame` goes when it has to move to be
+// reached: whole on the area PlaceInReach moves it onto, where it overlaps
+// `main` (the main window's frame) least, then the frames in `others` (the
+// other windows shown) least, then nearest to the place PlaceInReach gives.
+// On a screen with room beside the main window, no secondary window
+// covers it or hides under it.
+QRect PlaceClearOf(const QRect& frame, const std::vector<QRect>& areas, const QRect& main,
+                   const std::vector<QRect>& others);
+
 // Place, size and showing of one top-level window. Left and Top are the
 // position of its frame on the screen. The outer width and height are
 // counted with the fixed frame of FrameStyle, whatever frame the window
@@ -83,16 +92,29 @@ class WindowFrame {
   // screen, another screen layout or a larger scale puts out of sight
   // changes only here, when the window is shown, so what is saved is the
   // place the window really took.
+  //
+  // A secondary window (KeepClearOf) that has to move, or that a main
+  // window moved into reach has come to cover, goes where it overlaps the
+  // main window least (PlaceClearOf). A place that fits the screen and
+  // overlaps nothing that moved stays as it is.
   void KeepInReach();
+  // Makes this a secondary window of `main`, kept clear of it and of
+  // `others` when shown.
+  void KeepClearOf(const WindowFrame& main, std::vector<const WindowFrame*> others);
 
  private:
   int FrameWidth() const;
   int FrameHeight() const;
   int MenuHeight() const;
   void SetWindowSize(int width, int height);
+  QRect Outer() const;
 
   QMainWindow& window_;
   FrameStyle style_;
+  const WindowFrame* main_ = nullptr;
+  std::vector<const WindowFrame*> others_;
+  // KeepInReach moved the window from the place it was given.
+  bool moved_into_reach_ = false;
 };
 
 }  // namespace pondera

@@ -36,29 +36,46 @@ constexpr const char* kResetFile =
 int Scale() { return qEnvironmentVariableIntValue("QT_SCALE_FACTOR"); }
 
 // Left and Top of the main, checklist, abbreviations and help windows once
-// shown, when they were given the design's places: at 1 all fit; at 2 the
-// abbreviations window would reach past the right edge (606 + 193 > 640);
-// at 3 the main window's g and mol fields and most of the help window
-// would be off the screen too.
+// shown, when they were given the design's places. At 1 all fit and stay.
+// At 2 the abbreviations window would reach past the right edge
+// (606 + 193 > 640): it goes below the main window, where it covers
+// nothing, or lower still when the help window is there before it. At 3
+// the main window moves left to be whole, and the secondary windows go
+// where they cover it least, the later shown ones around those shown
+// before: the checklist and the abbreviations window do not cover it, and
+// the help window, which no place clears, covers its lowest rows at the
+// left.
 struct Places {
   std::array<QPoint, 4> at;
 };
-// The default places and the reset ones differ only in their tops.
-enum class Given { kDefaults, kReset };
+// Which places the windows were given, and in which order they were shown:
+// the default places (checklist, abbreviations, help), Prefs.ini's
+// (abbreviations at start-up, then checklist and help), or the reset
+// places with all of them shown.
+enum class Given { kDefaults, kSaved, kReset };
 Places ShownPlaces(Given given) {
   const int main_top = given == Given::kDefaults ? 107 : 106;
   const int checklist_top = given == Given::kDefaults ? 108 : 106;
+  const int below_main = main_top + 97;
   switch (Scale()) {
     case 2:
-      return {{QPoint(338, main_top), QPoint(142, checklist_top), QPoint(447, main_top),
-               QPoint(315, 210)}};
+      return {{QPoint(338, main_top), QPoint(142, checklist_top),
+               QPoint(447, given == Given::kReset ? 389 : below_main), QPoint(315, 210)}};
     case 3:
-      return {{QPoint(163, main_top), QPoint(142, checklist_top), QPoint(234, main_top),
-               QPoint(140, 162)}};
+      switch (given) {
+        case Given::kDefaults:
+          return {{QPoint(163, 107), QPoint(142, 204), QPoint(0, 224), QPoint(0, 162)}};
+        case Given::kSaved:
+          return {{QPoint(163, 106), QPoint(41, 203), QPoint(234, 203), QPoint(0, 162)}};
+        case Given::kReset:
+          return {{QPoint(163, 106), QPoint(122, 203), QPoint(0, 224), QPoint(0, 162)}};
+      }
+      break;
     default:
-      return {{QPoint(338, main_top), QPoint(142, checklist_top), QPoint(606, main_top),
-               QPoint(315, 210)}};
+      break;
   }
+  return {
+      {QPoint(338, main_top), QPoint(142, checklist_top), QPoint(606, main_top), QPoint(315, 210)}};
 }
 
 std::string ReadFile(const QString& path) {
@@ -151,15 +168,17 @@ class TestWindowPlaces : public QObject {
     StartAsTheProgramDoes();
     program_->window().checklist_window().frame().Show();
     program_->window().help_window().frame().Show();
-    const Places expected = ShownPlaces(Given::kReset);
+    const Places expected = ShownPlaces(Given::kSaved);
     CheckPlaces(expected);
 
     WindowsForPrefs windows(program_->window());
     SavePrefs(windows, "Prefs.ini");
-    std::string want = std::to_string(expected.at[0].x()) + " 106\r\n111\r\n142 106 193 125\r\n" +
-                       std::to_string(expected.at[2].x()) + " 106 193 117\r\n" +
-                       std::to_string(expected.at[3].x()) + " " +
-                       std::to_string(expected.at[3].y()) + " 287 179\r\n";
+    std::string want;
+    const char* const sizes[] = {"", " 193 125", " 193 117", " 287 179"};
+    for (std::size_t i = 0; i < expected.at.size(); ++i) {
+      want += std::to_string(expected.at[i].x()) + " " + std::to_string(expected.at[i].y()) +
+              sizes[i] + "\r\n" + (i == 0 ? "111\r\n" : "");
+    }
     if (Scale() == 1) QCOMPARE(want, std::string(kResetFile));
     QCOMPARE(QByteArray::fromStdString(ReadFile("Prefs.ini")), QByteArray::fromStdString(want));
   }
@@ -246,6 +265,14 @@ class TestWindowPlaces : public QObject {
       QCOMPARE(QPoint(frame.Left(), frame.Top()), expected.at[i]);
       QVERIFY(
           area.contains(QRect(frame.Left(), frame.Top(), frame.OuterWidth(), frame.OuterHeight())));
+    }
+    // Where the screen has room beside the main window, nothing covers it.
+    const auto outer = [](const WindowFrame& frame) {
+      return QRect(frame.Left(), frame.Top(), frame.OuterWidth(), frame.OuterHeight());
+    };
+    const std::size_t clear = Scale() == 3 ? 3 : 4;
+    for (std::size_t i = 1; i < clear; ++i) {
+      QVERIFY2(!outer(*frames[i]).intersects(outer(*frames[0])), qPrintable(QString::number(i)));
     }
   }
 

@@ -89,5 +89,35 @@ TEST(ArgumentsTest, UsageErrors) {
   }
 }
 
+TEST(ArgumentsTest, ExactMassOptions) {
+  // --pattern takes the next argument only when it is a resolution.
+  const struct {
+    std::vector<std::string> arguments;
+    std::string pattern;
+    std::vector<std::string> formulas;
+  } kCases[] = {
+      {{"--pattern", "H2O"}, "unit", {"H2O"}},
+      {{"--pattern", "unit", "H2O"}, "unit", {"H2O"}},
+      {{"--pattern", "50000", "H2O"}, "50000", {"H2O"}},
+      {{"--pattern", "2H2O"}, "unit", {"2H2O"}},
+      {{"H2O", "--pattern"}, "unit", {"H2O"}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::PrintToString(c.arguments));
+    const ParsedArguments parsed = Parse(c.arguments);
+    ASSERT_EQ(parsed.usage_error, "");
+    EXPECT_EQ(parsed.options.pattern, c.pattern);
+    EXPECT_EQ(parsed.options.formulas, c.formulas);
+  }
+  const ParsedArguments adducts = Parse({"--masses", "--mz", "[M+H]+", "--mz", "charge"});
+  ASSERT_EQ(adducts.usage_error, "");
+  EXPECT_TRUE(adducts.options.masses);
+  EXPECT_EQ(adducts.options.adducts, (std::vector<std::string>{"[M+H]+", "charge"}));
+  // Formulas come from standard input when only these are given.
+  EXPECT_TRUE(adducts.options.Evaluating());
+  EXPECT_EQ(Parse({"--list", "--masses"}).usage_error,
+            "--list takes no formulas and no other options but --table");
+}
+
 }  // namespace
 }  // namespace pondera

@@ -479,6 +479,38 @@ case $case_name in
     [ -z "$leftover" ] || fail "left in the working folder: $leftover"
     ;;
 
+  screen_reader)
+    # A real AT-SPI client on its own session bus and accessibility bus:
+    # what it hears of the tree, the strip and the result after Enter.
+    # Without the bus or the client the case fails; it never passes unseen.
+    for tool in dbus-daemon /usr/libexec/at-spi-bus-launcher; do
+      command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/packages/e2e.txt)"
+    done
+    /usr/bin/python3 -c "import pyatspi" 2>/dev/null || fail "pyatspi is not installed (python3-pyatspi)"
+    dbus-daemon --session --nofork --print-address=3 3>"$logs/bus" >"$logs/bus.log" 2>&1 &
+    pids+=($!)
+    for _ in $(seq 100); do [ -s "$logs/bus" ] && break; sleep 0.1; done
+    [ -s "$logs/bus" ] || fail "the session bus did not start: $(cat "$logs/bus.log")"
+    DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$logs/bus")
+    export DBUS_SESSION_BUS_ADDRESS
+    # The client turns screen reading on before the program starts, as a
+    # screen reader running at log-in has.
+    dbus-send --session --dest=org.a11y.Bus --print-reply /org/a11y/bus \
+      org.freedesktop.DBus.Properties.Set string:org.a11y.Status string:IsEnabled \
+      variant:boolean:true >/dev/null || fail "no accessibility bus on the session bus"
+    start_pondera
+    main=$(wait_window "$main_title")
+    status=0
+    /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/screen_reader.py" "$main" "$logs/heard.txt" ||
+      status=$?
+    [ -n "${PONDERA_HEARD:-}" ] && cp "$logs/heard.txt" "$PONDERA_HEARD"
+    [ "$status" = 0 ] || fail "the screen reader heard wrong (status $status): $(cat "$logs/heard.txt")"
+    grep -qx "client ran" "$logs/heard.txt" || fail "the client did not run to its end"
+    press_until_gone "$main" alt+F4
+    wait_exit
+    expect_code "$exit_code" 0
+    ;;
+
   *)
     fail "unknown case"
     ;;

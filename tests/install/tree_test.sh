@@ -41,6 +41,7 @@ expected=(
   "$datadir/icons/hicolor/48x48/apps/pondera.png"
   "$datadir/icons/hicolor/scalable/apps/pondera.svg"
   "$datadir/metainfo/io.github.pondera.Pondera.metainfo.xml"
+  "$datadir/pondera/isotopes.txt"
   "$datadir/pondera/periodic.txt"
   "$mandir/man1/pondera-calc.1.gz"
 )
@@ -61,6 +62,16 @@ cmp -s "$table" "$prefix/$datadir/pondera/periodic.txt" ||
 out=$(cd "$work" && "$prefix/$bindir/pondera-calc" --table "$prefix/$datadir/pondera/periodic.txt" \
   CuSO4.5H2O) || fail "the installed pondera-calc failed"
 [ "$out" = "$(printf 'CuSO4.5H2O\t249.69')" ] || fail "the installed pondera-calc printed '$out'"
+
+# The isotope table beside the installed table, and for a table of one's own
+# without one beside it, the installed one.
+cp "$table" "$work/periodic.txt"
+for given in "$prefix/$datadir/pondera/periodic.txt" "$work/periodic.txt"; do
+  out=$(cd "$work" && "$prefix/$bindir/pondera-calc" --table "$given" --masses C8H10N4O2) ||
+    fail "the installed pondera-calc --masses failed with $given"
+  [ "$out" = "$(printf 'C8H10N4O2\t194.19\t194.080376\t194\t194.080376')" ] ||
+    fail "the installed pondera-calc --masses printed '$out' with $given"
+done
 
 desktop=$prefix/$datadir/applications/pondera.desktop
 key() { sed -n "s/^$1=//p" "$desktop"; }

@@ -24,6 +24,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QStyleHints>
 #include <QStyleOptionTitleBar>
 #include <QTest>
 #include <QTextBlock>
@@ -485,6 +486,50 @@ class TestDesktop : public QObject {
     QVERIFY(text->text(0, text->characterCount()).contains("Ph - Phenyl"));
   }
 
+  // The caret is a white bar where the field's cursor is, a logical pixel
+  // wide in whole device pixels, from the top of a raised character to the
+  // foot of a subscript; it blinks, and a selection stands on blue.
+  void CaretAndSelectionOnTheStrip() {
+    FormulaStrip* strip = window_->formula_strip();
+    const qreal ratio = strip->devicePixelRatioF();
+    Click(strip);
+    Type("CuSO4.5H2O");
+    Press(Qt::Key_Home);
+    for (int i = 0; i < 4; ++i) Press(Qt::Key_Right);
+    QVERIFY(strip->caret_shown());
+    const int x = qRound(2 * ratio) + strip->Advance('C') + strip->Advance('u') +
+                  strip->Advance('S') + strip->Advance('O');
+    const QRect bar(x, qRound(2 * ratio), std::max(1, qRound(ratio)),
+                    qRound(22 * ratio) - qRound(2 * ratio));
+    const QImage picture = strip->bitmap().convertToFormat(QImage::Format_RGB32);
+    const auto painted = [strip] {
+      return strip->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    QImage shown = painted();
+    QCOMPARE(shown.size(), picture.size());
+    for (int py = 0; py < shown.height(); ++py) {
+      for (int px = 0; px < shown.width(); ++px) {
+        const QRgb expected = bar.contains(px, py) ? kWhite : picture.pixel(px, py);
+        if ((shown.pixel(px, py) & RGB_MASK) != (expected & RGB_MASK)) {
+          QFAIL(qPrintable(
+              QString("pixel %1,%2 is %3").arg(px).arg(py).arg(shown.pixel(px, py), 0, 16)));
+        }
+      }
+    }
+    if (QGuiApplication::styleHints()->cursorFlashTime() > 0) {
+      QTRY_VERIFY(!strip->caret_shown());
+      QCOMPARE(painted(), picture);
+    }
+    Press(Qt::Key_Left, Qt::ShiftModifier);
+    Press(Qt::Key_Left, Qt::ShiftModifier);
+    QCOMPARE(window_->formula_edit()->selectedText(), QString("SO"));
+    const QImage selected = strip->bitmap().convertToFormat(QImage::Format_RGB32);
+    const int s_left = qRound(2 * ratio) + strip->Advance('C') + strip->Advance('u');
+    QCOMPARE(selected.pixel(s_left, 0) & RGB_MASK, kSelectionBlue & RGB_MASK);
+    QCOMPARE(selected.pixel(s_left - 1, 0) & RGB_MASK, kNavy & RGB_MASK);
+    QCOMPARE(selected.pixel(x, 0) & RGB_MASK, kNavy & RGB_MASK);
+  }
+
   // The strip's picture has the screen's resolution and is painted one to
   // one onto it.
   void StripAtTheScreensRatio() {
@@ -500,6 +545,8 @@ class TestDesktop : public QObject {
     StripPicture expected(QSize(257, 25), ratio);
     expected.Draw("CuSO4.5H2O");
     QCOMPARE(shown, expected.image());
+    // With the keyboard elsewhere, so that no caret stands over it.
+    Click(window_->grams_edit());
     QImage painted =
         window_->formula_strip()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(painted.size(), shown.size());

@@ -11,6 +11,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -214,6 +215,55 @@ class TestMainWindow : public QObject {
     }
     EnterFormula(*window_, "H2O");
     QCOMPARE(ChecklistLines(*window_).first(), QString("Total: 3 atoms/groups"));
+  }
+
+  // From the first error on, the reason stands under the fields, wrapped
+  // at words, without a hover and whatever the checklist option says; the
+  // window grows by its lines and is the design's size again once the
+  // g/mol field shows a molar mass.
+  void ReasonLineUnderTheFields() {
+    QLabel* line = window_->reason_label();
+    WindowFrame& frame = window_->frame();
+    const QSize design(frame.OuterWidth(), frame.OuterHeight());
+    QVERIFY(!line->isVisible());
+    QVERIFY(ChooseMenu(*window_, "&Options", "&Checklist"));  // off
+    EnterFormula(*window_, "Fe3+");
+    QVERIFY(!Shown(window_->checklist_window().frame()));
+    QVERIFY(line->isVisible());
+    QCOMPARE(line->text(), window_->molar_mass_edit()->toolTip());
+    QVERIFY(line->heightForWidth(line->width()) <= line->height());
+    QVERIFY(line->height() >= 3 * line->fontMetrics().height());  // wrapped
+    QVERIFY(line->geometry().bottom() < frame.ClientHeight() + window_->menuBar()->height());
+    QVERIFY(line->geometry().right() < frame.ClientWidth());
+    QCOMPARE(frame.OuterWidth(), design.width());
+    QVERIFY(window_->formula_edit()->y() >= window_->centralWidget()->height());
+    QVERIFY(window_->formula_edit()->visibleRegion().isEmpty());
+    EnterFormula(*window_, "H2O");
+    QVERIFY(!line->isVisible());
+    QCOMPARE(QSize(frame.OuterWidth(), frame.OuterHeight()), design);
+    QCOMPARE(window_->formula_edit()->y(), 80);
+  }
+
+  // The first click on the strip selects the whole formula; the next ones
+  // place the caret where they are, and Shift extends the selection, until
+  // a key is pressed.
+  void ClicksOnTheStripPlaceTheCaret() {
+    FieldEdit* field = window_->formula_edit();
+    FormulaStrip* strip = window_->formula_strip();
+    Type("CuSO4");
+    const int after_cu = 2 + strip->Advance('C') + strip->Advance('u');
+    const QPoint between_u_and_s(after_cu, 12);
+    Click(strip, between_u_and_s);
+    QCOMPARE(field->selectedText(), QString("CuSO4"));
+    Click(strip, between_u_and_s);
+    QCOMPARE(field->cursorPosition(), 2);
+    QVERIFY(!field->hasSelectedText());
+    QTest::mouseClick(strip, Qt::LeftButton, Qt::ShiftModifier, QPoint(250, 12));
+    QCOMPARE(field->selectedText(), QString("SO4"));
+    Type(".");
+    QCOMPARE(field->text(), QString("Cu."));
+    Click(strip, between_u_and_s);
+    QCOMPARE(field->selectedText(), QString("Cu."));
   }
 
   void ClicksOnStripAndClientAreaSelectFormula() {

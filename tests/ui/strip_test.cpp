@@ -22,8 +22,11 @@ namespace pondera {
 
 namespace {
 
+// The strip's picture, without the caret that blinks over it.
 QImage Strip(MainWindow& window) {
-  return window.formula_strip()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  QImage picture = window.formula_strip()->bitmap().convertToFormat(QImage::Format_RGB32);
+  picture.setDevicePixelRatio(1);
+  return picture;
 }
 
 bool OnlyNavyAndWhite(const QImage& image) {
@@ -195,7 +198,8 @@ class TestStrip : public QObject {
         {"asterisk drawn as the dot", "CaCl2*10H2O", "----srl-ls-", "CaCl2.10H2O"},
         {"coefficient after a blank", "H. 7H2", "lr-lls", ""},
         {"group multiplier", "(H)2", "-l-s", ""},
-        {"charge after a caret", "SO4^2-", "lls-r-", ""},
+        {"charge after a caret, drawn without it", "SO4^2-", "llsr-", "SO42-"},
+        {"charge in braces, drawn without them", "SO4{2-}", "llsr-", "SO42-"},
         {"subscripts and a superscript charge", "SO₄²⁻", "llsr-", "SO42-"},
         {"middle dot and subscripts", "CoCl₂·6H₂O", "l--lsrlls-", "CoCl2.6H2O"},
         // Unread text stands where it looks as if it belongs: the dot still
@@ -248,6 +252,8 @@ class TestStrip : public QObject {
     }
     QTest::newRow("subscripts") << QString::fromUtf8("H₂O") << "H2O";
     QTest::newRow("superscript plus") << QString::fromUtf8("Na⁺") << "Na+";
+    QTest::newRow("charge after a caret") << "SO4^2-" << QString::fromUtf8("SO₄²⁻");
+    QTest::newRow("charge in braces") << "SO4{2-}" << QString::fromUtf8("SO₄²⁻");
   }
   void NotationsLookAlike() {
     QFETCH(QString, text);
@@ -391,19 +397,22 @@ class TestStrip : public QObject {
     QCOMPARE(Strip(*window_), full);
   }
 
-  // After ERROR! the character at fault stands in a red column over a
-  // white underline, until the formula changes; a fault past the edge marks
-  // the ellipsis.
+  // After ERROR! the characters at fault stand in a red column over a
+  // white underline, until the formula changes: the one the reason names,
+  // or an unknown symbol's letters; a fault past the edge marks the
+  // ellipsis.
   void FaultIsMarked_data() {
     QTest::addColumn<QString>("formula");
     QTest::addColumn<int>("place");
-    QTest::newRow("sign after a count") << "Fe3+" << 4;
-    QTest::newRow("unknown symbol") << "H2Xq" << 3;
-    QTest::newRow("past the edge") << QString(40, 'W') + "Xq" << 41;
+    QTest::addColumn<int>("length");
+    QTest::newRow("sign after a count") << "Fe3+" << 4 << 1;
+    QTest::newRow("unknown symbol") << "H2Xq" << 3 << 2;
+    QTest::newRow("past the edge") << QString(40, 'W') + "Xq" << 41 << 2;
   }
   void FaultIsMarked() {
     QFETCH(QString, formula);
     QFETCH(int, place);
+    QFETCH(int, length);
     ReplaceFormula(*window_, formula);
     const QImage unmarked = Strip(*window_);
     Press(Qt::Key_Return);
@@ -412,17 +421,14 @@ class TestStrip : public QObject {
 
     FormulaStrip* strip = window_->formula_strip();
     int left = 2;
+    for (int i = 0; i < place - 1; ++i) left += strip->Advance(formula[i].unicode());
     int width = 0;
-    for (int i = 0; i < place; ++i) {
-      width = strip->Advance(formula[i].unicode());
-      if (left + width > marked.width()) break;
-      left += width;
-    }
+    for (int i = place - 1; i < place - 1 + length; ++i)
+      width += strip->Advance(formula[i].unicode());
     if (left + width > marked.width()) {  // the ellipsis marked
       width = strip->Advance(U'\u2026');
-      while (left + width > marked.width()) left -= strip->Advance('W');
-    } else {
-      left -= width;
+      left = 2;
+      while (left + strip->Advance('W') + width <= marked.width()) left += strip->Advance('W');
     }
     QVERIFY(MarkedOnly(marked, left, width, 23));
     // Typing takes the mark away.

@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The isotope pattern a mass spectrometer shows for a formula: its
+// isotopologues' peaks from IsoSpec++, fed with our isotope table's masses
+// and abundances, until a chosen share of the probability is covered,
+// merged to unit mass or to a resolving power and scaled so that the
+// highest peak is 100. Time and memory stay bounded for any formula: past
+// a cap on the fine-structure peaks the pattern is worked out at unit mass
+// directly, and past that a reason says why there is none. Built only
+// where IsoSpec++ is found; elsewhere IsotopePatternAvailable() is false
+// and every pattern is a reason. A function of its arguments: any number
+// of threads may compute patterns at once.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/formula/masses.h"
+#include "core/numbers/extended.h"
+#include "core/table/isotopetable.h"
+
+namespace pondera {
+
+// Whether this build computes patterns.
+bool IsotopePatternAvailable();
+
+struct PatternOptions {
+  // The share of the probability the fine-structure peaks cover.
+  double coverage = 0.999;
+  // 0 for unit mass: the peaks of each nominal mass merged into one.
+  // Otherwise a resolving power m/dm: peaks closer than m/R merged.
+  double resolving_power = 0;
+  // The fine-structure peaks generated at most; beyond them the pattern is
+  // worked out at unit mass without the fine structure.
+  std::uint64_t peak_cap = kDefaultPeakCap;
+  // Merged peaks below this share of the highest are left out.
+  double smallest_intensity = 0.0001;
+
+  // About 1 s of generation, and no memory of its own: peaks are merged
+  // as they come.
+  static constexpr std::uint64_t kDefaultPeakCap = 20'000'000;
+};
+
+struct PatternPeak {
+  Extended mz;         // the intensity-weighted mean m/z of the merged peaks
+  Extended intensity;  // the highest peak is 100
+};
+
+struct IsotopePattern {
+  std::string reason;              // empty when `peaks` holds the pattern
+  std::vector<PatternPeak> peaks;  // by m/z
+  // The fine-structure peaks the pattern was made of, and the share of
+  // the probability they cover; 0 and the whole distribution when it was
+  // worked out at unit mass directly.
+  std::uint64_t fine_peaks = 0;
+  double covered = 0;
+  // Worked out at unit mass without the fine structure, because the fine
+  // structure would pass the cap, whatever resolution was asked for.
+  bool coarser = false;
+
+  bool HasPeaks() const { return reason.empty(); }
+};
+
+// The pattern of the formula's atoms, as m/z of its charge (as mass for a
+// neutral formula), electrons counted.
+IsotopePattern IsotopePatternOf(const FormulaAtoms& atoms, const IsotopeTable& isotopes,
+                                const PatternOptions& options);
+
+}  // namespace pondera

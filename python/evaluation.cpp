@@ -1,0 +1,98 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "python/evaluation.h"
+
+#include <algorithm>
+#include <bit>
+
+#include "cli/linereader.h"
+#include "core/errors.h"
+#include "core/formula/formulareader.h"
+#include "core/numbers/numbers.h"
+
+namespace pondera::python {
+
+std::size_t MaxFormulaBytes() { return LineReader::kMaxLineBytes; }
+
+Evaluation EvaluateFormula(std::string_view formula, const ElementTable& table,
+                           const EvaluationParts& parts, FormulaEngine& engine,
+                           FormulaResult& scratch) {
+  Evaluation out;
+  try {
+    engine.EvaluateInto(formula, table, parts, scratch);
+  } catch (const FloatOverflowError& error) {
+    // pondera-calc's answer: the formula gives ERROR!, and the reason is
+    // the window's message.
+    out.overflow = true;
+    out.reason = error.what();
+    out.text = kErrorText;
+    return out;
+  }
+  out.status = scratch.status;
+  out.text = MolarMassText(scratch);
+  if (scratch.HasMolarMass()) {
+    out.molar_mass = scratch.molar_mass;
+    out.charge = scratch.charge;
+    out.total = scratch.counts[0];
+  } else {
+    out.bad_token = scratch.bad_token;
+    out.reason = scratch.reason;
+    out.place = scratch.reason_place;
+  }
+  return out;
+}
+
+std::string ValueText(const Evaluation& evaluation) {
+  return evaluation.HasMolarMass() ? FormatShortest(evaluation.molar_mass) : std::string();
+}
+
+std::string ExactDecimalText(StoredReal value) {
+  const Extended exact = value;
+  if (exact.IsZero()) return "0";
+  // value = significand * 2^(exponent - 63): as many decimals as the
+  // significand has bits below the point, trailing zero bits left out.
+  const int fraction_bits = 63 - exact.Exponent() - std::countr_zero(exact.Significand());
+  return FormatFixed(exact, std::max(fraction_bits, 0));
+}
+
+namespace {
+
+std::vector<std::string> SplitTokens(const std::string& list) {
+  std::vector<std::string> tokens;
+  std::size_t start = 0;
+  while (start < list.size()) {
+    std::size_t end = list.find(' ', start);
+    if (end == std::string::npos) end = list.size();
+    tokens.emplace_back(list, start, end - start);
+    start = end + 1;
+  }
+  return tokens;
+}
+
+}  // namespace
+
+Details WorkOutDetails(std::string_view formula, const ElementTable& table) {
+  Details details;
+  FormulaResult result;
+  try {
+    result = Evaluate(formula, table);
+  } catch (const FloatOverflowError&) {
+    // The tokens read, as pondera-calc --tokens lists them after an overflow.
+    details.tokens = SplitTokens(TokenList(formula, ReadFormula(formula).tokens));
+    return details;
+  }
+  details.tokens = SplitTokens(TokenList(formula, result));
+  if (!result.HasMolarMass()) return details;
+  details.checklist = std::move(result.checklist);
+  try {
+    for (const CompositionRow& row : Composition(result, table)) {
+      details.composition.push_back(
+          {row, FormatFixed(row.grams_per_mole, 2), FormatFixed(row.percent, 2)});
+    }
+  } catch (const FloatOverflowError&) {
+    details.composition.clear();
+    details.composition_overflow = true;
+  }
+  return details;
+}
+
+}  // namespace pondera::python

@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The Python module's view of one evaluated formula, in plain C++: what a
+// result shows, taken from the engine's FormulaResult at once (the result
+// itself is never kept or copied), and the parts a caller seldom needs
+// (checklist, tokens, composition), worked out again from the formula when
+// asked. Nothing here touches Python, so it runs without the interpreter's
+// lock.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/formula/composition.h"
+#include "core/formula/formula.h"
+#include "core/table/elementtable.h"
+
+namespace pondera::python {
+
+using SharedTable = std::shared_ptr<const ElementTable>;
+
+// The longest formula taken, the longest line pondera-calc reads: every
+// evaluation is bounded in time and memory as pondera-calc's is.
+std::size_t MaxFormulaBytes();
+
+struct Evaluation {
+  FormulaStatus status = FormulaStatus::kEmpty;
+  // A running weight reached 2^127: no molar mass, "ERROR!" shown, as
+  // pondera-calc shows it.
+  bool overflow = false;
+  StoredReal molar_mass;
+  std::int64_t charge = 0;
+  AtomCount total = 0;
+  std::int64_t bad_token = 0;
+  std::string reason;
+  std::size_t place = 0;
+  std::string text;  // the g/mol field's text: "249.69", "ERROR!" or ""
+
+  bool HasMolarMass() const { return status == FormulaStatus::kMolarMass && !overflow; }
+  // Whether the formula gave ERROR! (an empty formula gives nothing).
+  bool Failed() const { return !HasMolarMass() && !text.empty(); }
+};
+
+// Evaluates with `engine` into `scratch`, whose storage is reused from
+// formula to formula, and takes what a result shows from it.
+Evaluation EvaluateFormula(std::string_view formula, const ElementTable& table,
+                           const EvaluationParts& parts, FormulaEngine& engine,
+                           FormulaResult& scratch);
+
+// The molar mass as --value writes it: the shortest decimal that reads back.
+std::string ValueText(const Evaluation& evaluation);
+
+// Every digit of a stored value: a binary fraction of b bits has exactly b
+// decimal digits, so the text is the value itself ("18.0152800000000001...").
+std::string ExactDecimalText(StoredReal value);
+
+struct CompositionLine {
+  CompositionRow row;     // its views point into the table
+  std::string mass_text;  // two decimals, as pondera-calc --composition shows them
+  std::string percent_text;
+};
+
+struct Details {
+  std::vector<std::string> checklist;
+  std::vector<std::string> tokens;  // the token list's tokens
+  std::vector<CompositionLine> composition;
+  bool composition_overflow = false;  // a row's mass was too large to store
+};
+
+// The checklist, tokens and composition of `formula`, evaluated again.
+Details WorkOutDetails(std::string_view formula, const ElementTable& table);
+
+}  // namespace pondera::python
