@@ -20,12 +20,25 @@ from conftest import run_calc
 def corpus(tmp_path_factory, source_dir) -> pathlib.Path:
     folder = tmp_path_factory.mktemp("corpus") / "cross-corpus"
     subprocess.run([sys.executable, str(source_dir / "scripts" / "calc-corpus.py"), "make", str(folder)], check=True)
-    assert (folder / FORMULAS).stat().st_size > 0
+    # The module takes text: the lines with bytes that are not UTF-8 are
+    # pondera-calc's alone.
+    lines = [line for line in (folder / "periodic.formulas.txt").read_bytes().splitlines(keepends=True) if _utf8(line)]
+    assert len(lines) > 3000
+    (folder / FORMULAS).write_bytes(b"".join(lines))
     return folder
 
 
-# The shipped table's formulas: the hand-picked ones and some 4,000 more.
-FORMULAS = "periodic.formulas.txt"
+# The shipped table's formulas (the hand-picked ones and some 4,000 more)
+# that are UTF-8 text.
+FORMULAS = "text.formulas.txt"
+
+
+def _utf8(line):
+    try:
+        line.decode("utf-8")
+    except UnicodeDecodeError:
+        return False
+    return True
 
 
 def _refusal(calc, table_path):
@@ -59,7 +72,7 @@ def test_every_formula_shows_pondera_calc_digits(corpus, calc, table_name):
         return
     table = pondera.Table(corpus / f"{table_name}.txt")
     records = _calc_records(calc, table.path, corpus / FORMULAS)
-    assert len(records) > 4000
+    assert len(records) == len((corpus / FORMULAS).read_bytes().splitlines())
     results = table.evaluate_many(record["formula"] for record in records)
     for record, result in zip(records, results, strict=True):
         what = (table_name, record["formula"])
