@@ -403,7 +403,7 @@ case $case_name in
     expect_code "$exit_code" 0
     expect_prefs "338 106" "101" "142 106 193 125" "606 106 193 117" "315 210 287 179"
     want=$(printf '%s\r\n' "[Later]" "Key=text" "" "[Masses]" "Ion=[M+Na]+" "Place=600 420 488 368" "Resolution=0" \
-      "Shown=1")
+      "Shown=1" "" "[Solutions]" "Place=150 300 648 428" "Shown=0")
     [ "$(cat "$work/Tools.ini")" = "$want" ] || fail "Tools.ini is $(od -c "$work/Tools.ini" | head -n 20)"
     ;;
 
@@ -429,6 +429,29 @@ case $case_name in
     wait_exit
     expect_code "$exit_code" 0
     grep -q "^Ion=\[M+H\]+"$'\r'"\$" "$work/Tools.ini" || fail "Tools.ini lost the ion: $(cat -A "$work/Tools.ini")"
+    ;;
+
+  solutions_window)
+    # Tools > Solutions by its access keys, the formula after Enter, values
+    # typed with their units through the fields' access keys; the close
+    # keeps the entries in Tools.ini and leaves Prefs.ini as it always was.
+    prefs "338 106" "101" "142 106 193 125" "606 106 193 117" "315 210 287 179"
+    start_pondera
+    main=$(wait_window "$main_title")
+    keys "$main" C u S O 4 period 5 H 2 O Return
+    keys "$main" alt+t s
+    solutions=$(wait_window "Solutions")
+    keys "$solutions" alt+c 0 period 1 space M alt+v 2 5 0 space m L alt+u 9 8 space percent
+    press_until_gone "$solutions" Escape
+    press_until_gone "$main" alt+F4
+    wait_exit
+    expect_code "$exit_code" 0
+    expect_prefs "338 106" "101" "142 106 193 125" "606 106 193 117" "315 210 287 179"
+    tr -d '\r' <"$work/Tools.ini" >"$logs/tools.txt"
+    for line in "[Solutions]" "Concentration=0.1 M" "FinalVolume=250 mL" "Purity=98 %" "Shown=0"; do
+      grep -qxF "$line" "$logs/tools.txt" || fail "Tools.ini has no line '$line': $(cat "$logs/tools.txt")"
+    done
+    grep -q "Checklist" "$logs/tools.txt" && fail "Tools.ini keeps the uncertainty mark that was never on"
     ;;
 
   word_in_prefs)
