@@ -27,6 +27,15 @@ char* PutFixed(StoredReal value, char* at) {
   return PutText(text, at);
 }
 
+// Whether the options print more of a result than its molar mass: the
+// tokens, the counts or what is made of them (the exact masses are made of
+// the atoms). Without, each formula is summed as it is read. An option
+// that reads more of the result belongs here.
+bool NeedsDetails(const Options& options, const MassColumns* masses) {
+  return options.tokens || options.checklist || options.composition || options.json ||
+         options.uncertainty || masses != nullptr;
+}
+
 }  // namespace
 
 Calculator::Calculator(const Options& options, const ElementTable& table, Output& out,
@@ -35,7 +44,7 @@ Calculator::Calculator(const Options& options, const ElementTable& table, Output
       table_(table),
       out_(out),
       masses_(masses),
-      parts_{.checklist = options.checklist},
+      parts_{.checklist = options.checklist, .details = NeedsDetails(options, masses)},
       bench_(options) {}
 
 // The message is built in a string kept from formula to formula. It is
@@ -235,9 +244,7 @@ void Calculator::WriteJson(std::string_view formula) {
   record.tokens = tokens_;
   if (options_.grams) record.moles_for_grams = moles_for_grams_;
   if (options_.moles) record.grams_for_moles = grams_for_moles_;
-  if (options_.concentration) record.mass_to_weigh = bench_.mass_to_weigh();
-  if (options_.grams && options_.volume) record.concentration = bench_.concentration();
-  if (options_.uncertainty) record.uncertainty = bench_.uncertainty();
+  record.bench_members = bench_.JsonMembers();
   if (masses_ != nullptr) record.mass_members = masses_->JsonMembers();
   json_.Write(record, out_);
 }
