@@ -48,7 +48,9 @@ trap cleanup EXIT
 # Access control is off because one case runs the program as another user.
 pondera_start_xvfb pids "$logs" 1280x1024x24 -ac || fail "Xvfb did not start: $(cat "$logs/xvfb.log")"
 
-openbox >"$logs/openbox.log" 2>&1 &
+# With a home of its own too: openbox keeps its log and sessions there, and
+# the cases run side by side.
+HOME=$logs openbox >"$logs/openbox.log" 2>&1 &
 pids+=($!)
 # Up to 30 s: on a machine busy with parallel builds and tests, openbox has
 # taken more than 10 s to claim the screen.
@@ -56,7 +58,8 @@ for _ in $(seq 300); do
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
   sleep 0.1
 done
-xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" || fail "openbox did not start"
+xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" ||
+  fail "openbox did not start on $DISPLAY: $(cat "$logs/openbox.log")"
 
 cp "$table" "$work/periodic.txt"
 
@@ -300,9 +303,16 @@ case $case_name in
     shot "$main" full_stop
     shot "$checklist" atoms
 
-    enter_formula "CuSO4·5H2O"
     looks_like_full_stop() { shot "$main" middle_dot && [ "$(differing full_stop middle_dot)" = 0 ]; }
-    eventually looks_like_full_stop ||
+    # xdotool types a character the keyboard lacks by mapping it to a spare
+    # key for a moment; on a busy machine the program can read that key after
+    # the mapping is gone, and the dot is lost. So the formula is typed again,
+    # three times at most.
+    for _ in 1 2 3; do
+      enter_formula "CuSO4·5H2O"
+      eventually looks_like_full_stop && break
+    done
+    looks_like_full_stop ||
       fail "CuSO4·5H2O does not look like CuSO4.5H2O ($(differing full_stop middle_dot) pixels differ)"
 
     enter_formula "Fe3+"
@@ -400,7 +410,8 @@ case $case_name in
   masses_window)
     # The Masses window, kept shown with [M+H]+ in Tools.ini, and our
     # isotope table beside periodic.txt: after C8H10N4O2 and Enter in the
-    # main window, a screen reader hears caffeine's masses and the ion's m/z.
+    # main window, a screen reader hears caffeine's masses, the ion's m/z
+    # and the peak list of its pattern.
     cp "$(dirname "$table")/isotopes.txt" "$work/isotopes.txt"
     printf '%s\r\n' "[Masses]" "Ion=[M+H]+" "Shown=1" >"$work/Tools.ini"
     start_accessibility_bus
@@ -412,7 +423,8 @@ case $case_name in
     for line in "The formula entered last in the main window: C8H10N4O2" \
       "Monoisotopic mass: 194.080376 u" "Nominal mass: 194" \
       "Most abundant isotopologue: 194.080376 u" "Average mass: 194.19 g/mol" \
-      "m/z of the ion: 195.087652"; do
+      "m/z of the ion: 195.087652" "$(printf 'm/z\tRelative intensity')" \
+      "$(printf '195.087652\t100.00')" "$(printf '196.090154\t10.32')"; do
       grep -qxF "$line" "$logs/heard.txt" || fail "not heard: '$line'; heard: $(cat "$logs/heard.txt")"
     done
     press_until_gone "$main" alt+F4

@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The module's digits against pondera-calc's over the corpus the cross
-# builds are checked with (scripts/test-cross.sh writes it): every formula
+# builds are checked with (scripts/calc-corpus.py writes it): every formula
 # on the shipped and on generated tables, with the g/mol text, the --value
 # text, the reason, the tokens, the composition, the exact masses and m/z,
 # the uncertainty and the bench's numbers; and the tables that cannot be
@@ -10,6 +10,7 @@ import json
 import pathlib
 import shutil
 import subprocess
+import sys
 
 import pytest
 
@@ -20,20 +21,62 @@ from conftest import run_calc
 @pytest.fixture(scope="module")
 def corpus(tmp_path_factory, source_dir) -> pathlib.Path:
     folder = tmp_path_factory.mktemp("corpus") / "cross-corpus"
-    subprocess.run(
-        ["bash", str(source_dir / "scripts" / "test-cross.sh"), "--corpus", str(folder)], check=True
-    )
-    assert (folder / "formulas.txt").stat().st_size > 0
+    subprocess.run([sys.executable, str(source_dir / "scripts" / "calc-corpus.py"), "make", str(folder)], check=True)
+    # The module takes text: the lines with bytes that are not UTF-8 are
+    # pondera-calc's alone.
+    lines = [line for line in (folder / "periodic.formulas.txt").read_bytes().splitlines(keepends=True) if _utf8(line)]
+    assert len(lines) > 3000
+    (folder / FORMULAS).write_bytes(b"".join(lines))
     # Beside the tables, where both pondera-calc and the module look first.
     shutil.copy(source_dir / "data" / "isotopes.txt", folder)
     return folder
 
 
-# The adducts asked for on each table, and the bench's fields: pondera-calc's
-# options and the module's arguments. table2's hydrogen weighs too little to
-# be read, so its adducts cannot be.
-ADDUCTS = {"periodic": ["[M+H]+", "[M-H]-", "charge"], "table1": ["[M+H]+", "charge"], "table2": ["charge"]}
+# The shipped table's formulas (the hand-picked ones and some 4,000 more)
+# that are UTF-8 text.
+FORMULAS = "text.formulas.txt"
+
+
+def _utf8(line):
+    try:
+        line.decode("utf-8")
+    except UnicodeDecodeError:
+        return False
+    return True
+
+
+def _refusal(calc, table_path):
+    """pondera-calc's message for a table it cannot read, or None."""
+    printed = run_calc(calc, "--table", str(table_path), "--list")
+    if printed.returncode == 0:
+        return None
+    assert printed.returncode == 2, printed.stderr.decode()
+    return printed.stderr.decode()
+
+
+# The adducts asked for where the table reads them, and the bench's fields:
+# pondera-calc's options and the module's arguments.
+ADDUCTS = ["[M+H]+", "[M-H]-", "[M+Na]+", "charge"]
 BENCH = ["--concentration", "0.1 M", "--volume", "250 mL", "--purity", "98 %", "--grams", "1.5"]
+
+
+def _readable_adducts(calc, table):
+    """The adducts pondera-calc reads with the table; the module refuses the
+    others with pondera-calc's reason."""
+    readable = []
+    for adduct in ADDUCTS:
+        printed = run_calc(calc, "--table", table.path, "--mz", adduct)
+        if printed.returncode != 2:
+            readable.append(adduct)
+            continue
+        with pytest.raises(ValueError) as caught:
+            pondera.Result.mz(_any_molar_mass(table), adduct)
+        assert printed.stderr.decode().startswith(f"pondera-calc: --mz: {caught.value}\n"), adduct
+    return readable
+
+
+def _any_molar_mass(table):
+    return next(r for r in map(table.evaluate, (row.symbol for row in table.rows)) if r.ok)
 
 
 def _calc_records(calc, table_path, formulas_path, adducts):
@@ -88,12 +131,20 @@ def _check_masses_and_bench(result, record, adducts, what):
     assert (made and made[:2]) == _amount(record["concentration"]), what
 
 
-@pytest.mark.parametrize("table_name", ["periodic", "table1", "table2"])
+@pytest.mark.parametrize("table_name", ["periodic", "table1", "table2", "table3"])
 def test_every_formula_shows_pondera_calc_digits(corpus, calc, table_name):
+    refused = _refusal(calc, corpus / f"{table_name}.txt")
+    if refused is not None:
+        # A generated table may hold a weight that no table takes.
+        with pytest.raises(pondera.TableError) as caught:
+            pondera.Table(corpus / f"{table_name}.txt")
+        assert "pondera-calc: " + str(caught.value) + "\n" == refused
+        return
     table = pondera.Table(corpus / f"{table_name}.txt")
-    adducts = ADDUCTS[table_name]
-    records = _calc_records(calc, table.path, corpus / "formulas.txt", adducts)
-    assert len(records) > 4000
+    adducts = _readable_adducts(calc, table)
+    assert "charge" in adducts
+    records = _calc_records(calc, table.path, corpus / FORMULAS, adducts)
+    assert len(records) == len((corpus / FORMULAS).read_bytes().splitlines())
     results = table.evaluate_many(record["formula"] for record in records)
     for record, result in zip(records, results, strict=True):
         what = (table_name, record["formula"])
@@ -114,16 +165,6 @@ def test_every_formula_shows_pondera_calc_digits(corpus, calc, table_name):
     assert [float(r.molar_mass) for r in results if r.ok] == values[ok].tolist()
 
 
-def test_an_adduct_that_cannot_be_read_says_what_pondera_calc_says(corpus, calc):
-    table = pondera.Table(corpus / "table2.txt")
-    formula = next(row.symbol for row in table.rows if table.evaluate(row.symbol).ok)
-    printed = run_calc(calc, "--table", table.path, "--mz", "[M+H]+", formula)
-    assert printed.returncode == 2
-    with pytest.raises(ValueError) as caught:
-        table.evaluate(formula).mz("[M+H]+")
-    assert printed.stderr.decode().startswith(f"pondera-calc: --mz: {caught.value}\n")
-
-
 def test_formulas_with_a_molar_mass_too_large_to_store(corpus, calc):
     table = pondera.Table(corpus / "big.txt")
     printed = run_calc(calc, "--table", table.path, "--value", "Bg2", "H", "Sm")
@@ -131,7 +172,7 @@ def test_formulas_with_a_molar_mass_too_large_to_store(corpus, calc):
     assert [[r.formula, r.text, r.value or ""] for r in table.evaluate_many(["Bg2", "H", "Sm"])] == lines
 
 
-@pytest.mark.parametrize("table_name", ["table3", "bad"])
+@pytest.mark.parametrize("table_name", ["refused", "bad"])
 def test_tables_that_cannot_be_read_are_refused_as_pondera_calc_refuses_them(corpus, calc, table_name):
     path = corpus / f"{table_name}.txt"
     printed = run_calc(calc, "--table", str(path), "--list")
