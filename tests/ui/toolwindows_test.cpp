@@ -56,6 +56,15 @@ class TestToolWindows : public QObject {
     QVERIFY(window_->isVisible());
   }
 
+  void AccessKeysOpenTheWindow() {
+    window_->frame().Activate();
+    QVERIFY(WaitForFocus(window_, window_->formula_edit()));
+    Press(Qt::Key_T, Qt::AltModifier);
+    QTRY_VERIFY(window_->tools_menu()->isVisible());
+    Press(Qt::Key_M);
+    QTRY_VERIFY(masses_->isActiveWindow());
+  }
+
   void F1ShowsItsOwnHelpPage() {
     masses_->frame().Show();
     QTRY_VERIFY(masses_->isActiveWindow());
@@ -92,13 +101,13 @@ class TestToolWindows : public QObject {
     masses_->frame().SetLeft(101);
     masses_->frame().SetTop(122);
     masses_->frame().SetOuterWidth(420);
-    masses_->frame().SetOuterHeight(300);
+    masses_->frame().SetOuterHeight(340);
     masses_->frame().Show();
     masses_->ion_chooser()->setCurrentText("[M+Na]+");
     masses_->resolution_chooser()->setCurrentIndex(2);
     const ToolsSettings kept = tools.Kept({{"Later", {{"Key", "text"}}}});
     QCOMPARE(kept.at("Later").at("Key"), std::string("text"));
-    QCOMPARE(kept.at("Masses").at("Place"), std::string("101 122 420 300"));
+    QCOMPARE(kept.at("Masses").at("Place"), std::string("101 122 420 340"));
     QCOMPARE(kept.at("Masses").at("Shown"), std::string("1"));
     QCOMPARE(kept.at("Masses").at("Ion"), std::string("[M+Na]+"));
     QCOMPARE(kept.at("Masses").at("Resolution"), std::string("100000"));
@@ -108,7 +117,7 @@ class TestToolWindows : public QObject {
     masses_->ion_chooser()->setCurrentIndex(0);
     masses_->resolution_chooser()->setCurrentIndex(0);
     tools.Restore(kept);
-    QCOMPARE(Place(masses_->frame()), QRect(101, 122, 420, 300));
+    QCOMPARE(Place(masses_->frame()), QRect(101, 122, 420, 340));
     QCOMPARE(masses_->ion_chooser()->currentText(), QString("[M+Na]+"));
     QCOMPARE(masses_->resolution_chooser()->currentIndex(), 2);
     QVERIFY(!masses_->isVisible());
