@@ -36,7 +36,7 @@ class TestToolWindows : public QObject {
   }
   void cleanup() { FinishProgram(program_); }
 
-  // The Tools menu comes after the design's menus, on the same row of the
+  // The Tools menu comes after File, Options and Help, on the same row of the
   // menu bar: the main window keeps its size.
   void ToolsMenuStandsLastOnTheMenuRow() {
     QMenuBar* bar = window_->menuBar();
@@ -72,12 +72,12 @@ class TestToolWindows : public QObject {
     HelpWindow& help = window_->help_window();
     QTRY_VERIFY(help.isActiveWindow());
     QCOMPARE(help.windowTitle(), QString("Help: Masses"));
-    // Only the added page shows; the design's five are hidden.
+    // Only its own page shows; the other five are hidden.
     for (const HelpPage page : {HelpPage::kFindMolarWeight, HelpPage::kCalculateMolOrGram,
                                 HelpPage::kOptions, HelpPage::kAbbreviations, HelpPage::kAbout}) {
       QVERIFY(!help.page(page)->isVisible());
     }
-    // The design's pages still show as they did.
+    // The other pages still show as they did.
     window_->help_window().ShowPage(HelpPage::kOptions);
     QCOMPARE(help.windowTitle(), QString("Help: Options"));
     QVERIFY(help.page(HelpPage::kOptions)->isVisible());
