@@ -257,7 +257,8 @@ void MainWindow::BuildMenu() {
   help_menu_->addSeparator();
   AddMenuCommand(help_menu_, "&About...", [this] { help_window_->ShowPage(HelpPage::kAbout); });
 
-  // Our own windows, after the design's menus; AddToolWindows fills it.
+  // The tool windows, after the File, Options and Help menus;
+  // AddToolWindows fills it.
   tools_menu_ = bar->addMenu("&Tools");
 }
 

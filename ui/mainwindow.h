@@ -54,7 +54,7 @@ class MainWindow : public QMainWindow {
   ChecklistWindow& checklist_window() { return *checklist_window_; }
   AbbreviationsWindow& abbreviations_window() { return *abbreviations_window_; }
   HelpWindow& help_window() { return *help_window_; }
-  // The windows of the Tools menu, after the design's four.
+  // The windows of the Tools menu.
   ToolWindows& tool_windows() { return *tool_windows_; }
   MassesWindow& masses_window() { return *masses_window_; }
   SolutionsWindow& solutions_window() { return *solutions_window_; }
