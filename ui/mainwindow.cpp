@@ -138,7 +138,7 @@ MainWindow::MainWindow()
   formula_edit_ = Placed(new FieldEdit(client), 0, kHiddenFieldTop, 257, 21);
   formula_strip_->Follow(formula_edit_);
   // Under the fields, shown only while the g/mol field says ERROR!: the
-  // window is the design's in every formula that has a molar mass.
+  // window keeps its usual size in every formula that has a molar mass.
   reason_label_ = Placed(new QLabel(client), kReasonLeft, kReasonTop,
                          kDefaultPlaces.main.client_width - 2 * kReasonLeft, 0);
   reason_label_->setWordWrap(true);

@@ -106,7 +106,7 @@ class MainWindow : public QMainWindow {
   // `length` characters from `place` are at fault.
   void SetMolarMassExplanation(const std::string& why, std::size_t place, std::size_t length);
   // The line under the fields that gives the reason, shown while there is
-  // one: the window grows by its height, and is the design's size again
+  // one: the window grows by its height, and has its usual size again
   // without it.
   void ShowReasonLine(const QString& reason);
   // Tells a screen reader the result, without taking the keyboard from the
