@@ -138,6 +138,7 @@ void BM_Ours(benchmark::State& state, const char* formula, const char* resolutio
     written.clear();
   }
   out.Finish();
+  if (masses.Failed()) state.SkipWithError(masses.Reasons().front().c_str());
 }
 
 BENCHMARK_CAPTURE(BM_IsoSpecGenerator, insulin, kInsulin)->Unit(benchmark::kMillisecond);

@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 source scripts/lib.sh
 pondera_need build ui bench
 
-benches=(core_bench calc_bench numbers_bench ui_bench)
+benches=(core_bench calc_bench pattern_bench numbers_bench ui_bench)
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-2}
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$jobs" --target "${benches[@]}"
