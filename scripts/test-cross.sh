@@ -104,6 +104,7 @@ make_corpus() {
   rm -rf "$corpus"
   mkdir -p "$corpus"
   cp data/periodic.txt "$corpus/periodic.txt"
+  cp data/isotopes.txt "$corpus/isotopes.txt"
   LC_ALL=C awk -v dir="$corpus" '
     function rnd(n) { seed = (seed * 16807) % 2147483647; return seed % n }
     function digits(n,   s) { s = ""; while (n-- > 0) s = s rnd(10); return s }
@@ -232,6 +233,10 @@ run_corpus() {
     one "$t.list" /dev/null --table $t.txt --list
   done
   one arguments /dev/null --table periodic.txt --tokens "${args[@]}"
+  # The exact masses and m/z, from isotopes.txt beside the table. (The
+  # isotope pattern is built natively only: elsewhere it is a usage error.)
+  one masses formulas.txt --table periodic.txt --masses --mz '[M+H]+' --mz '[M-H]-' --mz charge
+  one masses-json formulas.txt --table periodic.txt --json --masses --mz '[2M+Na]+'
   local i=0
   while read -r q; do
     i=$((i + 1))
