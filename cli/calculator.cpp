@@ -27,6 +27,23 @@ char* PutFixed(StoredReal value, char* at) {
   return PutText(text, at);
 }
 
+// Whether the options print more of a result than its molar mass: the
+// tokens, the counts or what is made of them (the exact masses are made of
+// the atoms). Without, each formula is summed as it is read. An option
+// that reads more of the result belongs here.
+bool NeedsDetails(const Options& options, const MassColumns* masses) {
+  return options.tokens || options.checklist || options.composition || options.json ||
+         options.uncertainty || masses != nullptr;
+}
+
+// Whether the options print nothing but the molar mass and its --value
+// text: then a formula that gives one is summed as it is read, and its line
+// written at once.
+bool OnlySummed(const Options& options, const MassColumns* masses) {
+  return !NeedsDetails(options, masses) && !options.grams && !options.moles &&
+         !options.concentration && !options.volume;
+}
+
 }  // namespace
 
 Calculator::Calculator(const Options& options, const ElementTable& table, Output& out,
@@ -35,7 +52,10 @@ Calculator::Calculator(const Options& options, const ElementTable& table, Output
       table_(table),
       out_(out),
       masses_(masses),
-      parts_{.checklist = options.checklist},
+      // RunSummed has tried the one pass on a formula that comes to Evaluate.
+      parts_{.checklist = options.checklist,
+             .details = NeedsDetails(options, masses) || OnlySummed(options, masses)},
+      summed_(OnlySummed(options, masses)),
       bench_(options) {}
 
 // The message is built in a string kept from formula to formula. It is
@@ -114,7 +134,24 @@ std::string Calculator::QuantityFor(std::string_view formula, const char* option
   }
 }
 
+bool Calculator::RunSummed(std::string_view formula) {
+  const std::optional<StoredReal> mass = engine_.SummedMolarMass(formula, table_);
+  if (!mass) return false;
+  out_.Add(formula);
+  char* at = out_.Room(kShortParts);
+  *at++ = '\t';
+  at = PutFixed(*mass, at);
+  if (options_.value) {
+    *at++ = '\t';
+    at = PutShortest(*mass, at);
+  }
+  *at++ = '\n';
+  out_.Added(at);
+  return true;
+}
+
 void Calculator::Run(std::string_view formula) {
+  if (summed_ && RunSummed(formula)) return;
   Evaluate(formula);
   composition_rows_ = 0;
   if (has_mass_ && (options_.composition || options_.json)) {
@@ -235,9 +272,7 @@ void Calculator::WriteJson(std::string_view formula) {
   record.tokens = tokens_;
   if (options_.grams) record.moles_for_grams = moles_for_grams_;
   if (options_.moles) record.grams_for_moles = grams_for_moles_;
-  if (options_.concentration) record.mass_to_weigh = bench_.mass_to_weigh();
-  if (options_.grams && options_.volume) record.concentration = bench_.concentration();
-  if (options_.uncertainty) record.uncertainty = bench_.uncertainty();
+  record.bench_members = bench_.JsonMembers();
   if (masses_ != nullptr) record.mass_members = masses_->JsonMembers();
   json_.Write(record, out_);
 }

@@ -138,7 +138,7 @@ MainWindow::MainWindow()
   formula_edit_ = Placed(new FieldEdit(client), 0, kHiddenFieldTop, 257, 21);
   formula_strip_->Follow(formula_edit_);
   // Under the fields, shown only while the g/mol field says ERROR!: the
-  // window is the design's in every formula that has a molar mass.
+  // window keeps its usual size in every formula that has a molar mass.
   reason_label_ = Placed(new QLabel(client), kReasonLeft, kReasonTop,
                          kDefaultPlaces.main.client_width - 2 * kReasonLeft, 0);
   reason_label_->setWordWrap(true);
@@ -185,6 +185,7 @@ MainWindow::MainWindow()
     RunHandler([this] {
       const FormulaResult result = EnterInFormulaField(*command_fields_, element_table_);
       ExplainMolarMassField(result);
+      checklist_uncertainty_->FollowFormula(result, element_table_, checklist_action_->isChecked());
       AnnounceMolarMass(result);
       const std::string formula = QStringToUtf8(formula_edit_->text());
       tool_windows_->FollowFormula({formula, element_table_, result});
@@ -256,7 +257,8 @@ void MainWindow::BuildMenu() {
   help_menu_->addSeparator();
   AddMenuCommand(help_menu_, "&About...", [this] { help_window_->ShowPage(HelpPage::kAbout); });
 
-  // Our own windows, after the design's menus; AddToolWindows fills it.
+  // The tool windows, after the File, Options and Help menus;
+  // AddToolWindows fills it.
   tools_menu_ = bar->addMenu("&Tools");
 }
 
@@ -264,6 +266,10 @@ void MainWindow::AddToolWindows() {
   tool_windows_ = std::make_unique<ToolWindows>(*tools_menu_, *help_window_);
   masses_window_ = std::make_unique<MassesWindow>();
   tool_windows_->Add(*masses_window_);
+  solutions_window_ = std::make_unique<SolutionsWindow>();
+  tool_windows_->Add(*solutions_window_);
+  tools_menu_->addSeparator();
+  checklist_uncertainty_ = std::make_unique<ChecklistUncertainty>(*tools_menu_, *checklist_window_);
 }
 
 void MainWindow::BindHelpKeys() {

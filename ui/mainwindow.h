@@ -17,6 +17,8 @@
 #include "ui/formulastrip.h"
 #include "ui/helpwindow.h"
 #include "ui/masseswindow.h"
+#include "ui/checklistuncertainty.h"
+#include "ui/solutionswindow.h"
 #include "ui/menucommands.h"
 #include "ui/toolwindows.h"
 #include "ui/windowframe.h"
@@ -52,9 +54,11 @@ class MainWindow : public QMainWindow {
   ChecklistWindow& checklist_window() { return *checklist_window_; }
   AbbreviationsWindow& abbreviations_window() { return *abbreviations_window_; }
   HelpWindow& help_window() { return *help_window_; }
-  // The windows of the Tools menu, after the design's four.
+  // The windows of the Tools menu.
   ToolWindows& tool_windows() { return *tool_windows_; }
   MassesWindow& masses_window() { return *masses_window_; }
+  SolutionsWindow& solutions_window() { return *solutions_window_; }
+  ChecklistUncertainty& checklist_uncertainty() { return *checklist_uncertainty_; }
 
   FormulaStrip* formula_strip() const { return formula_strip_; }
   FieldEdit* molar_mass_edit() const { return molar_mass_edit_; }
@@ -102,7 +106,7 @@ class MainWindow : public QMainWindow {
   // `length` characters from `place` are at fault.
   void SetMolarMassExplanation(const std::string& why, std::size_t place, std::size_t length);
   // The line under the fields that gives the reason, shown while there is
-  // one: the window grows by its height, and is the design's size again
+  // one: the window grows by its height, and has its usual size again
   // without it.
   void ShowReasonLine(const QString& reason);
   // Tells a screen reader the result, without taking the keyboard from the
@@ -139,6 +143,8 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<HelpWindow> help_window_;
   std::unique_ptr<ToolWindows> tool_windows_;
   std::unique_ptr<MassesWindow> masses_window_;
+  std::unique_ptr<SolutionsWindow> solutions_window_;
+  std::unique_ptr<ChecklistUncertainty> checklist_uncertainty_;
 };
 
 }  // namespace pondera
