@@ -109,6 +109,31 @@ TEST_F(CalcTest, TableFromTheCurrentFolderAndLoadFailures) {
   EXPECT_EQ(r.status, 2);
 }
 
+// Labelled atoms weigh their isotopes from the isotope table beside the
+// element table, read only once a formula has a label; without one, only
+// the labelled formulas fail, each saying why.
+TEST_F(CalcTest, IsotopeLabelsReadTheIsotopeTableBesideTheElementTable) {
+  folder_.Write("periodic.txt", "H  1 Hydrogen\r\nC  12 Carbon\r\nO  16 Oxygen\r\n");
+  Outcome r = Calc("CO2 [13C]O2 D2O");
+  EXPECT_EQ(r.out, "CO2\t44.00\n[13C]O2\tERROR!\nD2O\tERROR!\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("pondera-calc: formula \"[13C]O2\": \"13C\" at character 2 is an isotope, "
+                       "and there is no isotope table: "),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.err.find("formula \"CO2\""), std::string::npos) << r.err;
+
+  folder_.Write("isotopes.txt",
+                "H 2 2.01410177812 0.0000000004 0.000115\nC 13 13.00335483507 "
+                "0.00000000023 0.0107\nO 16 15.99491461957 0.00000000017 "
+                "0.99757\n");
+  r = Calc("CO2 [13C]O2 ^13CO2 D2O [99C]");
+  EXPECT_EQ(r.out, "CO2\t44.00\n[13C]O2\t45.00\n^13CO2\t45.00\nD2O\t20.03\n[99C]\tERROR!\n");
+  EXPECT_EQ(r.err,
+            "pondera-calc: formula \"[99C]\": \"99C\" at character 2 is no isotope the isotope "
+            "table holds: the isotopes of C have mass numbers 13\n");
+}
+
 // The first rows of the shipped table, with carbon's weight as a user might
 // mistype it.
 std::string TableWithCarbonWeight(const std::string& weight) {
