@@ -6,6 +6,7 @@
 #include "ui/screentext.h"
 #include "ui/version.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QStyle>
 #include <QTextDocument>
@@ -208,7 +209,12 @@ void HelpWindow::ShowAddedPage(int number) { ShowPageAt(static_cast<std::size_t>
 void HelpWindow::ShowPageAt(std::size_t shown) {
   frame_.Show();
   for (std::size_t i = 0; i < pages_.size(); ++i) pages_[i]->setVisible(i == shown);
+  if (windowTitle() == titles_[shown]) return;
   setWindowTitle(titles_[shown]);
+  // The title is the window's name to a screen reader, which Qt does not
+  // tell of the change.
+  QAccessibleEvent renamed(this, QAccessible::NameChanged);
+  QAccessible::updateAccessibility(&renamed);
 }
 
 }  // namespace pondera
