@@ -206,12 +206,12 @@ MainWindow::MainWindow()
   help_window_ = std::make_unique<HelpWindow>();
   // On a small screen, or at a large scale, a secondary window moved into
   // reach goes where it covers the main window least.
-  checklist_window_->frame().KeepClearOf(
-      frame_, {&abbreviations_window_->frame(), &help_window_->frame()});
-  abbreviations_window_->frame().KeepClearOf(
-      frame_, {&checklist_window_->frame(), &help_window_->frame()});
-  help_window_->frame().KeepClearOf(
-      frame_, {&checklist_window_->frame(), &abbreviations_window_->frame()});
+  checklist_window_->frame().KeepClearOf(frame_,
+                                         {&abbreviations_window_->frame(), &help_window_->frame()});
+  abbreviations_window_->frame().KeepClearOf(frame_,
+                                             {&checklist_window_->frame(), &help_window_->frame()});
+  help_window_->frame().KeepClearOf(frame_,
+                                    {&checklist_window_->frame(), &abbreviations_window_->frame()});
   BindHelpKeys();
   AddToolWindows();
 }
@@ -264,6 +264,14 @@ void MainWindow::AddToolWindows() {
   tool_windows_ = std::make_unique<ToolWindows>(*tools_menu_, *help_window_);
   masses_window_ = std::make_unique<MassesWindow>();
   tool_windows_->Add(*masses_window_);
+  // Last, after the tool windows: the help page on writing formulas.
+  tools_menu_->addSeparator();
+  const int writing_page = help_window_->AddWritingFormulasPage();
+  QAction* writing = AddMenuCommand(tools_menu_, "&Writing formulas", [this, writing_page] {
+    help_window_->ShowAddedPage(writing_page);
+    help_window_->frame().Activate();
+  });
+  writing->setObjectName("writingFormulasAction");
 }
 
 void MainWindow::BindHelpKeys() {

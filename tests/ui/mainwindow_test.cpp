@@ -95,6 +95,8 @@ class TestMainWindow : public QObject {
         "  &About...",
         "&Tools",
         "  &Masses",
+        "  -",
+        "  &Writing formulas",
     };
     QCOMPARE(tree, expected);
   }
