@@ -71,14 +71,17 @@ int RunProgram(int argc, char** argv) {
   MainWindow main_window;
   WindowsForPrefs windows(main_window);
   ToolWindows& tools = main_window.tool_windows();
-  main_window.SetResetCommand([&windows, &tools] {
+  ChecklistUncertainty& uncertainty = main_window.checklist_uncertainty();
+  main_window.SetResetCommand([&windows, &tools, &uncertainty] {
     ResetPreferences(windows);
     tools.ResetPlaces();
+    uncertainty.Reset();
     windows.KeepShownWindowsInReach();
     tools.KeepShownWindowsInReach();
   });
   if (prefs) ApplyPrefs(*prefs, windows);
   tools.Restore(tools_settings);
+  uncertainty.Restore(tools_settings);
 
   main_window.frame().Show();
   if (prefs && prefs->show_abbreviations_flag == '1') {
@@ -96,10 +99,11 @@ int RunProgram(int argc, char** argv) {
     // it off, nothing of this run is remembered. Tools.ini is written only
     // once there is something in it: a user who never opens a tool gets no
     // file of it.
-    const bool save_tools = !tools_settings.empty() || tools.AnyShown();
+    const bool save_tools =
+        !tools_settings.empty() || tools.AnyShown() || uncertainty.action()->isChecked();
     try {
       SavePrefs(windows);
-      if (save_tools) SaveToolsFile(tools.Kept(tools_settings));
+      if (save_tools) SaveToolsFile(uncertainty.Kept(tools.Kept(tools_settings)));
     } catch (const std::exception& error) {
       main_window.checklist_window().frame().Hide();
       main_window.abbreviations_window().frame().Hide();

@@ -21,7 +21,10 @@ void BenchColumns::Compute(const FormulaResult& result, const ElementTable& tabl
   concentration_.clear();
   uncertainty_.clear();
   problem_.clear();
-  if (!result.HasMolarMass()) return;
+  if (!result.HasMolarMass()) {
+    WriteJsonMembers();
+    return;
+  }
   if (wanted_) {
     const BenchResult mass = MassToWeigh(*wanted_, volume_, purity_, result.molar_mass);
     if (mass.Ok())
@@ -37,6 +40,39 @@ void BenchColumns::Compute(const FormulaResult& result, const ElementTable& tabl
       problem_ = "--grams with --volume: " + made.error;
   }
   if (options_.uncertainty) uncertainty_ = UncertaintyText(Uncertainty(result, table));
+  WriteJsonMembers();
+}
+
+namespace {
+
+// A shown amount "6.242 g" as {"value":6.242,"unit":"g"}: its digits are a
+// JSON number as they stand, and a unit needs no escape.
+void AppendAmount(std::string_view shown, std::string& json) {
+  const std::size_t blank = shown.find(' ');
+  if (blank == std::string_view::npos) {
+    json += "null";
+    return;
+  }
+  json.append("{\"value\":").append(shown.substr(0, blank)).append(",\"unit\":\"");
+  json.append(shown.substr(blank + 1)).append("\"}");
+}
+
+}  // namespace
+
+void BenchColumns::WriteJsonMembers() {
+  json_members_.clear();
+  if (options_.concentration) {
+    json_members_ += ",\"mass_to_weigh\":";
+    AppendAmount(mass_to_weigh_, json_members_);
+  }
+  if (options_.grams && options_.volume) {
+    json_members_ += ",\"concentration\":";
+    AppendAmount(concentration_, json_members_);
+  }
+  if (options_.uncertainty) {
+    const bool known = !uncertainty_.empty() && uncertainty_ != "unknown";
+    json_members_.append(",\"uncertainty\":").append(known ? uncertainty_ : "null");
+  }
 }
 
 }  // namespace pondera

@@ -28,11 +28,18 @@ class BenchColumns {
   const std::string& mass_to_weigh() const { return mass_to_weigh_; }
   const std::string& concentration() const { return concentration_; }
   const std::string& uncertainty() const { return uncertainty_; }
+  // The JSON members of the columns asked for, each after a comma:
+  // "mass_to_weigh" and "concentration" as {"value":6.242,"unit":"g"},
+  // "uncertainty" as a number in g/mol; null where the column is empty and
+  // for an unknown uncertainty.
+  const std::string& JsonMembers() const { return json_members_; }
   // Why a column is empty although asked for, for standard error; empty
   // when it is not.
   const std::string& problem() const { return problem_; }
 
  private:
+  void WriteJsonMembers();
+
   const Options& options_;
   std::optional<Concentration> wanted_;
   StoredReal volume_;
@@ -42,6 +49,7 @@ class BenchColumns {
   std::string concentration_;
   std::string uncertainty_;
   std::string problem_;
+  std::string json_members_;
 };
 
 }  // namespace pondera

@@ -235,9 +235,7 @@ void Calculator::WriteJson(std::string_view formula) {
   record.tokens = tokens_;
   if (options_.grams) record.moles_for_grams = moles_for_grams_;
   if (options_.moles) record.grams_for_moles = grams_for_moles_;
-  if (options_.concentration) record.mass_to_weigh = bench_.mass_to_weigh();
-  if (options_.grams && options_.volume) record.concentration = bench_.concentration();
-  if (options_.uncertainty) record.uncertainty = bench_.uncertainty();
+  record.bench_members = bench_.JsonMembers();
   if (masses_ != nullptr) record.mass_members = masses_->JsonMembers();
   json_.Write(record, out_);
 }

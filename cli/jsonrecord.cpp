@@ -423,37 +423,6 @@ void WriteComposition(std::span<const CompositionRow> composition, JsonWriter& w
   line.Text("]");
 }
 
-// A shown amount "6.242 g" as {"value":6.242,"unit":"g"}: its digits are a
-// JSON number as they stand.
-void WriteAmount(std::string_view shown, LineWriter& line) {
-  const std::size_t blank = shown.find(' ');
-  if (shown.empty() || blank == std::string_view::npos) {
-    line.Text("null");
-    return;
-  }
-  line.Text("{\"value\":");
-  line.Number(shown.substr(0, blank));
-  line.Text(",\"unit\":");
-  line.String(shown.substr(blank + 1));
-  line.Text("}");
-}
-
-void WriteBenchMembers(const FormulaRecord& record, LineWriter& line) {
-  if (record.mass_to_weigh) {
-    line.Text(",\"mass_to_weigh\":");
-    WriteAmount(*record.mass_to_weigh, line);
-  }
-  if (record.concentration) {
-    line.Text(",\"concentration\":");
-    WriteAmount(*record.concentration, line);
-  }
-  if (record.uncertainty) {
-    line.Text(",\"uncertainty\":");
-    const std::string_view u = *record.uncertainty;
-    line.Number(u.empty() || u == "unknown" ? std::string_view("null") : u);
-  }
-}
-
 }  // namespace
 
 void JsonWriter::Write(const FormulaRecord& record, Output& out) {
@@ -497,7 +466,7 @@ void JsonWriter::Write(const FormulaRecord& record, Output& out) {
     line.Text(",\"grams_for_moles\":");
     line.StringOrNull(record.grams_for_moles);
   }
-  WriteBenchMembers(record, line);
+  line.Text(record.bench_members);
   line.Text(record.mass_members);
   line.Text("}\n");
   line.Finish();

@@ -33,15 +33,12 @@ struct FormulaRecord {
   std::span<const CompositionRow> composition;
   std::optional<std::string_view> moles_for_grams;  // with --grams: the mol field's text
   std::optional<std::string_view> grams_for_moles;  // with --moles: the g field's text
+  // The members of solutions at the bench and of the uncertainty, written
+  // as they stand after the others: ',"mass_to_weigh":{...}' and so on.
+  std::string_view bench_members;
   // The members of --masses, --mz and --pattern, written as they are:
   // ",\"masses\":{...}" and so on, or empty.
   std::string_view mass_members;
-  // With --concentration and with --grams and --volume: "6.242 g", written
-  // as {"value":6.242,"unit":"g"}; with --uncertainty: "0.0038" in g/mol,
-  // or "unknown". Null when empty, and the uncertainty when unknown.
-  std::optional<std::string_view> mass_to_weigh;
-  std::optional<std::string_view> concentration;
-  std::optional<std::string_view> uncertainty;
 };
 
 // Writes the lines of a run, formula after formula, for one table.

@@ -185,6 +185,7 @@ MainWindow::MainWindow()
     RunHandler([this] {
       const FormulaResult result = EnterInFormulaField(*command_fields_, element_table_);
       ExplainMolarMassField(result);
+      checklist_uncertainty_->FollowFormula(result, element_table_, checklist_action_->isChecked());
       AnnounceMolarMass(result);
       const std::string formula = QStringToUtf8(formula_edit_->text());
       tool_windows_->FollowFormula({formula, element_table_, result});
@@ -264,7 +265,11 @@ void MainWindow::AddToolWindows() {
   tool_windows_ = std::make_unique<ToolWindows>(*tools_menu_, *help_window_);
   masses_window_ = std::make_unique<MassesWindow>();
   tool_windows_->Add(*masses_window_);
-  // Last, after the tool windows: the help page on writing formulas.
+  solutions_window_ = std::make_unique<SolutionsWindow>();
+  tool_windows_->Add(*solutions_window_);
+  tools_menu_->addSeparator();
+  checklist_uncertainty_ = std::make_unique<ChecklistUncertainty>(*tools_menu_, *checklist_window_);
+  // Last, after the tools: the help page on writing formulas.
   tools_menu_->addSeparator();
   const int writing_page = help_window_->AddWritingFormulasPage();
   QAction* writing = AddMenuCommand(tools_menu_, "&Writing formulas", [this, writing_page] {

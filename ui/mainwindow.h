@@ -17,6 +17,8 @@
 #include "ui/formulastrip.h"
 #include "ui/helpwindow.h"
 #include "ui/masseswindow.h"
+#include "ui/checklistuncertainty.h"
+#include "ui/solutionswindow.h"
 #include "ui/menucommands.h"
 #include "ui/toolwindows.h"
 #include "ui/windowframe.h"
@@ -55,6 +57,8 @@ class MainWindow : public QMainWindow {
   // The windows of the Tools menu, after the design's four.
   ToolWindows& tool_windows() { return *tool_windows_; }
   MassesWindow& masses_window() { return *masses_window_; }
+  SolutionsWindow& solutions_window() { return *solutions_window_; }
+  ChecklistUncertainty& checklist_uncertainty() { return *checklist_uncertainty_; }
 
   FormulaStrip* formula_strip() const { return formula_strip_; }
   FieldEdit* molar_mass_edit() const { return molar_mass_edit_; }
@@ -139,6 +143,8 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<HelpWindow> help_window_;
   std::unique_ptr<ToolWindows> tool_windows_;
   std::unique_ptr<MassesWindow> masses_window_;
+  std::unique_ptr<SolutionsWindow> solutions_window_;
+  std::unique_ptr<ChecklistUncertainty> checklist_uncertainty_;
 };
 
 }  // namespace pondera

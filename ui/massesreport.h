@@ -47,6 +47,8 @@ struct MassesQuestion {
   const ElementTable& table;
   const IsotopeTable& isotopes;
   const std::string& ion;  // kIonAsWritten, or an adduct such as "[M+H]+"
+  // The pattern's peaks merged to unit mass (0) or to this m/dm.
+  int resolving_power = 0;
 };
 
 MassesReport ReportMasses(const MassesQuestion& question);

@@ -17,6 +17,7 @@ namespace pondera {
 namespace {
 
 constexpr const char* kIonKey = "Ion";
+constexpr const char* kResolutionKey = "Resolution";
 // The chooser's first item: the formula's own charge, as written.
 constexpr const char* kNoValue = "-";
 constexpr const char* kNoFormula = "Type a formula in the main window and press Enter.";
@@ -37,16 +38,31 @@ const ToolDescription kMassesDescription = {
             "Choose an ion or type one, such as [M+H]+ or [M-H]-, for its m/z and isotope "
             "pattern. Copy puts the peak list on the clipboard as tab-separated lines.",
         },
-    .place = {142, 262, 262, 480, 320, FrameStyle::kSizeable},
+    .place = {142, 262, 262, 520, 400, FrameStyle::kSizeable},
 };
 
 const char* const kIons[] = {kIonAsWritten, "[M+H]+",  "[M+Na]+",   "[M+K]+",  "[M+NH4]+",
                              "[M-H]-",      "[M+Cl]-", "[M+HCOO]-", "[2M+H]+", "[M+2H]2+"};
 
+// The resolutions the pattern is merged to: 0 for unit mass, otherwise a
+// resolving power m/dm, from a low-resolution instrument's to an
+// Orbitrap's or an FT-ICR's, which shows the fine structure.
+const struct {
+  const char* caption;
+  int resolving_power;
+} kResolutions[] = {
+    {"Unit mass", 0},
+    {"Resolving power 10000", 10'000},
+    {"Resolving power 100000", 100'000},
+    {"Resolving power 1000000", 1'000'000},
+};
+
 QLabel* ValueLabel(QWidget* parent, const char* name) {
   auto* label = new QLabel(QString::fromLatin1(kNoValue), parent);
   label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-  label->setAccessibleName(QString::fromLatin1(name));
+  // A screen reader says a label's text as its name; the description tells
+  // what the number is.
+  label->setAccessibleDescription(QString::fromLatin1(name));
   return label;
 }
 
@@ -58,7 +74,7 @@ MassesWindow::MassesWindow() : ToolWindow(kMassesDescription) {
   auto* column = new QVBoxLayout(client);
 
   formula_label_ = new QLabel(client);
-  formula_label_->setAccessibleName("Formula");
+  formula_label_->setAccessibleDescription("The formula entered last in the main window");
   column->addWidget(formula_label_);
 
   auto* masses = new QFormLayout();
@@ -74,7 +90,7 @@ MassesWindow::MassesWindow() : ToolWindow(kMassesDescription) {
 
   reason_label_ = new QLabel(client);
   reason_label_->setWordWrap(true);
-  reason_label_->setAccessibleName("Why there are no masses");
+  reason_label_->setAccessibleDescription("Why there are no exact masses");
   reason_label_->hide();
   column->addWidget(reason_label_);
 
@@ -85,12 +101,24 @@ MassesWindow::MassesWindow() : ToolWindow(kMassesDescription) {
   for (const char* ion : kIons) ion_chooser_->addItem(QString::fromLatin1(ion));
   auto* ion_label = new QLabel("&Ion:", client);
   ion_label->setBuddy(ion_chooser_);
-  mz_label_ = ValueLabel(client, "m/z");
+  mz_label_ = ValueLabel(client, "m/z of the ion");
   ion_row->addWidget(ion_label);
   ion_row->addWidget(ion_chooser_, 1);
   ion_row->addWidget(new QLabel("m/z:", client));
   ion_row->addWidget(mz_label_, 1);
   column->addLayout(ion_row);
+
+  auto* resolution_row = new QHBoxLayout();
+  resolution_chooser_ = new QComboBox(client);
+  for (const auto& resolution : kResolutions) {
+    resolution_chooser_->addItem(resolution.caption, resolution.resolving_power);
+  }
+  auto* resolution_label = new QLabel("&Resolution:", client);
+  resolution_label->setBuddy(resolution_chooser_);
+  resolution_row->addWidget(resolution_label);
+  resolution_row->addWidget(resolution_chooser_, 1);
+  resolution_row->addStretch(1);
+  column->addLayout(resolution_row);
 
   auto* pattern_row = new QHBoxLayout();
   pattern_plot_ = new PatternPlot(client);
@@ -110,6 +138,7 @@ MassesWindow::MassesWindow() : ToolWindow(kMassesDescription) {
   column->addLayout(pattern_row, 1);
 
   connect(ion_chooser_, &QComboBox::currentTextChanged, this, [this] { Recompute(); });
+  connect(resolution_chooser_, &QComboBox::currentIndexChanged, this, [this] { Recompute(); });
   connect(copy_button_, &QPushButton::clicked, this,
           [this] { QApplication::clipboard()->setText(peak_list_->toPlainText()); });
   TakeFirstPlace();
@@ -127,10 +156,15 @@ void MassesWindow::RestoreEntries(const ToolEntries& entries) {
   if (const auto found = entries.find(kIonKey); found != entries.end() && !found->second.empty()) {
     ion_chooser_->setCurrentText(Utf8ToQString(found->second));
   }
+  if (const auto found = entries.find(kResolutionKey); found != entries.end()) {
+    const int index = resolution_chooser_->findData(QString::fromStdString(found->second).toInt());
+    if (index >= 0 && !found->second.empty()) resolution_chooser_->setCurrentIndex(index);
+  }
 }
 
 void MassesWindow::KeepEntries(ToolEntries& entries) const {
   entries[kIonKey] = QStringToUtf8(ion_chooser_->currentText());
+  entries[kResolutionKey] = std::to_string(resolution_chooser_->currentData().toInt());
 }
 
 std::string MassesWindow::IsotopeFilePath() {
@@ -159,7 +193,8 @@ void MassesWindow::Recompute() {
     isotopes_->LoadFile(IsotopeFilePath());
   }
   const std::string ion = QStringToUtf8(ion_chooser_->currentText().trimmed());
-  ShowReport(ReportMasses({formula_, *result_, *table_, *isotopes_, ion}));
+  const int resolving_power = resolution_chooser_->currentData().toInt();
+  ShowReport(ReportMasses({formula_, *result_, *table_, *isotopes_, ion, resolving_power}));
 }
 
 void MassesWindow::ShowReport(const MassesReport& report) {

@@ -47,6 +47,7 @@ class MassesWindow : public ToolWindow {
   QLabel* reason_label() const { return reason_label_; }
   QComboBox* ion_chooser() const { return ion_chooser_; }
   QLabel* mz_label() const { return mz_label_; }
+  QComboBox* resolution_chooser() const { return resolution_chooser_; }
   PatternPlot* pattern_plot() const { return pattern_plot_; }
   QPlainTextEdit* peak_list() const { return peak_list_; }
   QPushButton* copy_button() const { return copy_button_; }
@@ -66,6 +67,7 @@ class MassesWindow : public ToolWindow {
   QLabel* reason_label_;
   QComboBox* ion_chooser_;
   QLabel* mz_label_;
+  QComboBox* resolution_chooser_;
   PatternPlot* pattern_plot_;
   QPlainTextEdit* peak_list_;
   QPushButton* copy_button_;

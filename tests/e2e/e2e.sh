@@ -178,6 +178,25 @@ expect_prefs() {
     fail "Prefs.ini is $(od -c "$work/Prefs.ini" | head -n 20), expected $(printf '%s|' "$@")"
 }
 
+# A session bus of the case's own with screen reading turned on, before the
+# program starts, as a screen reader running at log-in has it. Without the
+# bus or the client the case fails; it never passes unseen.
+start_accessibility_bus() {
+  for tool in dbus-daemon /usr/libexec/at-spi-bus-launcher; do
+    command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/packages/e2e.txt)"
+  done
+  /usr/bin/python3 -c "import pyatspi" 2>/dev/null || fail "pyatspi is not installed (python3-pyatspi)"
+  dbus-daemon --session --nofork --print-address=3 3>"$logs/bus" >"$logs/bus.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 100); do [ -s "$logs/bus" ] && break; sleep 0.1; done
+  [ -s "$logs/bus" ] || fail "the session bus did not start: $(cat "$logs/bus.log")"
+  DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$logs/bus")
+  export DBUS_SESSION_BUS_ADDRESS
+  dbus-send --session --dest=org.a11y.Bus --print-reply /org/a11y/bus \
+    org.freedesktop.DBus.Properties.Set string:org.a11y.Status string:IsEnabled \
+    variant:boolean:true >/dev/null || fail "no accessibility bus on the session bus"
+}
+
 case $case_name in
   first_start)
     # No Prefs.ini: the windows at their default places, the default marks,
@@ -373,9 +392,56 @@ case $case_name in
     wait_exit
     expect_code "$exit_code" 0
     expect_prefs "338 106" "101" "142 106 193 125" "606 106 193 117" "315 210 287 179"
-    want=$(printf '%s\r\n' "[Later]" "Key=text" "" "[Masses]" "Ion=[M+Na]+" "Place=600 420 488 368" \
-      "Shown=1")
+    want=$(printf '%s\r\n' "[Later]" "Key=text" "" "[Masses]" "Ion=[M+Na]+" "Place=600 420 488 368" "Resolution=0" \
+      "Shown=1" "" "[Solutions]" "Place=150 300 648 428" "Shown=0")
     [ "$(cat "$work/Tools.ini")" = "$want" ] || fail "Tools.ini is $(od -c "$work/Tools.ini" | head -n 20)"
+    ;;
+
+  masses_window)
+    # The Masses window, kept shown with [M+H]+ in Tools.ini, and our
+    # isotope table beside periodic.txt: after C8H10N4O2 and Enter in the
+    # main window, a screen reader hears caffeine's masses and the ion's m/z.
+    cp "$(dirname "$table")/isotopes.txt" "$work/isotopes.txt"
+    printf '%s\r\n' "[Masses]" "Ion=[M+H]+" "Shown=1" >"$work/Tools.ini"
+    start_accessibility_bus
+    start_pondera
+    main=$(wait_window "$main_title")
+    wait_window "Masses" >/dev/null
+    /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/masses_reader.py" "$main" C8H10N4O2 \
+      >"$logs/heard.txt" 2>&1 || fail "the Masses window was not read: $(cat "$logs/heard.txt")"
+    for line in "The formula entered last in the main window: C8H10N4O2" \
+      "Monoisotopic mass: 194.080376 u" "Nominal mass: 194" \
+      "Most abundant isotopologue: 194.080376 u" "Average mass: 194.19 g/mol" \
+      "m/z of the ion: 195.087652"; do
+      grep -qxF "$line" "$logs/heard.txt" || fail "not heard: '$line'; heard: $(cat "$logs/heard.txt")"
+    done
+    press_until_gone "$main" alt+F4
+    wait_exit
+    expect_code "$exit_code" 0
+    grep -q "^Ion=\[M+H\]+"$'\r'"\$" "$work/Tools.ini" || fail "Tools.ini lost the ion: $(cat -A "$work/Tools.ini")"
+    ;;
+
+  solutions_window)
+    # Tools > Solutions by its access keys, the formula after Enter, values
+    # typed with their units through the fields' access keys; the close
+    # keeps the entries in Tools.ini and leaves Prefs.ini as it always was.
+    prefs "338 106" "101" "142 106 193 125" "606 106 193 117" "315 210 287 179"
+    start_pondera
+    main=$(wait_window "$main_title")
+    keys "$main" C u S O 4 period 5 H 2 O Return
+    keys "$main" alt+t s
+    solutions=$(wait_window "Solutions")
+    keys "$solutions" alt+c 0 period 1 space M alt+v 2 5 0 space m L alt+u 9 8 space percent
+    press_until_gone "$solutions" Escape
+    press_until_gone "$main" alt+F4
+    wait_exit
+    expect_code "$exit_code" 0
+    expect_prefs "338 106" "101" "142 106 193 125" "606 106 193 117" "315 210 287 179"
+    tr -d '\r' <"$work/Tools.ini" >"$logs/tools.txt"
+    for line in "[Solutions]" "Concentration=0.1 M" "FinalVolume=250 mL" "Purity=98 %" "Shown=0"; do
+      grep -qxF "$line" "$logs/tools.txt" || fail "Tools.ini has no line '$line': $(cat "$logs/tools.txt")"
+    done
+    grep -q "Checklist" "$logs/tools.txt" && fail "Tools.ini keeps the uncertainty mark that was never on"
     ;;
 
   word_in_prefs)
@@ -473,21 +539,7 @@ case $case_name in
     # A real AT-SPI client on its own session bus and accessibility bus:
     # what it hears of the tree, the strip and the result after Enter.
     # Without the bus or the client the case fails; it never passes unseen.
-    for tool in dbus-daemon /usr/libexec/at-spi-bus-launcher; do
-      command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/packages/e2e.txt)"
-    done
-    /usr/bin/python3 -c "import pyatspi" 2>/dev/null || fail "pyatspi is not installed (python3-pyatspi)"
-    dbus-daemon --session --nofork --print-address=3 3>"$logs/bus" >"$logs/bus.log" 2>&1 &
-    pids+=($!)
-    for _ in $(seq 100); do [ -s "$logs/bus" ] && break; sleep 0.1; done
-    [ -s "$logs/bus" ] || fail "the session bus did not start: $(cat "$logs/bus.log")"
-    DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$logs/bus")
-    export DBUS_SESSION_BUS_ADDRESS
-    # The client turns screen reading on before the program starts, as a
-    # screen reader running at log-in has.
-    dbus-send --session --dest=org.a11y.Bus --print-reply /org/a11y/bus \
-      org.freedesktop.DBus.Properties.Set string:org.a11y.Status string:IsEnabled \
-      variant:boolean:true >/dev/null || fail "no accessibility bus on the session bus"
+    start_accessibility_bus
     start_pondera
     main=$(wait_window "$main_title")
     status=0

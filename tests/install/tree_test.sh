@@ -28,7 +28,9 @@ trap 'rm -rf "$work"' EXIT
 # A /usr-like root, so that appstreamcli can check the tree as installed.
 root=$work/root
 prefix=$root/usr
-cmake --install "$build" --prefix "$prefix" >"$work/install.log" ||
+# The program's own files: the Python module is another package's
+# (python_test.sh).
+cmake --install "$build" --prefix "$prefix" --component pondera >"$work/install.log" ||
   { cat "$work/install.log" >&2; exit 1; }
 
 expected=(

@@ -95,6 +95,9 @@ class TestMainWindow : public QObject {
         "  &About...",
         "&Tools",
         "  &Masses",
+        "  &Solutions",
+        "  -",
+        "  Show &uncertainty in checklist",
         "  -",
         "  &Writing formulas",
     };

@@ -131,25 +131,30 @@ class TestToolWindows : public QObject {
     masses_->frame().SetOuterHeight(300);
     masses_->frame().Show();
     masses_->ion_chooser()->setCurrentText("[M+Na]+");
+    masses_->resolution_chooser()->setCurrentIndex(2);
     const ToolsSettings kept = tools.Kept({{"Later", {{"Key", "text"}}}});
     QCOMPARE(kept.at("Later").at("Key"), std::string("text"));
     QCOMPARE(kept.at("Masses").at("Place"), std::string("101 122 420 300"));
     QCOMPARE(kept.at("Masses").at("Shown"), std::string("1"));
     QCOMPARE(kept.at("Masses").at("Ion"), std::string("[M+Na]+"));
+    QCOMPARE(kept.at("Masses").at("Resolution"), std::string("100000"));
 
     masses_->frame().Hide();
     tools.ResetPlaces();
     masses_->ion_chooser()->setCurrentIndex(0);
+    masses_->resolution_chooser()->setCurrentIndex(0);
     tools.Restore(kept);
     QCOMPARE(Place(masses_->frame()), QRect(101, 122, 420, 300));
     QCOMPARE(masses_->ion_chooser()->currentText(), QString("[M+Na]+"));
+    QCOMPARE(masses_->resolution_chooser()->currentIndex(), 2);
     QVERIFY(!masses_->isVisible());
     tools.ShowKeptShown(kept);
     QVERIFY(masses_->isVisible());
   }
 
   // A place that makes no sense is passed over: the window stays where it
-  // was, and the rest of the section still counts.
+  // was, and the rest of the section still counts; a resolution not on
+  // offer and a shown state other than "1" keep their defaults.
   void BadPlacesKeepTheDefault_data() {
     QTest::addColumn<QString>("place");
     QTest::newRow("three numbers") << "1 2 3";
@@ -164,12 +169,16 @@ class TestToolWindows : public QObject {
   void BadPlacesKeepTheDefault() {
     QFETCH(QString, place);
     const QRect first = Place(masses_->frame());
-    const ToolsSettings settings = {
-        {"Masses", {{"Place", place.toStdString()}, {"Ion", "[M-H]-"}, {"Shown", "yes"}}}};
+    const ToolsSettings settings = {{"Masses",
+                                     {{"Place", place.toStdString()},
+                                      {"Ion", "[M-H]-"},
+                                      {"Shown", "yes"},
+                                      {"Resolution", "7"}}}};
     window_->tool_windows().Restore(settings);
     window_->tool_windows().ShowKeptShown(settings);
     QCOMPARE(Place(masses_->frame()), first);
     QCOMPARE(masses_->ion_chooser()->currentText(), QString("[M-H]-"));
+    QCOMPARE(masses_->resolution_chooser()->currentIndex(), 0);
     QVERIFY(!masses_->isVisible());
   }
 
