@@ -27,6 +27,15 @@ char* PutFixed(StoredReal value, char* at) {
   return PutText(text, at);
 }
 
+// Whether the options print more of a result than its molar mass: the
+// tokens, the counts or what is made of them (the exact masses are made of
+// the atoms). Without, each formula is summed as it is read. An option
+// that reads more of the result belongs here.
+bool NeedsDetails(const Options& options, const MassColumns* masses) {
+  return options.tokens || options.checklist || options.composition || options.json ||
+         options.uncertainty || masses != nullptr;
+}
+
 }  // namespace
 
 Calculator::Calculator(const Options& options, const ElementTable& table, Output& out,
@@ -35,7 +44,7 @@ Calculator::Calculator(const Options& options, const ElementTable& table, Output
       table_(table),
       out_(out),
       masses_(masses),
-      parts_{.checklist = options.checklist},
+      parts_{.checklist = options.checklist, .details = NeedsDetails(options, masses)},
       bench_(options) {}
 
 // The message is built in a string kept from formula to formula. It is

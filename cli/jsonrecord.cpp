@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/jsonrecord.h"
 
+#include "core/formula/formulatext.h"
 #include "core/numbers/decimaldigits.h"
 #include "core/numbers/fixedwriter.h"
 
@@ -16,41 +17,6 @@ namespace pondera {
 namespace {
 
 constexpr std::string_view kReplacement = "\xef\xbf\xbd";  // U+FFFD
-
-// The length of the well-formed UTF-8 sequence at the start of text, or 0
-// where none starts there; *bad_at is then how many bytes of it were
-// acceptable before the one that is not (a reader resumes at that byte).
-// Overlong forms, surrogates and code points above U+10FFFF are not UTF-8.
-std::size_t SequenceLength(std::string_view text, std::size_t* bad_at) {
-  const auto lead = static_cast<unsigned char>(text[0]);
-  std::size_t length = 0;
-  unsigned char second_low = 0x80;
-  unsigned char second_high = 0xbf;
-  if (lead >= 0xc2 && lead <= 0xdf) {
-    length = 2;
-  } else if (lead >= 0xe0 && lead <= 0xef) {
-    length = 3;
-    if (lead == 0xe0) second_low = 0xa0;   // overlong below U+0800
-    if (lead == 0xed) second_high = 0x9f;  // surrogates
-  } else if (lead >= 0xf0 && lead <= 0xf4) {
-    length = 4;
-    if (lead == 0xf0) second_low = 0x90;   // overlong below U+10000
-    if (lead == 0xf4) second_high = 0x8f;  // above U+10FFFF
-  } else {
-    *bad_at = 1;  // no lead byte: the byte itself is replaced
-    return 0;
-  }
-  for (std::size_t k = 1; k < length; ++k) {
-    const unsigned char low = k == 1 ? second_low : 0x80;
-    const unsigned char high = k == 1 ? second_high : 0xbf;
-    if (k >= text.size() || static_cast<unsigned char>(text[k]) < low ||
-        static_cast<unsigned char>(text[k]) > high) {
-      *bad_at = k;
-      return 0;
-    }
-  }
-  return length;
-}
 
 // How each ASCII byte is written inside a JSON string: 0 as itself, 'u' as
 // \u00XX, any other as a backslash and that letter.
@@ -122,15 +88,14 @@ char* PutStringPart(std::string_view text, std::size_t from, std::size_t to, std
       plain = ++i;
       continue;
     }
-    std::size_t bad_at = 0;
-    const std::size_t length = SequenceLength(text.substr(i), &bad_at);
-    if (length != 0) {
-      i += length;
+    const formula_text::Character character = formula_text::DecodeWide(text, i);
+    if (character.code != formula_text::kInvalid) {
+      i += character.bytes;
       continue;
     }
     at = PutText(text.substr(plain, i - plain), at);
     at = PutText(kReplacement, at);
-    plain = i += bad_at;
+    plain = i += character.bytes;
   }
   *next = i;
   return PutText(text.substr(plain, i - plain), at);
@@ -398,10 +363,15 @@ std::string_view JsonWriter::RowPrefixOf(const CompositionRow& row) {
   if (index >= prefixes_.size()) prefixes_.resize(index + kCachedCounts);
   CachedPrefix& cached = prefixes_[index];
   const Extended mass = row.grams_per_mole.Value();
+  // A writer may be used over more than one table: the text is the row's
+  // only while the symbol and the name are too.
   if (cached.text.empty() || !(cached.mass == mass) ||
-      cached.mass.IsNegative() != mass.IsNegative()) {
+      cached.mass.IsNegative() != mass.IsNegative() || cached.symbol != row.symbol ||
+      cached.name != row.name) {
     WriteRowPrefix(row, cached.text);
     cached.mass = mass;
+    cached.symbol = row.symbol;
+    cached.name = row.name;
   }
   return cached.text;
 }

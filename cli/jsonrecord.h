@@ -63,7 +63,11 @@ class JsonWriter {
   static constexpr AtomCount kCachedCounts = 16;
 
   struct CachedPrefix {
-    Extended mass;  // the row's mass for the count, as the text gives it
+    // What the text was written from: the row's mass for the count, its
+    // symbol and its name.
+    Extended mass;
+    std::string symbol;
+    std::string name;
     std::string text;
   };
   std::vector<CachedPrefix> prefixes_;  // by table row and count; empty until needed

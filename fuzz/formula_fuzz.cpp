@@ -31,37 +31,56 @@ bool Digit(int c) { return c >= '0' && c <= '9'; }
 bool Small(int c) { return c >= 'a' && c <= 'z'; }
 bool Capital(int c) { return c >= 'A' && c <= 'Z'; }
 
-// The text as code points; a byte that begins no valid UTF-8 sequence is
-// kNoCharacter. Written out by the table of lead bytes, not by the engine's
-// decoder.
+// The text as code points. Where no valid UTF-8 sequence begins, the
+// bytes up to the first that cannot continue one (at least one) are one
+// kNoCharacter. Written out from the table of well-formed sequences, not
+// by the engine's decoder.
 constexpr int kNoCharacter = -1;
 constexpr int kEndOfText = -2;
+
+// How many bytes the sequence led by `b` takes, and the range its second
+// byte may lie in; 0 bytes for a byte that leads none.
+struct SequenceForm {
+  int length;
+  int second_low;
+  int second_high;
+};
+SequenceForm FormOf(int b) {
+  if (b < 0x80) return {1, 0, 0};
+  if (b >= 0xc2 && b <= 0xdf) return {2, 0x80, 0xbf};
+  if (b == 0xe0) return {3, 0xa0, 0xbf};
+  if (b == 0xed) return {3, 0x80, 0x9f};
+  if (b >= 0xe1 && b <= 0xef) return {3, 0x80, 0xbf};
+  if (b == 0xf0) return {4, 0x90, 0xbf};
+  if (b >= 0xf1 && b <= 0xf3) return {4, 0x80, 0xbf};
+  if (b == 0xf4) return {4, 0x80, 0x8f};
+  return {0, 0, 0};
+}
 
 std::vector<int> CodePoints(const std::string& text) {
   std::vector<int> out;
   for (std::size_t i = 0; i < text.size();) {
     const int b = static_cast<unsigned char>(text[i]);
-    int length = 0;
-    int value = 0;
-    int least = 0;
-    if (b < 0x80) {
-      length = 1, value = b;
-    } else if (b >= 0xc2 && b < 0xe0) {
-      length = 2, value = b - 0xc0, least = 0x80;
-    } else if (b >= 0xe0 && b < 0xf0) {
-      length = 3, value = b - 0xe0, least = 0x800;
-    } else if (b >= 0xf0 && b < 0xf5) {
-      length = 4, value = b - 0xf0, least = 0x10000;
+    const SequenceForm form = FormOf(b);
+    if (form.length == 1) {
+      out.push_back(b);
+      ++i;
+      continue;
     }
-    bool valid = length > 0 && i + static_cast<std::size_t>(length) <= text.size();
-    for (int k = 1; valid && k < length; ++k) {
-      const int next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-      valid = next >= 0x80 && next < 0xc0;
-      value = value * 64 + (next - 0x80);
+    int value = form.length == 2 ? b & 0x1f : form.length == 3 ? b & 0x0f : b & 0x07;
+    std::size_t taken = 1;
+    while (form.length > 0 && taken < static_cast<std::size_t>(form.length) &&
+           i + taken < text.size()) {
+      const int next = static_cast<unsigned char>(text[i + taken]);
+      const int low = taken == 1 ? form.second_low : 0x80;
+      const int high = taken == 1 ? form.second_high : 0xbf;
+      if (next < low || next > high) break;
+      value = value * 64 + (next & 0x3f);
+      ++taken;
     }
-    valid = valid && value >= least && value <= 0x10ffff && !(value >= 0xd800 && value < 0xe000);
-    out.push_back(valid ? value : kNoCharacter);
-    i += valid ? static_cast<std::size_t>(length) : 1;
+    const bool whole = form.length > 0 && taken == static_cast<std::size_t>(form.length);
+    out.push_back(whole ? value : kNoCharacter);
+    i += taken;
   }
   return out;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/strippicture.h"
 
+#include "core/formula/formulatext.h"
 #include "ui/fonts.h"
 #include "ui/screentext.h"
 
@@ -88,34 +89,23 @@ constexpr char32_t kNoGlyph = 0;
 constexpr char32_t kMiddleDot = U'\u00b7';
 constexpr char32_t kEllipsis = U'\u2026';
 
-bool IsDot(char32_t c) {
-  return c == '.' || c == '*' || c == kMiddleDot || c == U'\u22c5' || c == U'\u2022' ||
-         c == U'\u2219';
-}
-
-bool IsDigit(char32_t c) { return c >= '0' && c <= '9'; }
+// The character classes are the formula reader's own, so that what it
+// reads as a dot or a subscript is drawn as one.
+using formula_text::IsDigit;
+using formula_text::IsDot;
 
 // ₀ to ₉ as 0 to 9, or 0 for any other character.
-char32_t FromSubscript(char32_t c) { return c >= 0x2080 && c <= 0x2089 ? c - 0x2080 + '0' : 0; }
+char32_t FromSubscript(char32_t c) {
+  const int digit = formula_text::SubscriptDigitOf(c);
+  return digit < 0 ? 0 : static_cast<char32_t>('0' + digit);
+}
 
 // The superscript digits and signs as the ordinary ones, or 0.
 char32_t FromSuperscript(char32_t c) {
-  switch (c) {
-    case 0x00b9:
-      return '1';
-    case 0x00b2:
-      return '2';
-    case 0x00b3:
-      return '3';
-    case 0x2070:
-      return '0';
-    case 0x207a:
-      return '+';
-    case 0x207b:
-      return '-';
-    default:
-      return c >= 0x2074 && c <= 0x2079 ? c - 0x2074 + '4' : 0;
-  }
+  if (const int digit = formula_text::SuperscriptDigitOf(c); digit >= 0)
+    return static_cast<char32_t>('0' + digit);
+  const int sign = formula_text::SuperscriptSignOf(c);
+  return sign > 0 ? U'+' : sign < 0 ? U'-' : 0;
 }
 
 // Every dot is drawn as the full stop, and a subscript or superscript

@@ -2,11 +2,14 @@
 #include "core/formula/formula.h"
 #include "core/formula/checklist.h"
 #include "core/formula/formulascanner.h"
+#include "core/formula/masssum.h"
+#include "core/formula/onepasssum.h"
 #include "core/numbers/storedsum.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <limits>
+#include <optional>
 #include <span>
 #include <type_traits>
 
@@ -153,7 +156,7 @@ class Evaluator {
       const auto r = static_cast<std::size_t>(row);
       if (small_factor && (lone_rows_counted_[r / 64] >> (r % 64) & 1) != 0 &&
           AddCount(counts[r], token.value() * factor)) {
-        AddMultipleTo(weight, table.PackedWeight(row), token.value());
+        mass_sum::AddAtoms(weight, table.PackedWeight(row), token.value());
         continue;
       }
       weight_ = weight;
@@ -220,7 +223,7 @@ class Evaluator {
     } else if (factor_ != kHuge && multiplier != 1) {
       factor_ /= multiplier;
     }
-    weight_.Set(AddMultiple(around, group, multiplier));
+    weight_.Set(mass_sum::AddGroup(around, group, multiplier));
   }
 
   // Adds the token's atoms; false, with the status set, when the evaluation
@@ -241,7 +244,7 @@ class Evaluator {
     // Every row with the symbol counts, so a symbol listed twice counts twice.
     for (int row = first_row; row != 0; row = table_.NextWithSameSymbol(row)) {
       NoteCountedRow(row);
-      AddMultipleTo(weight_, table_.PackedWeight(row), count);
+      mass_sum::AddAtoms(weight_, table_.PackedWeight(row), count);
       if (fits)
         counts_fit = AddCount(result_.counts[static_cast<std::size_t>(row)], atoms) && counts_fit;
     }
@@ -257,10 +260,8 @@ class Evaluator {
   }
 
   void AddCharge(const FormulaToken& token) {
-    const Extended electron(kElectronMolarMass);
     const AtomCount size = token.value();
-    weight_.Set(
-        AddMultiple(weight_.Packed(), PackStored(token.negative() ? electron : -electron), size));
+    mass_sum::AddCharge(weight_, size, token.negative());
     AtomCount electrons = 0;
     if (factor_ == 0) return;
     if (factor_ == kHuge || !MultiplyCount(size, factor_, electrons) ||
@@ -376,7 +377,7 @@ void Reset(FormulaResult& result, EvaluationWorkspace& room) {
   for (const std::uint8_t row : result.NamedRows()) result.counts[row] = 0;
   result.named_row_count = 0;
   result.charge = 0;
-  RetireChecklist(result, room.spare_lines);
+  if (!result.checklist.empty()) RetireChecklist(result, room.spare_lines);
 }
 
 // Adds up the rows' counts into slot 0; false when the total does not fit.
@@ -390,23 +391,35 @@ bool CountTotal(std::span<const std::uint8_t> rows, FormulaResult& result) {
   return true;
 }
 
-void EvaluateKeepingWorkspace(std::string_view formula, const ElementTable& table,
+// Returns whether the workspace was used: the one-pass sum leaves it as
+// it was.
+bool EvaluateKeepingWorkspace(std::string_view formula, const ElementTable& table,
                               const EvaluationParts& parts, FormulaResult& result,
                               EvaluationWorkspace& room) {
   Reset(result, room);
-  if (formula.empty()) return;
-  formula_text::ReadingInto reading{result.tokens, result.reason, room.open_brackets};
-  formula_text::ReadFormulaInto(formula, reading);
+  if (formula.empty()) return false;
+  if (!parts.details) {
+    if (const std::optional<StoredReal> mass =
+            OnePassMolarMass(formula, table, room.open_brackets)) {
+      result.status = FormulaStatus::kMolarMass;
+      result.molar_mass = *mass;
+      return false;
+    }
+  }
+  room.open_brackets.clear();
+  formula_text::ScannerState reading{result.reason, room.open_brackets};
+  formula_text::ReadTokens(formula, result.tokens, reading);
   if (!result.reason.empty()) {
     result.status = FormulaStatus::kUnreadable;
     result.reason_place = reading.error_place;
-    result.bad_token = reading.missing_token;
-    return;
+    if (reading.unclosed_at_end)
+      result.bad_token = TokenNumber(result.tokens, result.tokens.size());
+    return true;
   }
   if (result.tokens.empty()) {
     result.status = FormulaStatus::kNoTokens;
     result.reason = "No element symbol in the formula";
-    return;
+    return true;
   }
   Evaluator evaluator(formula, table, result, room);
   evaluator.Run(reading.depth + 1);
@@ -417,12 +430,13 @@ void EvaluateKeepingWorkspace(std::string_view formula, const ElementTable& tabl
     } else if (Extended(result.molar_mass) < kMinimumMolarMass) {
       result.status = FormulaStatus::kBelowMinimum;
       result.reason = "A molar mass below 0.8";
-      return;
+      return true;
     } else if (parts.checklist) {
       FillChecklist(table, rows, result, room.spare_lines);
     }
   }
   if (result.status == FormulaStatus::kCountOverflow) result.reason = "Too many atoms to count";
+  return true;
 }
 
 // Gives back the working lists a deeply nested formula grew, so that what
@@ -471,8 +485,8 @@ std::string MolarMassText(const FormulaResult& result) {
 
 void FormulaEngine::EvaluateInto(std::string_view formula, const ElementTable& table,
                                  const EvaluationParts& parts, FormulaResult& result) {
-  EvaluateKeepingWorkspace(formula, table, parts, result, workspace_);
-  TrimWorkspace(workspace_);
+  if (EvaluateKeepingWorkspace(formula, table, parts, result, workspace_))
+    TrimWorkspace(workspace_);
 }
 
 }  // namespace pondera

@@ -12,20 +12,12 @@
 #include <string_view>
 #include <vector>
 
-#include "core/table/elementtable.h"
 #include "core/formula/formulareader.h"
+#include "core/formula/masssum.h"
 #include "core/numbers/numbers.h"
+#include "core/table/elementtable.h"
 
 namespace pondera {
-
-// A molar mass below this counts as no result; 0.8 itself is one. It is the
-// value with a 64-bit significand nearest to 0.8, which the one correctly
-// rounded division 4 / 5 gives.
-inline const Extended kMinimumMolarMass = Extended(4) / Extended(5);
-
-// The molar mass of the electron (CODATA), stored as every weight is. A
-// negative charge adds it once per charge, a positive one takes it away.
-inline const StoredReal kElectronMolarMass = StoredReal(ParseNumber("0.000548579909").value);
 
 // What the g/mol field shows for a formula that gives no molar mass.
 constexpr const char* kErrorText = "ERROR!";
@@ -99,6 +91,11 @@ FormulaResult Evaluate(std::string_view formula, const ElementTable& table);
 // prints no checklist leaves it out and saves its work.
 struct EvaluationParts {
   bool checklist = true;
+  // The tokens, the counts, the named rows and the charge. A caller that
+  // needs only the molar mass (or the reason there is none) leaves them
+  // out, and the formula is summed as it is read: twice as fast. They may
+  // still be set where the formula needs the full evaluation.
+  bool details = true;
 };
 
 // Storage an engine reuses from one evaluation to the next: the brackets
@@ -106,7 +103,7 @@ struct EvaluationParts {
 // products kept for open groups while it is evaluated, and checklist lines
 // out of use. None of it is part of a result.
 struct EvaluationWorkspace {
-  std::vector<std::uint32_t> open_brackets;
+  std::vector<OpenBracket> open_brackets;
   // One word per saved weight or product; one bit per depth says whether
   // the group that opened there saved one.
   std::vector<std::uint64_t> saved_weights;

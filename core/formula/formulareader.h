@@ -48,55 +48,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/formula/formulatoken.h"
+
 namespace pondera {
-
-enum class TokenKind : std::uint8_t {
-  kSymbol,  // a symbol's letters, then the digits of its count
-  kOpen,    // an opening bracket; value() is its group's multiplier
-  kClose,   // a closing bracket, then the digits of its multiplier
-  kPart,    // a part after a dot or with a coefficient: the dot, or the
-            // coefficient's digits; the part reaches to the next kPart
-  kCharge,  // the whole charge notation ("^2-", "²⁻", "+")
-};
-
-// A token is two words, so a pasted megabyte costs little: where it starts
-// in the text, how many bytes its notation and its digits take there, and
-// the number it carries.
-class FormulaToken {
- public:
-  // The largest number a token carries: five digits.
-  static constexpr std::uint32_t kMaxValue = 99999;
-
-  FormulaToken() = default;
-  FormulaToken(TokenKind kind, std::size_t offset, std::size_t length, std::size_t digits,
-               std::uint32_t value, bool negative = false)
-      : offset_(static_cast<std::uint32_t>(offset)),
-        bits_(static_cast<std::uint32_t>(kind) | static_cast<std::uint32_t>(length) << 3 |
-              static_cast<std::uint32_t>(digits) << 7 | (negative ? 1u : 0u) << 11 | value << 12) {}
-
-  TokenKind kind() const { return static_cast<TokenKind>(bits_ & 7); }
-  // The first byte of the token in the text.
-  std::size_t offset() const { return offset_; }
-  // The bytes of the token's own notation: the symbol's letters, the
-  // bracket, the dot (0 when the part begins with its coefficient), the
-  // charge with its digits and sign.
-  std::size_t length() const { return (bits_ >> 3) & 15; }
-  // The bytes of the digits right behind the notation: a count, a
-  // multiplier or a coefficient, ordinary or subscript; 0 when none is
-  // written.
-  std::size_t digits() const { return (bits_ >> 7) & 15; }
-  // The count, the multiplier or the coefficient (1 when none is written),
-  // or the size of the charge.
-  std::uint32_t value() const { return bits_ >> 12; }
-  bool negative() const { return ((bits_ >> 11) & 1) != 0; }  // a charge's sign
-  std::size_t end() const { return offset() + length() + digits(); }
-
-  void set_value(std::uint32_t value) { bits_ = (bits_ & 0xfffu) | value << 12; }
-
- private:
-  std::uint32_t offset_ = 0;
-  std::uint32_t bits_ = 0;
-};
 
 struct FormulaReading {
   // Every token read; with an error, the tokens read before it.
@@ -114,9 +68,6 @@ struct FormulaReading {
 
   bool Read() const { return error.empty(); }
 };
-
-// The longest text read: token offsets are 32 bits wide.
-constexpr std::size_t kMaxFormulaBytes = UINT32_MAX;
 
 FormulaReading ReadFormula(std::string_view text);
 

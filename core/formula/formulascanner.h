@@ -1,49 +1,56 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The formula reader's working state and its steps, shared by the units
-// that read each notation: core/formula/formulareader.cpp (parts, symbols, counts
-// and brackets), core/formula/formulacharges.cpp (charges) and
-// core/formula/formulafractions.cpp (coefficients and the fractions a coefficient
-// may not be). It reads into storage its caller keeps, so a caller that
-// reads formula after formula allocates nothing once that storage has
-// grown. Used only inside core/.
+// The formula reader's rules, each stated once: parts and their
+// coefficients, symbols and their counts, brackets and their multipliers,
+// charges, and the reason for the first character that breaks a rule. The
+// reader hands what it reads, item by item in the order of the text, to a
+// consumer: TokenCollector below builds the token list that the checklist,
+// the strip, --tokens and the reasons are made from; the one-pass sum of
+// core/formula/onepasssum.h adds the molar mass up as it goes. A consumer
+// may stop the reading; a reading stopped so has no error of its own.
+//
+// A consumer has these members; each returns false to stop the reading.
+//   bool Symbol(offset, letters, digits, count)    a symbol and its count
+//   bool Open(offset, std::uint32_t& handle)       an opening bracket; the
+//                                                  handle comes back to Close
+//   bool Close(handle, offset, digits, multiplier) its closing bracket
+//   bool Part(offset, length, digits, coefficient) a part begins: after a dot
+//                                                  (length is the dot's bytes)
+//                                                  or with a coefficient
+//   bool Charge(offset, length, size, negative)    a charge, last in its part
+// Offsets and lengths are in bytes of the text; digits is the bytes of the
+// number behind the notation (0 when none is written, and the number is 1).
+// Used only inside core/.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
-#include "core/formula/formulareader.h"
 #include "core/formula/formulatext.h"
+#include "core/formula/formulatoken.h"
 
 namespace pondera::formula_text {
 
-// A reading written into the caller's storage: the lists of an earlier
-// reading are cleared and filled again in place, so that reading formula
-// after formula allocates nothing once they have grown, and nothing is
-// moved between the reader and the result it fills. `open` holds the
-// brackets not yet closed, the reader's only other storage.
-struct ReadingInto {
-  std::vector<FormulaToken>& tokens;
-  std::string& error;
-  std::vector<std::uint32_t>& open;
-  std::size_t error_place = 0;
-  std::int64_t missing_token = 0;
-  std::size_t depth = 0;
+// What a reading leaves besides what its consumer took: the reason it
+// stopped, written into the caller's string, and the brackets it had open,
+// in the caller's list, so that reading formula after formula allocates
+// nothing once they have grown.
+struct ScannerState {
+  std::string& error;  // empty when the whole text was read
+  std::vector<OpenBracket>& open;
+  std::size_t error_place = 0;   // 1-based, in characters
+  bool unclosed_at_end = false;  // a group is left open when the text ends
+  bool stopped = false;          // the consumer stopped the reading
+  std::size_t depth = 0;         // the most brackets open at once
 };
 
-// Reads `text` as ReadFormula does.
-void ReadFormulaInto(std::string_view text, ReadingInto& into);
-
-class FormulaScanner {
- public:
-  FormulaScanner(std::string_view text, ReadingInto& out) : text_(text), out_(out) {}
-
-  void Run();
-
- private:
+// The rules that hand nothing to a consumer: digits, charges' notations,
+// and the reasons. FormulaScanner below adds the rest.
+class ScannerBase {
+ protected:
   static constexpr std::size_t kNoDot = static_cast<std::size_t>(-1);
 
   // What the last thing read was, for what may follow it.
@@ -103,23 +110,10 @@ class FormulaScanner {
       out_ += c;
       return *this;
     }
-    Reason& operator<<(Named n) {
-      AppendName(out_, text_, n.offset);
-      AppendAt(out_, text_, n.offset);
-      return *this;
-    }
-    Reason& operator<<(At a) {
-      AppendAt(out_, text_, a.offset);
-      return *this;
-    }
-    Reason& operator<<(DigitsAt d) {
-      AppendDigits(out_, text_.substr(d.offset, d.bytes));
-      return *this;
-    }
-    Reason& operator<<(Decimal d) {
-      AppendDecimal(out_, d.value);
-      return *this;
-    }
+    Reason& operator<<(Named n);
+    Reason& operator<<(At a);
+    Reason& operator<<(DigitsAt d);
+    Reason& operator<<(Decimal d);
     std::string& Text() { return out_; }
     operator bool() const { return false; }  // NOLINT: a failed step
 
@@ -128,62 +122,278 @@ class FormulaScanner {
     std::string_view text_;
   };
 
+  ScannerBase(std::string_view text, ScannerState& state) : text_(text), state_(state) {}
+
   Character Peek() const { return Decode(text_, at_); }
   Character PeekAt(std::size_t offset) const { return Decode(text_, offset); }
   unsigned char ByteAt(std::size_t offset) const {
     return offset < text_.size() ? static_cast<unsigned char>(text_[offset]) : 0;
   }
-
   void SkipBlanks() {
     while (at_ < text_.size() && text_[at_] == ' ') ++at_;
   }
 
   // Starts the reason for a failure at the character at `offset`.
-  Reason Fail(std::size_t offset) {
-    out_.error.clear();
-    out_.error_place = PlaceOf(text_, offset);
-    return Reason(out_.error, text_);
+  Reason Fail(std::size_t offset);
+  // The consumer stopped the reading.
+  bool Stop() {
+    state_.stopped = true;
+    return false;
   }
 
-  void Push(TokenKind kind, std::size_t offset, std::size_t length, std::size_t digits,
-            std::uint32_t value, bool negative = false) {
-    out_.tokens.emplace_back(kind, offset, length, digits, value, negative);
+  // Reads digits from the reading place on; false, having failed, when
+  // ordinary and subscript digits mix.
+  bool ReadDigits(Digits& digits) {
+    digits = {};
+    const std::size_t start = at_;
+    const unsigned char first = ByteAt(at_);
+    // Only a character of several bytes can be a subscript digit.
+    if (!IsDigit(first)) return first < 0x80 || ReadSubscripts(digits);
+    for (unsigned char b; IsDigit(b = ByteAt(at_)); ++at_) {
+      digits.value = std::min<std::uint64_t>(digits.value * 10 + (b - '0'), UINT32_MAX);
+      ++digits.count;
+    }
+    digits.bytes = at_ - start;
+    if (ByteAt(at_) >= 0x80 && IsSubscript(Peek().code)) return FailMixedDigits();
+    return true;
   }
-
-  // formulareader.cpp
-  bool ReadDigits(Digits& digits);
   bool ReadSubscripts(Digits& digits);
-  bool ReadPart(std::size_t dot);
-  bool ReadBody();
-  bool ReadPlainRun(After& after);
-  bool ReadPlainSymbol(After& after);
-  bool ReadPlainClosing(After& after);
-  bool ReadItem(Character c, Body& body);
+  bool FailMixedDigits();
+
+  bool FailPartStart(std::size_t dot);
+  // The coefficient at the reading place, up to the body it counts; false,
+  // having failed, when it is no coefficient. `start` is where it began.
+  bool ReadCoefficientDigits(std::size_t dot, Digits& coefficient, std::size_t& start);
+  bool FailDecimalFraction(std::size_t dot, std::size_t start, const Digits& whole);
+  bool FailFraction(std::size_t dot, std::size_t digits, std::size_t mark, Fraction f);
+  bool FailNotLast(const Body& body);
+  bool FailOther(Character c, const Body& body);
   bool FailNumber(const Body& body);
-  bool ReadSymbol(After& after);
-  bool ReadOtherSymbol(After& after);
-  void ReadOpening(After& after);
-  bool ReadClosing(After& after);
+  bool FailLongSymbol(std::size_t start, std::size_t letters);
+  bool FailLongCount(std::size_t start, const Digits& count);
+  bool FailEmptyBrackets(std::size_t start);
+  bool FailUnopened(std::size_t start);
+  bool FailMismatched(std::size_t start, std::size_t open);
+  bool FailLongMultiplier(std::size_t start, const Digits& multiplier);
   bool FailUnclosed();
 
-  // formulacharges.cpp
+  // A charge's notation at the reading place, after `body`: read and
+  // checked, up to its end.
   bool IsBraceCharge() const;
-  bool ReadChargeAt(Body& body);
-  bool ReadCharge(After after);
+  bool ReadChargeNotation(const Body& body, Charge& charge);
   bool ReadSigns(After after, Charge& charge);
   bool ReadCaretCharge(Charge& charge);
   bool ReadSuperscriptCharge(Charge& charge);
   bool FailAmbiguousSign();
 
-  // formulafractions.cpp
-  bool ReadCoefficient(std::size_t dot);
-  bool FailDecimalFraction(std::size_t dot, std::size_t start, const Digits& whole);
-  bool FailFraction(std::size_t dot, std::size_t digits, std::size_t mark, Fraction f);
-  bool AppendWholeNumberForm(std::size_t dot, Fraction f, std::string& out) const;
+  // The last symbol or closing bracket read, for a sign behind its digits.
+  void NoteItem(std::size_t offset, std::size_t length) {
+    item_offset_ = offset;
+    item_length_ = length;
+  }
 
   std::string_view text_;
   std::size_t at_ = 0;  // the byte being read
-  ReadingInto& out_;
+  ScannerState& state_;
+
+ private:
+  std::size_t item_offset_ = 0;
+  std::size_t item_length_ = 0;
 };
+
+// The reading itself, handing each item to `Consumer`.
+template <class Consumer>
+class FormulaScanner : private ScannerBase {
+ public:
+  FormulaScanner(std::string_view text, ScannerState& state, Consumer& consumer)
+      : ScannerBase(text, state), consumer_(consumer) {}
+
+  void Run() {
+    if (text_.size() > kMaxFormulaBytes) {
+      Fail(0) << "The formula is too long to read";
+      return;
+    }
+    SkipBlanks();
+    if (at_ == text_.size()) return;
+    std::size_t dot = kNoDot;
+    for (;;) {
+      if (!ReadPart(dot) || at_ == text_.size()) break;
+      dot = at_;
+      at_ += Peek().bytes;
+      SkipBlanks();
+    }
+  }
+
+ private:
+  bool ReadPart(std::size_t dot) {
+    const Character c = Peek();
+    if (IsDigit(c.code)) return ReadCoefficient(dot);
+    if (c.code == kEnd || IsDot(c.code) || VulgarFractionOf(c.code).denominator != 0)
+      return FailPartStart(dot);
+    if (dot != kNoDot && !consumer_.Part(dot, PeekAt(dot).bytes, 0, 1)) return Stop();
+    return ReadBody();
+  }
+
+  bool ReadCoefficient(std::size_t dot) {
+    Digits coefficient;
+    std::size_t start;
+    if (!ReadCoefficientDigits(dot, coefficient, start)) return false;
+    if (!consumer_.Part(start, 0, coefficient.bytes, static_cast<std::uint32_t>(coefficient.value)))
+      return Stop();
+    return ReadBody();
+  }
+
+  // The body of a part: symbols, groups and a charge, up to a dot or the
+  // end of the text.
+  bool ReadBody() {
+    Body body;
+    for (;;) {
+      // Most of a body is symbols.
+      if (IsCapital(ByteAt(at_)) && body.after != After::kCharge) {
+        if (!ReadSymbol(body.after)) return false;
+        body.blank = false;
+        continue;
+      }
+      const Character c = Peek();
+      if (c.code == kEnd || IsDot(c.code)) break;
+      if (c.code == ' ') {
+        SkipBlanks();
+        body.blank = true;
+        continue;
+      }
+      if (body.after == After::kCharge) return FailNotLast(body);
+      if (!ReadItem(c, body)) return false;
+      body.blank = false;
+    }
+    if (!state_.open.empty()) return FailUnclosed();
+    return true;
+  }
+
+  // One symbol, bracket, number or charge at the reading place.
+  bool ReadItem(Character c, Body& body) {
+    if (IsCapital(c.code) || IsSmall(c.code)) return ReadSymbol(body.after);
+    if (IsOpening(c.code) && !(c.code == '{' && IsBraceCharge())) return ReadOpening(body.after);
+    if (IsClosing(c.code)) return ReadClosing(body.after);
+    if (IsChargeStart(c.code)) return ReadCharge(body);
+    return FailOther(c, body);
+  }
+
+  // A symbol at the reading place and the count behind it.
+  bool ReadSymbol(After& after) {
+    const std::size_t start = at_;
+    std::size_t letters = 1;
+    while (IsSmall(ByteAt(start + letters))) ++letters;
+    if (letters > kMaxSymbolLetters) return FailLongSymbol(start, letters);
+    at_ += letters;
+    Digits count;
+    if (!ReadDigits(count)) return false;
+    if (count.count > kMaxCountDigits) return FailLongCount(start + letters, count);
+    NoteItem(start, letters);
+    if (!consumer_.Symbol(start, letters, count.bytes,
+                          count.count == 0 ? 1 : static_cast<std::uint32_t>(count.value)))
+      return Stop();
+    after = count.count == 0 ? After::kItem : count.subscript ? After::kSubscripts : After::kDigits;
+    return true;
+  }
+
+  bool ReadOpening(After& after) {
+    std::vector<OpenBracket>& open = state_.open;
+    // No more brackets can open than bytes are left, so the list grows once
+    // at most, to what this text can need.
+    if (open.size() == open.capacity()) open.reserve(open.size() + (text_.size() - at_));
+    std::uint32_t handle = 0;
+    if (!consumer_.Open(at_, handle)) return Stop();
+    open.push_back({static_cast<std::uint32_t>(at_), handle});
+    state_.depth = std::max(state_.depth, open.size());
+    ++at_;
+    after = After::kOpen;
+    return true;
+  }
+
+  bool ReadClosing(After& after) {
+    const std::size_t start = at_;
+    if (after == After::kOpen) return FailEmptyBrackets(start);
+    if (state_.open.empty()) return FailUnopened(start);
+    const OpenBracket open = state_.open.back();
+    if (text_[start] != ClosingOf(text_[open.offset])) return FailMismatched(start, open.offset);
+    ++at_;
+    Digits multiplier;
+    const unsigned char next = ByteAt(at_);
+    // Most closing brackets have no multiplier or plain digits behind them.
+    if ((next >= 0x80 || IsDigit(next)) && !ReadDigits(multiplier)) return false;
+    if (multiplier.count > kMaxMultiplierDigits) return FailLongMultiplier(start + 1, multiplier);
+    const auto value =
+        multiplier.count == 0 ? std::uint32_t{1} : static_cast<std::uint32_t>(multiplier.value);
+    state_.open.pop_back();
+    NoteItem(start, 1);
+    if (!consumer_.Close(open.handle, start, multiplier.bytes, value)) return Stop();
+    after = multiplier.count == 0  ? After::kItem
+            : multiplier.subscript ? After::kSubscripts
+                                   : After::kDigits;
+    return true;
+  }
+
+  bool ReadCharge(Body& body) {
+    const std::size_t start = at_;
+    Charge charge;
+    if (!ReadChargeNotation(body, charge)) return false;
+    if (!consumer_.Charge(start, at_ - start, static_cast<std::uint32_t>(charge.size),
+                          charge.sign < 0))
+      return Stop();
+    body.charge = start;
+    body.after = After::kCharge;
+    return true;
+  }
+
+  Consumer& consumer_;
+};
+
+// The consumer that builds the token list, into the caller's list.
+class TokenCollector {
+ public:
+  TokenCollector(std::vector<FormulaToken>& tokens, std::size_t text_bytes) : tokens_(tokens) {
+    tokens_.clear();
+    // Every token covers at least one byte of its own, so the tokens never
+    // outgrow this, and a long formula's tokens are never copied to a
+    // larger list; pages of it that no token reaches are never touched.
+    if (tokens_.capacity() < text_bytes) tokens_.reserve(text_bytes);
+  }
+
+  bool Symbol(std::size_t offset, std::size_t letters, std::size_t digits, std::uint32_t count) {
+    tokens_.emplace_back(TokenKind::kSymbol, offset, letters, digits, count);
+    return true;
+  }
+  bool Open(std::size_t offset, std::uint32_t& handle) {
+    handle = static_cast<std::uint32_t>(tokens_.size());
+    tokens_.emplace_back(TokenKind::kOpen, offset, 1, 0, 1);
+    return true;
+  }
+  // The opening bracket's token gets the multiplier too: the evaluator
+  // needs it there.
+  bool Close(std::uint32_t handle, std::size_t offset, std::size_t digits,
+             std::uint32_t multiplier) {
+    tokens_[handle].set_value(multiplier);
+    tokens_.emplace_back(TokenKind::kClose, offset, 1, digits, multiplier);
+    return true;
+  }
+  bool Part(std::size_t offset, std::size_t length, std::size_t digits, std::uint32_t coefficient) {
+    tokens_.emplace_back(TokenKind::kPart, offset, length, digits, coefficient);
+    return true;
+  }
+  bool Charge(std::size_t offset, std::size_t length, std::uint32_t size, bool negative) {
+    tokens_.emplace_back(TokenKind::kCharge, offset, length, 0, size, negative);
+    return true;
+  }
+
+ private:
+  std::vector<FormulaToken>& tokens_;
+};
+
+// Reads `text` into `tokens`.
+inline void ReadTokens(std::string_view text, std::vector<FormulaToken>& tokens,
+                       ScannerState& state) {
+  TokenCollector collector(tokens, text.size());
+  FormulaScanner<TokenCollector>(text, state, collector).Run();
+}
 
 }  // namespace pondera::formula_text

@@ -107,7 +107,7 @@ TEST(JsonRecordTest, FixedNumbersInTheirDoubleForm) {
 }
 
 // A writer keeps what it wrote for a table row and count; a row that comes
-// again with another mass (another table) is written anew.
+// again with another mass, symbol or name (another table) is written anew.
 TEST(JsonRecordTest, RowsKeptByTheWriterAreTheirOwn) {
   JsonWriter writer;
   auto line = [&writer](const CompositionRow& row) {
@@ -134,6 +134,13 @@ TEST(JsonRecordTest, RowsKeptByTheWriterAreTheirOwn) {
               std::string::npos)
         << second;
   }
+  // The same row, count and mass in a table of other names.
+  const std::string renamed = line({"Hy", "Hydrogenium", 2, two, share, 1});
+  EXPECT_NE(renamed.find("{\"symbol\":\"Hy\",\"name\":\"Hydrogenium\",\"count\":2,"),
+            std::string::npos)
+      << renamed;
+  const std::string back = line({"H", "Hydrogen", 2, two, share, 1});
+  EXPECT_NE(back.find(member + "\"grams_per_mole\":2.02,"), std::string::npos) << back;
   // Counts beyond those kept, and rows made by hand, are written each time.
   const std::string large = line({"H", "Hydrogen", 1000, two, share, 1});
   EXPECT_NE(large.find("\"count\":1000,\"grams_per_mole\":2.02,"), std::string::npos) << large;
