@@ -30,6 +30,8 @@
 #include <windows.h>
 
 #include <shellapi.h>  // after windows.h, which it needs
+#else
+#include <signal.h>
 #endif
 
 namespace pondera {
@@ -188,6 +190,13 @@ int main(int argc, char** argv) {
   // A closed standard output still fails as closed, and the table, opened
   // later, never takes its number.
   pondera::OpenClosedStandardDescriptors();
+#ifndef _WIN32
+  // A write past the file size limit (ulimit -f) then fails with EFBIG, and
+  // the program says so and ends with status 2, as on a full disk. Left to
+  // itself, the signal would end it at once, without a word, its last line
+  // cut off.
+  signal(SIGXFSZ, SIG_IGN);
+#endif
 #ifdef _WIN32
   // The same bytes in and out as on other systems: no CR added before each
   // line feed, and a Ctrl-Z on standard input is no end of the input.

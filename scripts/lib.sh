@@ -6,6 +6,12 @@
 #   pondera_install PKG...    installs the named packages, when missing
 #   pondera_start_xvfb PIDS LOGS SCREEN [OPTION...]
 #                             starts a virtual display and exports DISPLAY
+#   pondera_jobs DEFAULT      prints the number of build and test jobs
+#   pondera_build PRESET JOBS [TARGET...]
+#                             configures a CMake preset and builds it
+#   pondera_build_and_test PRESET JOBS [LABEL...]
+#                             builds a preset and runs its tests, but those
+#                             with one of the labels (and root's, unless root)
 # They set no shell options: each script sets its own.
 
 pondera_install() {
@@ -69,4 +75,41 @@ pondera_start_xvfb() {
   done
   [ -n "$display" ] || return 1
   export DISPLAY=":$display"
+}
+
+# The number of build and test jobs: CMAKE_BUILD_PARALLEL_LEVEL when it is
+# set, DEFAULT otherwise.
+pondera_jobs() {
+  echo "${CMAKE_BUILD_PARALLEL_LEVEL:-$1}"
+}
+
+# pondera_build PRESET JOBS [TARGET...]
+# Configures the CMake preset (quietly) and builds all of it, or only the
+# given targets, with JOBS jobs.
+pondera_build() {
+  local preset=$1 jobs=$2
+  shift 2
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs" ${1:+--target "$@"}
+}
+
+# pondera_build_and_test PRESET JOBS [LABEL...]
+# Builds the preset and runs its CTest tests, JOBS at a time, leaving out
+# those with one of the given labels. The tests labelled root need root
+# (a device node of their own, a mount): for anyone else they are left out
+# too, and "not run: needs root" says so after the others.
+pondera_build_and_test() {
+  local preset=$1 jobs=$2
+  shift 2
+  local left_out=("$@") unrooted=0 options=()
+  if [ "$(id -u)" != 0 ] && [[ " ${left_out[*]} " != *" root "* ]]; then
+    left_out+=(root)
+    unrooted=1
+  fi
+  if [ ${#left_out[@]} -gt 0 ]; then
+    options=(--label-exclude "^($(IFS='|'; echo "${left_out[*]}"))\$")
+  fi
+  pondera_build "$preset" "$jobs"
+  ctest --preset "$preset" -j "$jobs" ${options[@]+"${options[@]}"}
+  if [ "$unrooted" = 1 ]; then echo "not run: needs root"; fi
 }

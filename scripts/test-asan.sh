@@ -10,18 +10,9 @@ cd "$(dirname "$0")/.."
 source scripts/lib.sh
 pondera_need all
 
-# The build machines are shared: two jobs unless told otherwise.
-jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-2}
-cmake --preset asan >/dev/null
-cmake --build --preset asan -j "$jobs"
-
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
-# The tests that need root (label root) run only as root.
-if [ "$(id -u)" = 0 ]; then
-  ctest --preset asan -j "$jobs"
-else
-  ctest --preset asan -j "$jobs" --label-exclude '^root$'
-  echo "not run: needs root"
-fi
+# The build machines are shared: two jobs unless told otherwise. The tests
+# that need root (label root) run only as root.
+pondera_build_and_test asan "$(pondera_jobs 2)"

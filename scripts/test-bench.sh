@@ -13,9 +13,7 @@ source scripts/lib.sh
 pondera_need build ui bench
 
 benches=(core_bench calc_bench numbers_bench ui_bench)
-jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-2}
-cmake --preset release >/dev/null
-cmake --build --preset release -j "$jobs" --target "${benches[@]}"
+pondera_build release "$(pondera_jobs 2)" "${benches[@]}"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -7,7 +7,7 @@
 # input that did it is kept in build/fuzz/artifacts for a regression test.
 #
 #   PONDERA_FUZZ_SECONDS   seconds per target (default 60)
-#   PONDERA_FUZZ_PARALLEL  targets running at the same time (default 2)
+#   PONDERA_FUZZ_PARALLEL  targets running at the same time (default: CMAKE_BUILD_PARALLEL_LEVEL, or 2)
 #   CMAKE_BUILD_PARALLEL_LEVEL  build jobs (default 2: the build machines are shared)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,12 +15,12 @@ source scripts/lib.sh
 pondera_need build fuzz
 
 seconds=${PONDERA_FUZZ_SECONDS:-60}
-parallel=${PONDERA_FUZZ_PARALLEL:-2}
+parallel=${PONDERA_FUZZ_PARALLEL:-$(pondera_jobs 2)}
 build=build/fuzz
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DPONDERA_BUILD_FUZZ=ON -DPONDERA_BUILD_UI=OFF -DPONDERA_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-2}"
+cmake --build "$build" -j "$(pondera_jobs 2)"
 
 # Every seed corpus has its target; one that was not built fails the step
 # rather than going unfuzzed.

@@ -34,7 +34,7 @@ done
 
 build=build/install-release
 # The build machines are shared: two jobs unless told otherwise.
-jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-2}
+jobs=$(pondera_jobs 2)
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
   -DPONDERA_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$jobs"

@@ -10,7 +10,4 @@ source scripts/lib.sh
 pondera_need build
 
 # The build machines are shared: two jobs unless told otherwise.
-jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-2}
-cmake --preset tsan >/dev/null
-cmake --build --preset tsan -j "$jobs"
-ctest --preset tsan
+pondera_build_and_test tsan "$(pondera_jobs 2)"

@@ -26,9 +26,11 @@ case $# in
 *) echo "usage: bash scripts/test.sh [--full]" >&2; exit 2 ;;
 esac
 
-# The stages of the full run, each scripts/test-<stage>.sh. A stage whose
+# The stages of the full run, each scripts/test-<stage>.sh (the size check
+# is scripts/check-complexity.sh, which is also run by hand). A stage whose
 # script is missing fails the run, so that nothing is left out unseen.
 full_stages=(
+  complexity  # no function above 25 cognitive complexity, no source file over 500 lines
   asan     # the whole suite under AddressSanitizer and UndefinedBehaviorSanitizer
   tsan     # threads evaluating on one table, under ThreadSanitizer
   bench    # each benchmark of the release build, built and run once briefly
@@ -46,10 +48,13 @@ fi
 # shellcheck disable=SC2086 # one list name a word
 pondera_need $lists
 
+stage_script() {
+  if [ "$1" = complexity ]; then echo scripts/check-complexity.sh; else echo "scripts/test-$1.sh"; fi
+}
 if [ "$full" = 1 ]; then
   for stage in "${full_stages[@]}"; do
-    [ -f "scripts/test-$stage.sh" ] ||
-      { echo "test: the stage '$stage' needs scripts/test-$stage.sh, which is missing" >&2; exit 1; }
+    [ -f "$(stage_script "$stage")" ] ||
+      { echo "test: the stage '$stage' needs $(stage_script "$stage"), which is missing" >&2; exit 1; }
   done
 fi
 
@@ -63,17 +68,12 @@ timed() {
   times+=("$(printf '%-10s %4d s' "$name" $((SECONDS - start)))")
 }
 
-jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc 2>/dev/null || echo 2)}
-build_and_test() {
-  cmake --preset dev >/dev/null
-  cmake --build --preset dev -j "$jobs"
-  if [ "$full" = 1 ]; then
-    ctest --preset dev -j "$jobs" --label-exclude '^root$'
-  else
-    ctest --preset dev -j "$jobs" --label-exclude '^(install|root)$'
-  fi
-}
-timed suite build_and_test
+jobs=$(pondera_jobs "$(nproc 2>/dev/null || echo 2)")
+if [ "$full" = 1 ]; then
+  timed suite pondera_build_and_test dev "$jobs" root
+else
+  timed suite pondera_build_and_test dev "$jobs" install root
+fi
 
 as_root() {
   if [ "$(id -u)" = 0 ]; then
@@ -86,7 +86,7 @@ timed root as_root
 
 if [ "$full" = 1 ]; then
   for stage in "${full_stages[@]}"; do
-    timed "$stage" bash "scripts/test-$stage.sh"
+    timed "$stage" bash "$(stage_script "$stage")"
   done
 fi
 

@@ -69,7 +69,8 @@ std::size_t Index(Entry which) { return static_cast<std::size_t>(which); }
 QLabel* ResultLabel(QWidget* parent, const char* name) {
   auto* label = new QLabel(QString::fromLatin1(kNoValue), parent);
   label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-  label->setAccessibleName(QString::fromLatin1(name));
+  // A screen reader hears the result as its name and what it is after it.
+  label->setAccessibleDescription(QString::fromLatin1(name));
   return label;
 }
 
@@ -89,7 +90,7 @@ SolutionsWindow::SolutionsWindow() : ToolWindow(kSolutionsDescription) {
   auto* column = new QVBoxLayout(client);
 
   formula_label_ = new QLabel(client);
-  formula_label_->setAccessibleName("Formula");
+  formula_label_->setAccessibleDescription("The formula entered last in the main window");
   formula_label_->setWordWrap(true);
   column->addWidget(formula_label_);
 
@@ -133,7 +134,7 @@ void SolutionsWindow::AddEntry(QFormLayout& form, Entry which, const char* capti
   auto* message = new QLabel(field);
   message->setWordWrap(true);
   message->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  message->setAccessibleName(edit->accessibleName() + ": message");
+  message->setAccessibleDescription("Why " + edit->accessibleName() + " cannot be used");
   message->setStyleSheet(kMessageStyle);
   message->hide();
   column->addWidget(message);
@@ -144,11 +145,11 @@ void SolutionsWindow::AddEntry(QFormLayout& form, Entry which, const char* capti
   form.addRow(label, field);
 }
 
-QLabel* SolutionsWindow::AddMessage(Part part, QWidget* parent) {
+QLabel* SolutionsWindow::AddMessage(Part part, QWidget* parent, const char* what) {
   auto* label = new QLabel(parent);
   label->setWordWrap(true);
   label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  label->setAccessibleName("Message");
+  label->setAccessibleDescription(QString::fromLatin1(what));
   label->setStyleSheet(kMessageStyle);
   label->hide();
   messages_[static_cast<std::size_t>(part)] = label;
@@ -172,7 +173,7 @@ QWidget* SolutionsWindow::BuildWeighing(QWidget* parent) {
   anhydrous_mass_label_ = ResultLabel(weigh, "Mass to weigh of the anhydrous salt");
   form->addRow("Mass to weigh:", mass_label_);
   form->addRow("", anhydrous_mass_label_);
-  form->addRow(AddMessage(Part::kWeigh, weigh));
+  form->addRow(AddMessage(Part::kWeigh, weigh, "What the mass to weigh needs"));
   column->addWidget(weigh);
 
   auto* made = new QGroupBox("Made", box);
@@ -183,7 +184,7 @@ QWidget* SolutionsWindow::BuildWeighing(QWidget* parent) {
   anhydrous_made_label_ = ResultLabel(made, "Concentration made from the anhydrous salt");
   made_form->addRow("Concentration:", made_label_);
   made_form->addRow("", anhydrous_made_label_);
-  made_form->addRow(AddMessage(Part::kMade, made));
+  made_form->addRow(AddMessage(Part::kMade, made, "What the concentration made needs"));
   column->addWidget(made);
   column->addStretch(1);
   return box;
@@ -200,7 +201,7 @@ QWidget* SolutionsWindow::BuildStock(QWidget* parent) {
   AddEntry(*form, Entry::kStockTargetVolume, "Target vo&lume:", "1 L");
   stock_volume_label_ = ResultLabel(box, "Stock to take");
   form->addRow("Take:", stock_volume_label_);
-  form->addRow(AddMessage(Part::kStock, box));
+  form->addRow(AddMessage(Part::kStock, box, "What the liquid stock needs"));
   return box;
 }
 
@@ -212,7 +213,7 @@ QWidget* SolutionsWindow::BuildDilution(QWidget* parent) {
   AddEntry(*form, Entry::kDilutionVolume, "F&inal volume:", "100 mL");
   dilution_label_ = ResultLabel(box, "Dilution");
   form->addRow("Mix:", dilution_label_);
-  form->addRow(AddMessage(Part::kDilution, box));
+  form->addRow(AddMessage(Part::kDilution, box, "What the dilution needs"));
   return box;
 }
 

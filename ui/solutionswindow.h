@@ -96,7 +96,8 @@ class SolutionsWindow : public ToolWindow {
   // A row of `form`: the caption, with its access key, and the field with
   // its message line under it.
   void AddEntry(QFormLayout& form, Entry which, const char* caption, const char* example);
-  QLabel* AddMessage(Part part, QWidget* parent);
+  // The part's message line; `what` tells a screen reader what it says.
+  QLabel* AddMessage(Part part, QWidget* parent, const char* what);
 
   void Recompute();
   void ComputeWeigh();

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "tests/support/files.h"
 #include "tests/support/process.h"
 #include "tests/support/tempfolder.h"
 
@@ -280,6 +281,26 @@ TEST_F(CalcTest, OutputThatCannotBeWrittenIsAnError) {
   const Outcome r = Shell("$CALC " + Table() + "<many.txt >/dev/full");
   EXPECT_EQ(r.err, "pondera-calc: standard output: No space left on device\n");
   EXPECT_EQ(r.status, 2);
+}
+
+// Past the file size limit a write fails as on a full disk: the message and
+// status 2, what fitted written, not the end of the process by SIGXFSZ.
+TEST_F(CalcTest, OutputPastTheFileSizeLimitIsAnError) {
+  std::string formulas;
+  for (int i = 0; i < 5000; ++i) formulas += "H2O\n";
+  folder_.Write("formulas.txt", formulas);
+  for (const char* args : {"", "--json "}) {
+    SCOPED_TRACE(args);
+    const std::string whole = Shell("$CALC " + Table() + args + "<formulas.txt").out;
+    // sh's -f counts blocks of 512 bytes.
+    const Outcome r =
+        Shell("ulimit -f 8 && $CALC " + Table() + args + "<formulas.txt >out.txt; echo $? >status");
+    EXPECT_EQ(r.err, "pondera-calc: standard output: File too large\n");
+    EXPECT_EQ(ReadBytes(folder_.Path() / "status"), "2\n");
+    const std::string written = ReadBytes(folder_.Path() / "out.txt");
+    EXPECT_EQ(written.size(), 8u * 512);
+    EXPECT_EQ(written, whole.substr(0, written.size()));
+  }
 }
 #ifdef PONDERA_TEST_MEMORY_LIMIT
 // Memory running out on a long line, within the 16 MiB a line may have,

@@ -48,7 +48,9 @@ trap cleanup EXIT
 # Access control is off because one case runs the program as another user.
 pondera_start_xvfb pids "$logs" 1280x1024x24 -ac || fail "Xvfb did not start: $(cat "$logs/xvfb.log")"
 
-openbox >"$logs/openbox.log" 2>&1 &
+# With a home of its own too: openbox keeps its log and sessions there, and
+# the cases run side by side.
+HOME=$logs openbox >"$logs/openbox.log" 2>&1 &
 pids+=($!)
 # Up to 30 s: on a machine busy with parallel builds and tests, openbox has
 # taken more than 10 s to claim the screen.
@@ -56,7 +58,8 @@ for _ in $(seq 300); do
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
   sleep 0.1
 done
-xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" || fail "openbox did not start"
+xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" ||
+  fail "openbox did not start on $DISPLAY: $(cat "$logs/openbox.log")"
 
 cp "$table" "$work/periodic.txt"
 
@@ -300,9 +303,16 @@ case $case_name in
     shot "$main" full_stop
     shot "$checklist" atoms
 
-    enter_formula "CuSO4·5H2O"
     looks_like_full_stop() { shot "$main" middle_dot && [ "$(differing full_stop middle_dot)" = 0 ]; }
-    eventually looks_like_full_stop ||
+    # xdotool types a character the keyboard lacks by mapping it to a spare
+    # key for a moment; on a busy machine the program can read that key after
+    # the mapping is gone, and the dot is lost. So the formula is typed again,
+    # three times at most.
+    for _ in 1 2 3; do
+      enter_formula "CuSO4·5H2O"
+      eventually looks_like_full_stop && break
+    done
+    looks_like_full_stop ||
       fail "CuSO4·5H2O does not look like CuSO4.5H2O ($(differing full_stop middle_dot) pixels differ)"
 
     enter_formula "Fe3+"
@@ -423,22 +433,36 @@ case $case_name in
 
   solutions_window)
     # Tools > Solutions by its access keys, the formula after Enter, values
-    # typed with their units through the fields' access keys; the close
-    # keeps the entries in Tools.ini and leaves Prefs.ini as it always was.
+    # typed with their units through the fields' access keys, and a mass
+    # weighed without one: a screen reader hears the masses to weigh of the
+    # hydrate and of the anhydrous salt, and why the mass weighed cannot be
+    # used. Esc closes the window, the close keeps the entries in Tools.ini
+    # and leaves Prefs.ini as it always was.
     prefs "338 106" "101" "142 106 193 125" "606 106 193 117" "315 210 287 179"
+    start_accessibility_bus
     start_pondera
     main=$(wait_window "$main_title")
     keys "$main" C u S O 4 period 5 H 2 O Return
     keys "$main" alt+t s
     solutions=$(wait_window "Solutions")
-    keys "$solutions" alt+c 0 period 1 space M alt+v 2 5 0 space m L alt+u 9 8 space percent
+    keys "$solutions" alt+u 9 8 space percent alt+c 0 period 1 space M alt+w 1 period 5 \
+      alt+v 2 5 0 space m L
+    /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/solutions_reader.py" >"$logs/heard.txt" 2>&1 ||
+      fail "the Solutions window was not read: $(cat "$logs/heard.txt")"
+    for line in "Mass to weigh: 6.370 g of CuSO4.5H2O" \
+      "Mass to weigh of the anhydrous salt: 4.072 g of anhydrous CuSO4" \
+      "Mass weighed: \"1.5\" needs a unit: kg, g, mg or µg"; do
+      grep -qxF "$line" "$logs/heard.txt" || fail "not heard: '$line'; heard: $(cat "$logs/heard.txt")"
+    done
     press_until_gone "$solutions" Escape
+    visible "$main_title" || fail "Esc closed the main window"
     press_until_gone "$main" alt+F4
     wait_exit
     expect_code "$exit_code" 0
     expect_prefs "338 106" "101" "142 106 193 125" "606 106 193 117" "315 210 287 179"
     tr -d '\r' <"$work/Tools.ini" >"$logs/tools.txt"
-    for line in "[Solutions]" "Concentration=0.1 M" "FinalVolume=250 mL" "Purity=98 %" "Shown=0"; do
+    for line in "[Solutions]" "Concentration=0.1 M" "FinalVolume=250 mL" "Purity=98 %" "MassWeighed=1.5" \
+      "Shown=0"; do
       grep -qxF "$line" "$logs/tools.txt" || fail "Tools.ini has no line '$line': $(cat "$logs/tools.txt")"
     done
     grep -q "Checklist" "$logs/tools.txt" && fail "Tools.ini keeps the uncertainty mark that was never on"
