@@ -306,6 +306,8 @@ class Evaluator {
     result_.status = FormulaStatus::kUnknownSymbol;
     result_.bad_token = TokenNumber(result_.tokens, index);
     result_.reason_place = place;
+    result_.reason_offset = token.offset();
+    result_.reason_bytes = token.length();
   }
 
   // For a symbol in small letters, the symbols the user may have meant.
@@ -372,6 +374,8 @@ void Reset(FormulaResult& result, EvaluationWorkspace& room) {
   result.bad_token = 0;
   result.reason.clear();
   result.reason_place = 0;
+  result.reason_offset = 0;
+  result.reason_bytes = 0;
   result.molar_mass = StoredReal();
   result.counts[0] = 0;
   for (const std::uint8_t row : result.NamedRows()) result.counts[row] = 0;
@@ -412,6 +416,8 @@ bool EvaluateKeepingWorkspace(std::string_view formula, const ElementTable& tabl
   if (!result.reason.empty()) {
     result.status = FormulaStatus::kUnreadable;
     result.reason_place = reading.error_place;
+    result.reason_offset = reading.error_offset;
+    result.reason_bytes = reading.error_bytes;
     if (reading.unclosed_at_end)
       result.bad_token = TokenNumber(result.tokens, result.tokens.size());
     return true;
@@ -472,7 +478,8 @@ bool operator==(const FormulaResult& a, const FormulaResult& b) {
   return std::equal(a.tokens.begin(), a.tokens.end(), b.tokens.begin(), b.tokens.end(),
                     same_tokens) &&
          a.status == b.status && a.bad_token == b.bad_token && a.reason == b.reason &&
-         a.reason_place == b.reason_place && a.molar_mass == b.molar_mass && a.counts == b.counts &&
+         a.reason_place == b.reason_place && a.reason_offset == b.reason_offset &&
+         a.reason_bytes == b.reason_bytes && a.molar_mass == b.molar_mass && a.counts == b.counts &&
          a.charge == b.charge && std::ranges::equal(a.NamedRows(), b.NamedRows()) &&
          a.checklist == b.checklist;
 }

@@ -33,8 +33,14 @@ ScannerBase::Reason& ScannerBase::Reason::operator<<(Decimal d) {
 }
 
 ScannerBase::Reason ScannerBase::Fail(std::size_t offset) {
+  return Fail(offset, UserCharacterBytes(text_, offset));
+}
+
+ScannerBase::Reason ScannerBase::Fail(std::size_t offset, std::size_t bytes) {
   state_.error.clear();
   state_.error_place = PlaceOf(text_, offset);
+  state_.error_offset = offset;
+  state_.error_bytes = bytes;
   return Reason(state_.error, text_);
 }
 
@@ -89,14 +95,15 @@ bool ScannerBase::ReadCoefficientDigits(std::size_t dot, Digits& coefficient, st
     return FailFraction(dot, start, end, f);
   }
   if (coefficient.count > kMaxCoefficientDigits)
-    return Fail(start) << "The coefficient " << DigitsAt{start, coefficient.bytes} << At{start}
-                       << " is too large: a coefficient is at most "
-                       << Decimal{LargestOfDigits(kMaxCoefficientDigits)};
+    return Fail(start, coefficient.bytes)
+           << "The coefficient " << DigitsAt{start, coefficient.bytes} << At{start}
+           << " is too large: a coefficient is at most "
+           << Decimal{LargestOfDigits(kMaxCoefficientDigits)};
   SkipBlanks();
   const Character body = Peek();
   if (body.code == kEnd || IsDot(body.code))
-    return Fail(start) << "The number " << DigitsAt{start, coefficient.bytes} << At{start}
-                       << " has nothing to count";
+    return Fail(start, coefficient.bytes) << "The number " << DigitsAt{start, coefficient.bytes}
+                                          << At{start} << " has nothing to count";
   return true;
 }
 
@@ -149,7 +156,7 @@ bool ScannerBase::FailOther(Character c, const Body& body) {
   if (IsDigit(c.code) || IsSubscript(c.code)) return FailNumber(body);
   if (VulgarFractionOf(c.code).denominator != 0)
     return Fail(at_) << Named{at_} << " is a fraction, but counts are whole numbers";
-  return Fail(at_) << Named{at_} << " is no part of a formula";
+  return Fail(at_) << Named{at_} << " cannot appear in a formula";
 }
 
 // A number where no count can stand.
@@ -157,7 +164,8 @@ bool ScannerBase::FailNumber(const Body& body) {
   const std::size_t start = at_;
   Digits digits;
   if (!ReadDigits(digits)) return false;
-  Reason reason = Fail(start) << "The number " << DigitsAt{start, digits.bytes} << At{start};
+  Reason reason = Fail(start, digits.bytes)
+                  << "The number " << DigitsAt{start, digits.bytes} << At{start};
   // Blanks behind a coefficient were passed before the body began.
   if (body.blank || (start > 0 && text_[start - 1] == ' '))
     return reason << " follows a blank, so it could count what stands before it or what "
@@ -169,22 +177,22 @@ bool ScannerBase::FailNumber(const Body& body) {
 
 bool ScannerBase::FailLongSymbol(std::size_t start, std::size_t letters) {
   const std::size_t shown = std::min<std::size_t>(letters, 12);
-  return Fail(start) << '"' << text_.substr(start, shown) << (shown < letters ? "...\"" : "\"")
-                     << At{start}
-                     << " is no element symbol: a symbol is a capital letter, alone or with "
-                        "one small letter";
+  return Fail(start, letters) << '"' << text_.substr(start, shown)
+                              << (shown < letters ? "...\"" : "\"") << At{start}
+                              << " is not an element symbol: a symbol is a capital letter, alone "
+                                 "or with one small letter";
 }
 
 bool ScannerBase::FailLongCount(std::size_t start, const Digits& count) {
-  return Fail(start) << "The count " << DigitsAt{start, count.bytes} << At{start}
-                     << " is too large: a count is at most "
-                     << Decimal{LargestOfDigits(kMaxCountDigits)};
+  return Fail(start, count.bytes) << "The count " << DigitsAt{start, count.bytes} << At{start}
+                                  << " is too large: a count is at most "
+                                  << Decimal{LargestOfDigits(kMaxCountDigits)};
 }
 
 bool ScannerBase::FailEmptyBrackets(std::size_t start) {
   const std::size_t open = state_.open.back().offset;
-  return Fail(open) << "The brackets \"" << text_[open] << text_[start] << '"' << At{open}
-                    << " hold nothing";
+  return Fail(open, start + 1 - open)
+         << "The brackets \"" << text_[open] << text_[start] << '"' << At{open} << " hold nothing";
 }
 
 bool ScannerBase::FailUnopened(std::size_t start) {
@@ -197,9 +205,9 @@ bool ScannerBase::FailMismatched(std::size_t start, std::size_t open) {
 }
 
 bool ScannerBase::FailLongMultiplier(std::size_t start, const Digits& multiplier) {
-  return Fail(start) << "The multiplier " << DigitsAt{start, multiplier.bytes} << At{start}
-                     << " is too large: a multiplier is at most "
-                     << Decimal{LargestOfDigits(kMaxMultiplierDigits)};
+  return Fail(start, multiplier.bytes) << "The multiplier " << DigitsAt{start, multiplier.bytes}
+                                       << At{start} << " is too large: a multiplier is at most "
+                                       << Decimal{LargestOfDigits(kMaxMultiplierDigits)};
 }
 
 bool ScannerBase::FailUnclosed() {

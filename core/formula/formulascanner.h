@@ -41,7 +41,12 @@ namespace pondera::formula_text {
 struct ScannerState {
   std::string& error;  // empty when the whole text was read
   std::vector<OpenBracket>& open;
-  std::size_t error_place = 0;   // 1-based, in characters
+  std::size_t error_place = 0;  // 1-based, in characters
+  // The bytes of the text the reason names: where they begin and how many
+  // (the character at the place, or a whole symbol, number or pair of
+  // brackets).
+  std::size_t error_offset = 0;
+  std::size_t error_bytes = 0;
   bool unclosed_at_end = false;  // a group is left open when the text ends
   bool stopped = false;          // the consumer stopped the reading
   std::size_t depth = 0;         // the most brackets open at once
@@ -133,8 +138,10 @@ class ScannerBase {
     while (at_ < text_.size() && text_[at_] == ' ') ++at_;
   }
 
-  // Starts the reason for a failure at the character at `offset`.
+  // Starts the reason for a failure at the character at `offset`, which it
+  // names; or at the `bytes` from there.
   Reason Fail(std::size_t offset);
+  Reason Fail(std::size_t offset, std::size_t bytes);
   // The consumer stopped the reading.
   bool Stop() {
     state_.stopped = true;

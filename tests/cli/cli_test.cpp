@@ -476,7 +476,7 @@ TEST_F(CalcTest, JsonIsValidForAnyBytes) {
   ASSERT_NE(end, std::string::npos);
   const nlohmann::json line = nlohmann::json::parse(r.out.substr(0, end));
   EXPECT_EQ(line["formula"], "H\xc3\xa9\xef\xbf\xbd");
-  EXPECT_EQ(line["reason"], "\"\xc3\xa9\" (U+00E9) at character 2 is no part of a formula");
+  EXPECT_EQ(line["reason"], "\"\xc3\xa9\" (U+00E9) at character 2 cannot appear in a formula");
   EXPECT_EQ(nlohmann::json::parse(r.out.substr(end + 1))["composition"][0]["name"],
             "Hydr\xef\xbf\xbdgen");
 }

@@ -88,13 +88,14 @@ const ReadCase kWorkedExamples[] = {
     // Mended: a small letter behind a count starts a symbol ("2He").
     {"H2e", "2H e"},
     // Mended: three letters are no symbol; the first five were held.
-    {"Abcdefg", "", 1, "\"Abcdefg\" at character 1 is no element symbol"},
+    {"Abcdefg", "", 1, "\"Abcdefg\" at character 1 is not an element symbol"},
     {"123", "", 1, "The number 123 at character 1 has nothing to count"},
     {"(2", "(", 2, "The number 2 at character 2 has nothing before it to count"},
     // Mended: signs are no longer skipped.
     {"+++", "", 1, "\"+\" at character 1 has nothing before it to charge"},
     {"   ", ""},
-    {"\xe9H\xc4O", "", 1, "the byte 0xE9 (not UTF-8 text) at character 1 is no part of a formula"},
+    {"\xe9H\xc4O", "", 1,
+     "the byte 0xE9 (not UTF-8 text) at character 1 cannot appear in a formula"},
 };
 
 TEST(ReaderTest, WorkedExamples) { ExpectReadings(kWorkedExamples); }
@@ -157,8 +158,8 @@ const ReadCase kErrors[] = {
      "whole numbers: write 2CaSO4·H2O"},
     {"1/2H2O", "", 2, "\"/\" at character 2 makes 1/2 a fraction, but counts are whole numbers"},
     {"CaSO4.0,5H2O", "Ca S 4O", 8, "makes 0,5 a fraction"},
-    {"Hex", "", 1, "\"Hex\" at character 1 is no element symbol"},
-    {"Cax", "", 1, "\"Cax\" at character 1 is no element symbol"},
+    {"Hex", "", 1, "\"Hex\" at character 1 is not an element symbol"},
+    {"Cax", "", 1, "\"Cax\" at character 1 is not an element symbol"},
     {"CaOH)2", "Ca O H", 5, "\")\" at character 5 closes no bracket"},
     {"(H2O", "( 2H O", 1, "\"(\" at character 1 is never closed: add \")\""},
     {"Ca3[PO4)2", "3Ca [ P 4O", 8,
@@ -182,9 +183,17 @@ const ReadCase kErrors[] = {
     {"SO4^₂-", "S 4O", 4, "\"^\" at character 4 needs a charge behind it"},
     {"Fe+++++", "Fe", 3, "repeats the sign 5 times: write ^5+"},
     {"CuSO4..5H2O", "Cu S 4O", 7, "Nothing stands between the dots at character 6 and character 7"},
-    {"NaCl,KCl", "Na Cl", 5, "\",\" at character 5 is no part of a formula"},
-    {"H2O\t", "2H O", 4, "U+0009 at character 4 is no part of a formula"},
+    {"NaCl,KCl", "Na Cl", 5, "\",\" at character 5 cannot appear in a formula"},
+    {"H2O\t", "2H O", 4, "U+0009 at character 4 cannot appear in a formula"},
     {"H·\xe2\x82", "H ( ) 1", 3, "the byte 0xE2 (not UTF-8 text) at character 3"},
+    // What would turn the line round, or hide, is named by its code.
+    {"H2O\u202e", "2H O", 4, "U+202E at character 4 cannot appear in a formula"},
+    {"H2O\u200f", "2H O", 4, "U+200F at character 4 cannot appear in a formula"},
+    {"\ufeffH2O", "", 1, "U+FEFF at character 1 cannot appear in a formula"},
+    {"H2O\x1b[2J", "2H O", 4, "U+001B at character 4 cannot appear in a formula"},
+    // A mark belongs to the character before it.
+    {"Ce\u0301", "Ce", 2, "U+0301 at character 2 cannot appear in a formula"},
+    {"H2O,\u0301", "2H O", 4, "\",\" with U+0301 at character 4 cannot appear in a formula"},
     {"(H)123456", "( H", 4, "The multiplier 123456 at character 4 is too large"},
 };
 
@@ -212,6 +221,29 @@ TEST(ReaderTest, PlacesCountCharactersAsTheUserSeesThem) {
   EXPECT_NE(reading.error.find("\"%\" at character 12"), std::string::npos) << reading.error;
 }
 
+// The bytes an error names: the strip marks all of them.
+TEST(ReaderTest, AnErrorNamesAllItIsAbout) {
+  const struct {
+    const char* formula;
+    std::size_t offset;
+    std::size_t bytes;
+  } cases[] = {
+      {"Fe3+", 3, 1},          // the sign
+      {"Hex", 0, 3},           // the whole would-be symbol
+      {"H1234567", 1, 7},      // the whole count
+      {"Ca()2", 2, 2},         // both brackets
+      {"H2O·½", 5, 2},         // a character of two bytes
+      {"H2O,\u0301", 3, 3},    // a character with its mark
+      {"CuSO4.123456", 6, 6},  // the whole coefficient
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.formula);
+    const FormulaReading reading = ReadFormula(c.formula);
+    EXPECT_EQ(reading.error_offset, c.offset);
+    EXPECT_EQ(reading.error_bytes, c.bytes);
+  }
+}
+
 // The roles of the characters, one letter each: S symbol, c count, s
 // subscript, k coefficient, d dot, b bracket, q charge, _ blank, ! error,
 // ~ unread.
@@ -235,6 +267,8 @@ TEST(ReaderTest, CharacterRolesForTheStrip) {
       {"Fe3+", "SSc!"},
       {"(H2O", "!ScS"},
       {"CaOH)2x", "SSSS!~~"},
+      {"Hex", "!!!"},
+      {"Ca()2", "SS!!~"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.formula);
