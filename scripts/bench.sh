@@ -11,6 +11,9 @@
 #     beside another build, for a before-and-after table);
 #   - pondera-calc's peak memory on one line of 16 MiB, the longest it takes
 #     (bench/calc_memory.sh);
+#   - the pondera Python module: evaluate_many over 1,000,000 formulas, in
+#     one thread and in several, and one call a formula, beside the most used
+#     Python peer, periodictable, on the same formulas (bench/python_bench.py);
 #   - pondera from process start until its main window is mapped on a
 #     virtual display (Xvfb, no window manager), with its peak memory then.
 #
@@ -26,7 +29,8 @@ pondera_need all
 # The build machines are shared: two jobs unless told otherwise.
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-2}
 cmake --preset release >/dev/null
-cmake --build --preset release -j "$jobs" --target core_bench calc_bench numbers_bench ui_bench pondera-calc pondera
+cmake --build --preset release -j "$jobs" --target core_bench calc_bench numbers_bench ui_bench pondera-calc pondera \
+  pondera_python
 runs=${PONDERA_BENCH_RUNS:-10}
 work=$(mktemp -d)
 cleanup() {
@@ -156,6 +160,7 @@ awk -v n=$formulas -v pb="$plain_bytes" -v jb="$json_bytes" -v pf="$file_plain" 
 }'
 echo "== pondera-calc's peak memory on one 16 MiB line (target: 16 bytes or less per input byte)"
 bash bench/calc_memory.sh build/release/cli/pondera-calc data/periodic.txt
+PYTHONPATH=build/release/python /usr/bin/python3 bench/python_bench.py
 
 # Start-up: each run in a fresh folder with our table and no Prefs.ini, on a
 # display of its own. xev reports the main window's MapNotify as it happens;

@@ -16,7 +16,7 @@ source scripts/lib.sh
 pondera_need build ui check
 
 max_lines=500
-jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-6}
+jobs=$(pondera_jobs 6)
 build=build/dev
 [ -f "$build/compile_commands.json" ] || cmake --preset dev >/dev/null
 

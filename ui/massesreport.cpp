@@ -2,7 +2,9 @@
 #include "ui/massesreport.h"
 
 #include "core/errors.h"
+#include "core/formula/isotopepattern.h"
 #include "core/formula/masses.h"
+#include "core/numbers/fixedwriter.h"
 #include "ui/screentext.h"
 
 namespace pondera {
@@ -19,17 +21,61 @@ QString Sentence(const std::string& reason) {
 
 QString InU(Extended mass) { return QString::fromLatin1(ExactMassText(mass) + " u"); }
 
-MassToCharge IonMassToCharge(const MassesQuestion& question, const FormulaAtoms& atoms) {
+// Intensities are written with two decimals: the smallest peak kept, a
+// ten-thousandth of the highest, still shows as 0.01.
+constexpr int kIntensityDecimals = 2;
+
+// The ion the window shows: the formula as written (its own charge, or the
+// neutral molecule's masses), or an adduct of it.
+struct Ion {
+  FormulaAtoms atoms;
+  bool as_written = false;
+};
+
+Ion IonOf(const MassesQuestion& question, const FormulaAtoms& molecule) {
+  Ion ion;
   if (question.ion.empty() || question.ion == kIonAsWritten) {
-    return MassToChargeOf(atoms, question.isotopes);
+    ion.atoms = molecule;
+    ion.as_written = true;
+    return ion;
   }
   const AdductReading reading = ReadAdduct(question.ion, question.table);
   if (!reading.Read()) {
-    MassToCharge none;
-    none.reason = reading.reason;
-    return none;
+    ion.atoms.reason = reading.reason;
+    return ion;
   }
-  return MassToChargeOf(atoms, reading.adduct, question.isotopes);
+  ion.atoms = IonAtomsOf(molecule, reading.adduct);
+  return ion;
+}
+
+void AddPattern(const MassesQuestion& question, const Ion& ion, MassesReport& report) {
+  if (!IsotopePatternAvailable()) {
+    report.pattern_reason =
+        "The isotope pattern is not available: this build was made without IsoSpec++.";
+    return;
+  }
+  if (!ion.atoms.Known()) {
+    report.pattern_reason = Sentence(ion.atoms.reason);
+    return;
+  }
+  PatternOptions options;
+  options.resolving_power = question.resolving_power;
+  const IsotopePattern pattern = IsotopePatternOf(ion.atoms, question.isotopes, options);
+  if (!pattern.HasPeaks()) {
+    report.pattern_reason = Sentence(pattern.reason);
+    return;
+  }
+  if (pattern.coarser && question.resolving_power != 0) {
+    report.pattern_note = QString("Shown at unit mass: the fine structure would pass %1 peaks.")
+                              .arg(options.peak_cap);
+  }
+  report.peaks.reserve(pattern.peaks.size());
+  for (const PatternPeak& peak : pattern.peaks) {
+    const QString mz = QString::fromLatin1(ExactMassText(peak.mz));
+    report.peaks.push_back({static_cast<double>(peak.mz), static_cast<double>(peak.intensity), mz});
+    report.peak_lines << mz + '\t' +
+                             QString::fromLatin1(FormatFixed(peak.intensity, kIntensityDecimals));
+  }
 }
 
 }  // namespace
@@ -52,12 +98,14 @@ MassesReport ReportMasses(const MassesQuestion& question) {
   report.monoisotopic = InU(masses.monoisotopic);
   report.nominal = QString::number(masses.nominal);
   report.most_abundant = InU(masses.most_abundant);
-  const MassToCharge mz = IonMassToCharge(question, atoms);
+  const Ion ion = IonOf(question, atoms);
+  const MassToCharge mz = MassToChargeOf(ion.atoms, question.isotopes);
   if (mz.HasValue()) {
     report.mz = QString::fromLatin1(ExactMassText(mz.value));
   } else {
     report.mz_reason = Sentence(mz.reason);
   }
+  AddPattern(question, ion, report);
   return report;
 }
 

@@ -36,6 +36,8 @@ struct MassesReport {
   std::vector<PlotPeak> peaks;
   QStringList peak_lines;
   QString pattern_reason;
+  // Said under the plot when the pattern is coarser than asked for.
+  QString pattern_note;
 };
 
 // The chooser's item for the formula's own charge, as written.

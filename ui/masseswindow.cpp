@@ -36,7 +36,9 @@ const ToolDescription kMassesDescription = {
             "monoisotopic mass (each element as its most abundant isotope), nominal mass, "
             "the mass of the most abundant isotopologue and the average molar mass.",
             "Choose an ion or type one, such as [M+H]+ or [M-H]-, for its m/z and isotope "
-            "pattern. Copy puts the peak list on the clipboard as tab-separated lines.",
+            "pattern. The resolution merges the pattern's peaks to unit mass, or to those a "
+            "spectrometer of that resolving power tells apart. Copy puts the peak list on the "
+            "clipboard as tab-separated lines.",
         },
     .place = {142, 262, 262, 520, 400, FrameStyle::kSizeable},
 };
@@ -102,6 +104,8 @@ MassesWindow::MassesWindow() : ToolWindow(kMassesDescription) {
   auto* ion_label = new QLabel("&Ion:", client);
   ion_label->setBuddy(ion_chooser_);
   mz_label_ = ValueLabel(client, "m/z of the ion");
+  // In place of the number it may say why there is none, in a sentence.
+  mz_label_->setWordWrap(true);
   ion_row->addWidget(ion_label);
   ion_row->addWidget(ion_chooser_, 1);
   ion_row->addWidget(new QLabel("m/z:", client));
@@ -128,7 +132,14 @@ MassesWindow::MassesWindow() : ToolWindow(kMassesDescription) {
   peak_list_->setLineWrapMode(QPlainTextEdit::NoWrap);
   peak_list_->setAccessibleName("Peak list");
   peak_list_->setAccessibleDescription("m/z and relative intensity, one peak a line");
-  pattern_row->addWidget(pattern_plot_, 3);
+  pattern_note_label_ = new QLabel(client);
+  pattern_note_label_->setWordWrap(true);
+  pattern_note_label_->setAccessibleDescription("How the pattern is shown");
+  pattern_note_label_->hide();
+  auto* plot_column = new QVBoxLayout();
+  plot_column->addWidget(pattern_plot_, 1);
+  plot_column->addWidget(pattern_note_label_);
+  pattern_row->addLayout(plot_column, 3);
   auto* list_column = new QVBoxLayout();
   list_column->addWidget(peak_list_, 1);
   copy_button_ = new QPushButton("&Copy", client);
@@ -215,6 +226,8 @@ void MassesWindow::ShowReport(const MassesReport& report) {
 
   pattern_plot_->SetEmptyText(report.pattern_reason);
   pattern_plot_->SetPeaks(report.peaks);
+  pattern_note_label_->setText(report.pattern_note);
+  pattern_note_label_->setVisible(!report.pattern_note.isEmpty());
   QString summary;
   for (const PlotPeak& peak : pattern_plot_->LabelledPeaks()) {
     if (!summary.isEmpty()) summary += ", ";

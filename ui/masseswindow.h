@@ -49,6 +49,7 @@ class MassesWindow : public ToolWindow {
   QLabel* mz_label() const { return mz_label_; }
   QComboBox* resolution_chooser() const { return resolution_chooser_; }
   PatternPlot* pattern_plot() const { return pattern_plot_; }
+  QLabel* pattern_note_label() const { return pattern_note_label_; }
   QPlainTextEdit* peak_list() const { return peak_list_; }
   QPushButton* copy_button() const { return copy_button_; }
 
@@ -69,6 +70,7 @@ class MassesWindow : public ToolWindow {
   QLabel* mz_label_;
   QComboBox* resolution_chooser_;
   PatternPlot* pattern_plot_;
+  QLabel* pattern_note_label_;
   QPlainTextEdit* peak_list_;
   QPushButton* copy_button_;
 

@@ -66,6 +66,14 @@ double TickStep(double span, int ticks) {
   return 10 * power;
 }
 
+// Where a peak's label is written: centred above its stick, a pixel clear
+// of its top.
+QRectF LabelRect(const Axes& axes, const QFontMetrics& metrics, const PlotPeak& peak) {
+  const double width = metrics.horizontalAdvance(peak.label) + 4;
+  const double top = axes.Y(peak.intensity);
+  return QRectF(axes.X(peak.mz) - width / 2, top - metrics.height() - 1, width, metrics.height());
+}
+
 }  // namespace
 
 PatternPlot::PatternPlot(QWidget* parent) : QWidget(parent) {
@@ -75,6 +83,8 @@ PatternPlot::PatternPlot(QWidget* parent) : QWidget(parent) {
 
 void PatternPlot::SetPeaks(std::vector<PlotPeak> peaks) {
   peaks_ = std::move(peaks);
+  std::stable_sort(peaks_.begin(), peaks_.end(),
+                   [](const PlotPeak& a, const PlotPeak& b) { return a.mz < b.mz; });
   update();
 }
 
@@ -94,22 +104,39 @@ QSize PatternPlot::minimumSizeHint() const {
 }
 
 std::vector<PlotPeak> PatternPlot::LabelledPeaks() const {
-  std::vector<PlotPeak> by_height = peaks_;
-  std::stable_sort(by_height.begin(), by_height.end(),
-                   [](const PlotPeak& a, const PlotPeak& b) { return a.intensity > b.intensity; });
+  // Only the highest peaks are candidates, so that a fine structure of
+  // thousands of peaks still paints at once.
+  std::vector<const PlotPeak*> by_height;
+  for (const PlotPeak& peak : peaks_) by_height.push_back(&peak);
+  const auto candidates =
+      by_height.begin() + std::min<std::ptrdiff_t>(kLabelCandidates, std::ssize(by_height));
+  std::partial_sort(by_height.begin(), candidates, by_height.end(),
+                    [](const PlotPeak* a, const PlotPeak* b) {
+                      return a->intensity > b->intensity || (a->intensity == b->intensity && a < b);
+                    });
+  by_height.erase(candidates, by_height.end());
   const QFontMetrics metrics = fontMetrics();
   const Axes axes = AxesFor(rect(), metrics, peaks_);
+  const double mz_per_pixel = (axes.high - axes.low) / std::max(1, axes.area.width() - 1);
   std::vector<PlotPeak> labelled;
-  std::vector<std::pair<double, double>> taken;  // the labels' spans of pixels
-  for (const PlotPeak& peak : by_height) {
+  std::vector<QRectF> taken;
+  for (const PlotPeak* candidate : by_height) {
+    const PlotPeak& peak = *candidate;
     if (static_cast<int>(labelled.size()) == kMostLabels) break;
-    const double x = axes.X(peak.mz);
-    const double half = metrics.horizontalAdvance(peak.label) / 2.0 + 2;
-    const bool clear = std::none_of(taken.begin(), taken.end(), [&](const auto& span) {
-      return x + half > span.first && x - half < span.second;
-    });
-    if (!clear) continue;
-    taken.emplace_back(x - half, x + half);
+    const QRectF label = LabelRect(axes, metrics, peak);
+    const bool over_label = std::any_of(
+        taken.begin(), taken.end(), [&](const QRectF& other) { return other.intersects(label); });
+    if (over_label) continue;
+    // A taller stick that runs through the label would hide it.
+    const auto first =
+        std::lower_bound(peaks_.begin(), peaks_.end(), peak.mz - label.width() / 2 * mz_per_pixel,
+                         [](const PlotPeak& a, double mz) { return a.mz < mz; });
+    bool over_stick = false;
+    for (auto other = first; other != peaks_.end() && axes.X(other->mz) < label.right(); ++other) {
+      if (other->mz != peak.mz && axes.Y(other->intensity) < label.bottom()) over_stick = true;
+    }
+    if (over_stick) continue;
+    taken.push_back(label);
     labelled.push_back(peak);
   }
   return labelled;
@@ -139,7 +166,9 @@ void PatternPlot::paintEvent(QPaintEvent*) {
                      Qt::AlignRight | Qt::AlignVCenter, text);
   }
   if (peaks_.empty()) {
-    painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, empty_text_);
+    const int clear = metrics.height() / 2;
+    painter.drawText(area.adjusted(clear, 0, -clear, 0), Qt::AlignCenter | Qt::TextWordWrap,
+                     empty_text_);
     return;
   }
 
@@ -162,11 +191,8 @@ void PatternPlot::paintEvent(QPaintEvent*) {
   }
   painter.setPen(ink);
   for (const PlotPeak& peak : LabelledPeaks()) {
-    const double x = axes.X(peak.mz);
-    const double top = axes.Y(peak.intensity);
-    painter.drawText(QRectF(x - 4 * metrics.height(), top - metrics.height() - 1,
-                            8 * metrics.height(), metrics.height()),
-                     Qt::AlignHCenter | Qt::AlignBottom, peak.label);
+    painter.drawText(LabelRect(axes, metrics, peak), Qt::AlignHCenter | Qt::AlignBottom,
+                     peak.label);
   }
 }
 

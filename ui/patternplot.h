@@ -25,17 +25,19 @@ class PatternPlot : public QWidget {
  public:
   explicit PatternPlot(QWidget* parent = nullptr);
 
-  // The peaks to draw, in any order. An empty list draws the axes and
-  // `empty_text`.
+  // The peaks to draw, in any order; peaks() holds them by m/z. An empty
+  // list draws the axes and `empty_text`.
   void SetPeaks(std::vector<PlotPeak> peaks);
   void SetEmptyText(const QString& text);
   const std::vector<PlotPeak>& peaks() const { return peaks_; }
 
-  // The peaks that get a label: the highest ones, at most kMostLabels, none
-  // closer to another labelled one than a label is wide. Highest first.
+  // The peaks that get a label: the highest ones, at most kMostLabels of
+  // the kLabelCandidates highest, with no label over another label or over
+  // a taller stick. Highest first.
   std::vector<PlotPeak> LabelledPeaks() const;
 
   static constexpr int kMostLabels = 6;
+  static constexpr int kLabelCandidates = 64;
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;

@@ -258,16 +258,18 @@ void StripPicture::Draw(const QString& formula, const CharacterReading& reading,
     if (each.cell.glyph == kNoGlyph) continue;
     DrawCharacter(each.x, tops[static_cast<int>(each.cell.level)], each.cell.glyph, look(i));
   }
-  if (cut) {
-    // The ellipsis stands for every character it hides.
-    Look hidden = Look::kPlain;
-    if (fault_place != 0 && fault.first + fault.count > placed.size()) {
-      hidden = Look::kMarked;
-    } else if (selected.count != 0 && selected.first + selected.count > placed.size()) {
-      hidden = Look::kSelected;
-    }
-    DrawCharacter(*ellipsis_x_, tops[static_cast<int>(Level::kLetter)], kEllipsis, hidden);
+  if (cut) DrawEllipsis(*ellipsis_x_, placed.size(), fault_place != 0, fault, selected);
+}
+
+void StripPicture::DrawEllipsis(int x, std::size_t shown, bool faulty, CharacterSpan fault,
+                                CharacterSpan selected) {
+  Look hidden = Look::kPlain;
+  if (faulty && fault.first + fault.count > shown) {
+    hidden = Look::kMarked;
+  } else if (selected.count != 0 && selected.first + selected.count > shown) {
+    hidden = Look::kSelected;
   }
+  DrawCharacter(x, Scaled(kLetterTop), kEllipsis, hidden);
 }
 
 int StripPicture::CaretX(std::size_t index) const {

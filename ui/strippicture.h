@@ -99,6 +99,11 @@ class StripPicture {
   // is the whole height in blue.
   enum class Look { kPlain, kSelected, kMarked };
   void DrawCharacter(int x, int y, char32_t c, Look look);
+  // The ellipsis at x stands for every character from `shown` on: marked
+  // when the fault (if any) reaches among them, else selected when the
+  // selection does.
+  void DrawEllipsis(int x, std::size_t shown, bool faulty, CharacterSpan fault,
+                    CharacterSpan selected);
   void FillRect(const QRect& rect, QRgb colour);
   // A length in the strip's logical pixels, in device pixels.
   int Scaled(int length) const;

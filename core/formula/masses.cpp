@@ -359,24 +359,29 @@ MassToCharge MassToChargeOf(const FormulaAtoms& atoms, const IsotopeTable& isoto
   return MassOverCharge(ExactMassesOf(atoms, isotopes), atoms.charge);
 }
 
+FormulaAtoms IonAtomsOf(const FormulaAtoms& molecule, const Adduct& adduct) {
+  FormulaAtoms ion;
+  if (!molecule.Known()) {
+    ion.reason = molecule.reason;
+  } else if (molecule.charge != 0) {
+    ion.reason = "the formula carries a charge, and " + adduct.text +
+                 " is an adduct of a neutral molecule M";
+  } else if (IonAtoms(molecule, adduct, ion)) {
+    ion.charge = adduct.charge;
+    return ion;
+  }
+  ion.atoms.clear();
+  return ion;
+}
+
 MassToCharge MassToChargeOf(const FormulaAtoms& atoms, const Adduct& adduct,
                             const IsotopeTable& isotopes) {
-  MassToCharge result;
-  if (!atoms.Known()) {
-    result.reason = atoms.reason;
-    return result;
+  const FormulaAtoms ion = IonAtomsOf(atoms, adduct);
+  if (!ion.Known()) {
+    MassToCharge none;
+    none.reason = ion.reason;
+    return none;
   }
-  if (atoms.charge != 0) {
-    result.reason = "the formula carries a charge, and " + adduct.text +
-                    " is an adduct of a neutral molecule M";
-    return result;
-  }
-  FormulaAtoms ion;
-  if (!IonAtoms(atoms, adduct, ion)) {
-    result.reason = ion.reason;
-    return result;
-  }
-  ion.charge = adduct.charge;
   return MassOverCharge(ExactMassesOf(ion, isotopes), adduct.charge);
 }
 

@@ -119,6 +119,12 @@ struct MassToCharge {
   bool HasValue() const { return reason.empty(); }
 };
 
+// The atoms of an adduct's ion, with the adduct's charge: n times the
+// molecule's atoms, the parts added, then the parts taken away. A molecule
+// whose atoms are not known or that carries a charge of its own, or parts
+// that take away more than there is, give no atoms and a reason.
+FormulaAtoms IonAtomsOf(const FormulaAtoms& molecule, const Adduct& adduct);
+
 // The m/z of the formula's own charge: its monoisotopic mass, electrons
 // counted, over the size of the charge. A neutral formula has none.
 MassToCharge MassToChargeOf(const FormulaAtoms& atoms, const IsotopeTable& isotopes);

@@ -410,7 +410,8 @@ case $case_name in
   masses_window)
     # The Masses window, kept shown with [M+H]+ in Tools.ini, and our
     # isotope table beside periodic.txt: after C8H10N4O2 and Enter in the
-    # main window, a screen reader hears caffeine's masses and the ion's m/z.
+    # main window, a screen reader hears caffeine's masses, the ion's m/z
+    # and the peak list of its pattern.
     cp "$(dirname "$table")/isotopes.txt" "$work/isotopes.txt"
     printf '%s\r\n' "[Masses]" "Ion=[M+H]+" "Shown=1" >"$work/Tools.ini"
     start_accessibility_bus
@@ -422,7 +423,8 @@ case $case_name in
     for line in "The formula entered last in the main window: C8H10N4O2" \
       "Monoisotopic mass: 194.080376 u" "Nominal mass: 194" \
       "Most abundant isotopologue: 194.080376 u" "Average mass: 194.19 g/mol" \
-      "m/z of the ion: 195.087652"; do
+      "m/z of the ion: 195.087652" "$(printf 'm/z\tRelative intensity')" \
+      "$(printf '195.087652\t100.00')" "$(printf '196.090154\t10.32')"; do
       grep -qxF "$line" "$logs/heard.txt" || fail "not heard: '$line'; heard: $(cat "$logs/heard.txt")"
     done
     press_until_gone "$main" alt+F4

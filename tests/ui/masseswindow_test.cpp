@@ -184,6 +184,43 @@ class TestMassesWindow : public QObject {
     }
   }
 
+  // The pattern is the chosen ion's, merged to the chosen resolution:
+  // [M+H]+ of caffeine is C8H11N4O2^+ as written, line for line.
+  void ThePatternIsTheIonsAtItsResolution() {
+    QVERIFY(QFile::copy(PONDERA_ISOTOPES_TXT, QDir::current().filePath("isotopes.txt")));
+    MainWindow& window = program_->window();
+    const auto peak_list = [&](const QString& formula, const QString& ion) {
+      masses_->ion_chooser()->setCurrentText(ion);
+      window.frame().Activate();
+      if (!WaitForFocus(&window, window.formula_edit())) return QStringList{"no focus"};
+      TypeOver(window.formula_strip(), formula);
+      Press(Qt::Key_Return);
+      return masses_->PeakListText().split('\n');
+    };
+    const QStringList adduct = peak_list("C8H10N4O2", "[M+H]+");
+    QCOMPARE(adduct, peak_list("C8H11N4O2^+", "M (as written)"));
+    QCOMPARE(adduct.size(), 5);  // the heading, M+0 to M+3
+    QCOMPARE(adduct.at(1), masses_->mz_label()->text() + "\t100.00");
+    QCOMPARE(masses_->pattern_plot()->peaks().size(), std::size_t{4});
+    QCOMPARE(masses_->pattern_plot()->peaks().front().label, masses_->mz_label()->text());
+
+    // A neutral formula as written: the molecule's own pattern, in u.
+    QCOMPARE(peak_list("H2O", "M (as written)").at(1), QString("18.010565\t100.00"));
+
+    // At a resolving power of a million, M+1 shows its fine structure.
+    masses_->resolution_chooser()->setCurrentIndex(
+        masses_->resolution_chooser()->findData(1'000'000));
+    const QStringList fine = peak_list("C8H10N4O2", "[M+H]+");
+    QCOMPARE(fine.at(1), adduct.at(1));
+    QVERIFY(fine.size() > adduct.size() + 2);
+
+    // An ion that cannot be: the plot and the list say why, as the m/z does.
+    QCOMPARE(peak_list("H2O", "[M-Cl]-"), QStringList{""});
+    QVERIFY(masses_->pattern_plot()->peaks().empty());
+    QCOMPARE(masses_->pattern_plot()->accessibleDescription(), masses_->mz_label()->text());
+    QVERIFY(masses_->pattern_plot()->accessibleDescription().contains("[M-Cl]-"));
+  }
+
   void ShowsTheMassesAndCopiesThePeakList() {
     masses_->ShowReport(ExampleReport());
     QCOMPARE(masses_->formula_label()->text(), QString("C8H10N4O2"));
