@@ -412,6 +412,7 @@ bool EvaluateKeepingWorkspace(std::string_view formula, const ElementTable& tabl
   }
   room.open_brackets.clear();
   formula_text::ScannerState reading{result.reason, room.open_brackets};
+  reading.rewrites = &room.rewrites;
   formula_text::ReadTokens(formula, result.tokens, reading);
   if (!result.reason.empty()) {
     result.status = FormulaStatus::kUnreadable;

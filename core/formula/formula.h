@@ -116,6 +116,7 @@ struct EvaluationWorkspace {
   std::vector<std::uint64_t> weight_saved_at;
   std::vector<std::uint64_t> factor_saved_at;
   std::vector<std::string> spare_lines;
+  RewriteRoom rewrites;
 };
 
 // Evaluates formula after formula into results its caller keeps: once its
