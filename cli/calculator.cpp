@@ -36,6 +36,14 @@ bool NeedsDetails(const Options& options, const MassColumns* masses) {
          options.uncertainty || masses != nullptr;
 }
 
+// Whether the options print nothing but the molar mass and its --value
+// text: then a formula that gives one is summed as it is read, and its line
+// written at once.
+bool OnlySummed(const Options& options, const MassColumns* masses) {
+  return !NeedsDetails(options, masses) && !options.grams && !options.moles &&
+         !options.concentration && !options.volume;
+}
+
 }  // namespace
 
 Calculator::Calculator(const Options& options, const ElementTable& table, Output& out,
@@ -44,7 +52,10 @@ Calculator::Calculator(const Options& options, const ElementTable& table, Output
       table_(table),
       out_(out),
       masses_(masses),
-      parts_{.checklist = options.checklist, .details = NeedsDetails(options, masses)},
+      // RunSummed has tried the one pass on a formula that comes to Evaluate.
+      parts_{.checklist = options.checklist,
+             .details = NeedsDetails(options, masses) || OnlySummed(options, masses)},
+      summed_(OnlySummed(options, masses)),
       bench_(options) {}
 
 // The message is built in a string kept from formula to formula. It is
@@ -123,7 +134,24 @@ std::string Calculator::QuantityFor(std::string_view formula, const char* option
   }
 }
 
+bool Calculator::RunSummed(std::string_view formula) {
+  const std::optional<StoredReal> mass = engine_.SummedMolarMass(formula, table_);
+  if (!mass) return false;
+  out_.Add(formula);
+  char* at = out_.Room(kShortParts);
+  *at++ = '\t';
+  at = PutFixed(*mass, at);
+  if (options_.value) {
+    *at++ = '\t';
+    at = PutShortest(*mass, at);
+  }
+  *at++ = '\n';
+  out_.Added(at);
+  return true;
+}
+
 void Calculator::Run(std::string_view formula) {
+  if (summed_ && RunSummed(formula)) return;
   Evaluate(formula);
   composition_rows_ = 0;
   if (has_mass_ && (options_.composition || options_.json)) {

@@ -227,7 +227,8 @@ void BindTable(py::module_& module) {
 Table() loads the table the package ships; Table(path) loads a
 periodic.txt of one's own (143 rows of two symbol characters, a weight
 and a name). A table that cannot be read raises pondera.TableError naming
-the file and the line. A table is only read after loading, so any number
+the file and the line. The exact masses take the isotopes.txt beside the
+table, else the package's own. A table is only read after loading, so any number
 of threads may evaluate on it at once.)")
       .def(py::init([](py::object path) {
              if (path.is_none()) return Table{ShippedTable()};

@@ -151,7 +151,7 @@ MainWindow::MainWindow()
   formula_edit_ = Placed(new FieldEdit(client), 0, kHiddenFieldTop, 257, 21);
   formula_strip_->Follow(formula_edit_);
   // Under the fields, shown only while the g/mol field says ERROR!: the
-  // window is the design's in every formula that has a molar mass.
+  // window keeps its usual size in every formula that has a molar mass.
   reason_label_ = Placed(new QLabel(client), kReasonLeft, kReasonTop,
                          kDefaultPlaces.main.client_width - 2 * kReasonLeft, 0);
   reason_label_->setWordWrap(true);
@@ -270,7 +270,8 @@ void MainWindow::BuildMenu() {
   help_menu_->addSeparator();
   AddMenuCommand(help_menu_, "&About...", [this] { help_window_->ShowPage(HelpPage::kAbout); });
 
-  // Our own windows, after the design's menus; AddToolWindows fills it.
+  // The tool windows, after the File, Options and Help menus;
+  // AddToolWindows fills it.
   tools_menu_ = bar->addMenu("&Tools");
 }
 

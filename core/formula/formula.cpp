@@ -497,4 +497,10 @@ void FormulaEngine::EvaluateInto(std::string_view formula, const ElementTable& t
     TrimWorkspace(workspace_);
 }
 
+std::optional<StoredReal> FormulaEngine::SummedMolarMass(std::string_view formula,
+                                                         const ElementTable& table) {
+  if (formula.empty()) return std::nullopt;
+  return OnePassMolarMass(formula, table, workspace_.open_brackets);
+}
+
 }  // namespace pondera

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -131,6 +132,10 @@ class FormulaEngine {
   // status says nothing yet; it may still be evaluated into.
   void EvaluateInto(std::string_view formula, const ElementTable& table,
                     const EvaluationParts& parts, FormulaResult& result);
+  // The molar mass of `formula`, summed in the pass that reads it, for a
+  // caller that needs nothing else: nothing where the formula gives none
+  // or needs the full evaluation (EvaluateInto then says what it gives).
+  std::optional<StoredReal> SummedMolarMass(std::string_view formula, const ElementTable& table);
 
  private:
   EvaluationWorkspace workspace_;

@@ -279,7 +279,8 @@ class FormulaScanner : private ScannerBase {
     NotePart();
     const Character c = Peek();
     if (IsDigit(c.code)) return ReadCoefficient(dot);
-    if (c.code == kEnd || IsDot(c.code) || VulgarFractionOf(c.code).denominator != 0)
+    if (c.code == kEnd || IsDot(c.code) ||
+        (c.code >= 0x80 && VulgarFractionOf(c.code).denominator != 0))
       return FailPartStart(dot);
     if (dot != kNoDot && !consumer_.Part(dot, PeekAt(dot).bytes, 0, 1)) return Stop();
     return ReadBody();
@@ -300,11 +301,21 @@ class FormulaScanner : private ScannerBase {
     NoteBody();
     Body body;
     for (;;) {
-      // Most of a body is symbols.
-      if (IsCapital(ByteAt(at_)) && body.after != After::kCharge) {
-        if (!ReadSymbol(body.after)) return false;
-        body.blank = false;
-        continue;
+      // Most of a body is symbols and brackets, which can stand anywhere
+      // but behind a charge.
+      if (body.after != After::kCharge) {
+        const unsigned char b = ByteAt(at_);
+        if (IsCapital(b)) {
+          if (!ReadSymbol(body.after)) return false;
+          body.blank = false;
+          continue;
+        }
+        if (b == '(' || b == '[' || b == ')' || b == ']') {
+          if (!(b == '(' || b == '[' ? ReadOpening(body.after) : ReadClosing(body.after)))
+            return false;
+          body.blank = false;
+          continue;
+        }
       }
       const Character c = Peek();
       if (c.code == kEnd || IsDot(c.code)) break;

@@ -185,6 +185,30 @@ TEST_F(MassesTest, AdductsThatCannotBeReadOrFormed) {
   EXPECT_NE(MzText("H2O", "[M+Xx]+").find("adduct \"[M+Xx]+\": \"Xx\": "), std::string::npos);
 }
 
+// An adduct's ion holds the atoms of the formula that writes it, with its
+// charge, so that its isotope pattern is that formula's.
+TEST_F(MassesTest, IonAtomsAreThoseOfTheIonWrittenOut) {
+  const struct {
+    const char* formula;
+    const char* adduct;
+    const char* ion;
+  } kCases[] = {
+      {"C8H10N4O2", "[M+H]+", "C8H11N4O2^+"},
+      {"C6H12O6", "[2M+Na-H2O]+", "C12H22O11Na^+"},
+      {"CH3COOH", "[M-H]-", "C2H3O2^-"},
+      {"NaCl", "[M-Na]-", "Cl^-"},  // a kind taken away whole is left out
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.formula) + " " + c.adduct);
+    const AdductReading reading = ReadAdduct(c.adduct, elements_);
+    ASSERT_TRUE(reading.Read()) << reading.reason;
+    EXPECT_EQ(IonAtomsOf(Atoms(c.formula), reading.adduct), Atoms(c.ion));
+  }
+  const FormulaAtoms none = IonAtomsOf(Atoms("H2O"), ReadAdduct("[M-Na]-", elements_).adduct);
+  EXPECT_EQ(none.reason, "[M-Na]- takes away more Na than the molecule holds");
+  EXPECT_TRUE(none.atoms.empty());
+}
+
 TEST_F(MassesTest, LargeFormulasKeepEveryDigit) {
   // 99,999 carbons in one group: the sum stays exact to the last decimal.
   const ExactMasses masses = Masses("(C)99999(H)99999");

@@ -105,6 +105,15 @@ def test_exact_masses_and_m_over_z(table):
     assert technetium.masses_reason.startswith("Tc has no isotope that occurs in nature")
 
 
+def test_own_table_takes_the_isotopes_beside_it_else_the_package_s(tmp_path):
+    path = write_table(tmp_path, ["H  1.00794 Hydrogen", "O  15.9994 Oxygen"])
+    assert pondera.Table(path).evaluate("H2O").monoisotopic_mass == decimal.Decimal("18.010565")
+    (tmp_path / "isotopes.txt").write_text("not an isotope\n")
+    water = pondera.Table(path).evaluate("H2O")
+    assert water.ok and water.monoisotopic_mass is None
+    assert water.masses_reason.startswith(f"the isotope table could not be read: {tmp_path / 'isotopes.txt'}:1: ")
+
+
 def test_uncertainty_from_the_standard_atomic_weights(table):
     glucose = table.evaluate("C6H12O6")
     assert glucose.uncertainty_text == "0.0038"

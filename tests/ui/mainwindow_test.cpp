@@ -221,12 +221,12 @@ class TestMainWindow : public QObject {
 
   // From the first error on, the reason stands under the fields, wrapped
   // at words, without a hover and whatever the checklist option says; the
-  // window grows by its lines and is the design's size again once the
+  // window grows by its lines and has its usual size again once the
   // g/mol field shows a molar mass.
   void ReasonLineUnderTheFields() {
     QLabel* line = window_->reason_label();
     WindowFrame& frame = window_->frame();
-    const QSize design(frame.OuterWidth(), frame.OuterHeight());
+    const QSize usual(frame.OuterWidth(), frame.OuterHeight());
     QVERIFY(!line->isVisible());
     QVERIFY(ChooseMenu(*window_, "&Options", "&Checklist"));  // off
     EnterFormula(*window_, "Fe3+");
@@ -237,12 +237,12 @@ class TestMainWindow : public QObject {
     QVERIFY(line->height() >= 3 * line->fontMetrics().height());  // wrapped
     QVERIFY(line->geometry().bottom() < frame.ClientHeight() + window_->menuBar()->height());
     QVERIFY(line->geometry().right() < frame.ClientWidth());
-    QCOMPARE(frame.OuterWidth(), design.width());
+    QCOMPARE(frame.OuterWidth(), usual.width());
     QVERIFY(window_->formula_edit()->y() >= window_->centralWidget()->height());
     QVERIFY(window_->formula_edit()->visibleRegion().isEmpty());
     EnterFormula(*window_, "H2O");
     QVERIFY(!line->isVisible());
-    QCOMPARE(QSize(frame.OuterWidth(), frame.OuterHeight()), design);
+    QCOMPARE(QSize(frame.OuterWidth(), frame.OuterHeight()), usual);
     QCOMPARE(window_->formula_edit()->y(), 80);
   }
 
