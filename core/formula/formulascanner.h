@@ -335,8 +335,6 @@ class FormulaScanner : private ScannerBase {
   // One symbol, bracket, number or charge at the reading place.
   bool ReadItem(Character c, Body& body) {
     if (IsCapital(c.code) || IsSmall(c.code)) return ReadSymbol(body.after);
-    if (c.code == '(' && body.after == After::kItem && IsOxidationState())
-      return FailOxidationState();
     if (IsOpening(c.code) && !(c.code == '{' && IsBraceCharge())) return ReadOpening(body.after);
     if (IsClosing(c.code)) return ReadClosing(body.after);
     if (IsChargeStart(c.code)) return ReadCharge(body);
@@ -362,6 +360,8 @@ class FormulaScanner : private ScannerBase {
   }
 
   bool ReadOpening(After& after) {
+    if (after == After::kItem && text_[at_] == '(' && IsOxidationState())
+      return FailOxidationState();
     std::vector<OpenBracket>& open = state_.open;
     // No more brackets can open than bytes are left, so the list grows once
     // at most, to what this text can need.
