@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 source scripts/lib.sh
 pondera_need build ui bench
 
-benches=(core_bench calc_bench numbers_bench ui_bench)
+benches=(core_bench calc_bench pattern_bench numbers_bench ui_bench)
 pondera_build release "$(pondera_jobs 2)" "${benches[@]}" pondera_python
 
 work=$(mktemp -d)

@@ -54,6 +54,9 @@ TEST_F(MassesTest, MonoisotopicNominalAndMostAbundantMasses) {
       // One 13C among a hundred carbons is likelier than none.
       {"a hundred carbons hold one 13C", "(C)100", "1200.000000", 1200, "1201.003355"},
       {"sixty hold none", "(C)60", "720.000000", 720, "720.000000"},
+      // The edge, where (n + 1) p passes 1 for p = 0.0107 of 13C.
+      {"ninety-two hold none", "(C)92", "1104.000000", 1104, "1104.000000"},
+      {"ninety-three hold one", "(C)93", "1116.000000", 1116, "1117.003355"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
