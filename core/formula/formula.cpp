@@ -146,7 +146,7 @@ class Evaluator {
     const ElementTable& table = table_;
     AtomCount* const counts = result_.counts.data();
     const AtomCount factor = factor_;
-    // A count is at most 99, so below 2^32 a factor gives atoms that fit.
+    // A count is below 2^17, so below 2^32 a factor gives atoms that fit.
     const bool small_factor = factor <= UINT32_MAX;
     RunningSum weight = weight_;
     for (; i < token_count && tokens[i].kind() == TokenKind::kSymbol; ++i) {
@@ -236,7 +236,7 @@ class Evaluator {
     }
     const AtomCount count = token.value();
     AtomCount atoms = 0;
-    // A count is at most 99, so below 2^32 the product fits.
+    // A count is below 2^17, so below 2^32 the product fits.
     const bool fits = factor_ <= UINT32_MAX ? (atoms = count * factor_, true)
                       : count == 0          ? true
                                    : factor_ != kHuge && MultiplyCount(count, factor_, atoms);

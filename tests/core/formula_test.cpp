@@ -80,7 +80,15 @@ const ReadCase kWorkedExamples[] = {
     {")", "", 1, "\")\" at character 1 closes no bracket"},
     // Mended: digits are never dropped; only the first five were held.
     {"CuSO4.123456H2O", "Cu S 4O", 7, "coefficient 123456 at character 7 is too large"},
-    {"H1234567", "", 2, "The count 1234567 at character 2 is too large: a count is at most 99"},
+    // Mended: a count takes five digits, as multipliers and coefficients do;
+    // from 100 on it was an error.
+    {"C100", "100C"},
+    {"C1000H1000", "1000C 1000H"},
+    {"C257H383N65O77S6", "257C 383H 65N 77O 6S"},
+    {"H₁₀₀₀₀", "10000H"},
+    {"H99999", "99999H"},
+    {"H100000", "", 2, "The count 100000 at character 2 is too large: a count is at most 99999"},
+    {"H1234567", "", 2, "The count 1234567 at character 2 is too large: a count is at most 99999"},
     // Mended: a leading number counts its part; it was dropped before "(".
     {"2(OH)", "( ( O H ) 1 ) 2"},
     // Mended: a small letter behind a multiplier is read, not lost.
@@ -451,6 +459,9 @@ TEST_F(EvaluateTest, MolarMassesAndCounts) {
       // Multipliers of five digits are used in full.
       {"(H2O)300", "( 2H O ) 300", "5400", {600, 0, 300, 0, 0, 0}},
       {"(H)99999", "( H ) 99999", "99999", {99999, 0, 0, 0, 0, 0}},
+      // So are counts.
+      {"C1000H1000", "1000C 1000H", "13000", {1000, 1000, 0, 0, 0, 0}},
+      {"(H99999)99999", "( 99999H ) 99999", "9999800001", {9999800001, 0, 0, 0, 0, 0}},
       // Every part counts, each with its coefficient.
       {"CuSO4·5H2O", "Cu S 4O ( 2H O ) 5", "249.5", {10, 0, 9, 1, 0, 1}},
       {"2H2O", "( 2H O ) 2", "36", {4, 0, 2, 0, 0, 0}},
@@ -484,7 +495,7 @@ TEST_F(EvaluateTest, FormulasWithoutAMolarMass) {
   } cases[] = {
       {"   ", FormulaStatus::kNoTokens, 0, 0, "No element symbol in the formula"},
       {"+++", FormulaStatus::kUnreadable, 0, 1, "\"+\" at character 1 has nothing before it"},
-      {"C100", FormulaStatus::kUnreadable, 0, 2, "The count 100 at character 2 is too large"},
+      {"C100000", FormulaStatus::kUnreadable, 0, 2, "The count 100000 at character 2 is too large"},
       {"H2Xx", FormulaStatus::kUnknownSymbol, 2, 3,
        "\"Xx\" at character 3 is not in the element table"},
       {"12", FormulaStatus::kUnreadable, 0, 1, "The number 12 at character 1 has nothing to count"},

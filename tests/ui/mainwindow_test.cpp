@@ -136,9 +136,9 @@ class TestMainWindow : public QObject {
     QTest::newRow("unknown after a known one")
         << "H2Xq"
         << "\"Xq\" at character 3 is not in the element table";
-    QTest::newRow("count of 100") << "C100"
-                                  << "The count 100 at character 2 is too large: a count is at "
-                                     "most 99";
+    QTest::newRow("count of 100000") << "C100000"
+                                     << "The count 100000 at character 2 is too large: a count is "
+                                        "at most 99999";
     QTest::newRow("sign after a count")
         << "Fe3+"
         << "\"+\" at character 4 follows the number 3, so it is unclear whether 3 is the charge or "
