@@ -95,7 +95,7 @@ int RunProgram(int argc, char** argv) {
 
   int code = 0;
   if (main_window.save_prefs_action()->isChecked()) {
-    // The tool windows follow the same mark as the design's windows: with
+    // The tool windows follow the same mark as the other windows: with
     // it off, nothing of this run is remembered. Tools.ini is written only
     // once there is something in it: a user who never opens a tool gets no
     // file of it.

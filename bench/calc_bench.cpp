@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "cli/calculator.h"
+#include "cli/masscolumns.h"
 #include "cli/options.h"
 #include "cli/output.h"
 #include "core/table/elementtable.h"
+#include "core/table/isotopetable.h"
 
 namespace pondera {
 namespace {
@@ -24,9 +26,13 @@ const std::vector<std::string> kFormulas = {"H2O",     "NaCl",        "CuSO4.5H2
 void BM_Calculator(benchmark::State& state, Options options) {
   ElementTable table;
   table.LoadFile(PONDERA_PERIODIC_TXT);
+  IsotopeTable isotopes;
+  isotopes.LoadFile(PONDERA_ISOTOPES_TXT);
+  MassColumns masses(options, table, isotopes);
+  const bool exact = options.masses || !options.adducts.empty() || options.pattern;
   std::string written;
   Output out(written);
-  Calculator calculator(options, table, out);
+  Calculator calculator(options, table, out, exact ? &masses : nullptr);
   std::size_t bytes = 0;
   for (auto _ : state) {
     for (const std::string& formula : kFormulas) calculator.Run(formula);
@@ -51,6 +57,7 @@ Options With(bool Options::*option) {
 BENCHMARK_CAPTURE(BM_Calculator, plain, With(nullptr));
 BENCHMARK_CAPTURE(BM_Calculator, value, With(&Options::value));
 BENCHMARK_CAPTURE(BM_Calculator, composition, With(&Options::composition));
+BENCHMARK_CAPTURE(BM_Calculator, masses, With(&Options::masses));
 BENCHMARK_CAPTURE(BM_Calculator, json, With(&Options::json));
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "cli/jsonrecord.h"
+#include "core/formula/formulatext.h"
 #include "core/numbers/decimaldigits.h"
 #include "core/numbers/numbers.h"
 
@@ -36,6 +37,14 @@ bool NeedsDetails(const Options& options, const MassColumns* masses) {
          options.uncertainty || masses != nullptr;
 }
 
+// Whether the options print nothing but the molar mass and its --value
+// text: then a formula that gives one is summed as it is read, and its line
+// written at once.
+bool OnlySummed(const Options& options, const MassColumns* masses) {
+  return !NeedsDetails(options, masses) && !options.grams && !options.moles &&
+         !options.concentration && !options.volume;
+}
+
 }  // namespace
 
 Calculator::Calculator(const Options& options, const ElementTable& table, Output& out,
@@ -44,17 +53,23 @@ Calculator::Calculator(const Options& options, const ElementTable& table, Output
       table_(table),
       out_(out),
       masses_(masses),
-      parts_{.checklist = options.checklist, .details = NeedsDetails(options, masses)},
+      // RunSummed has tried the one pass on a formula that comes to Evaluate.
+      parts_{.checklist = options.checklist,
+             .details = NeedsDetails(options, masses) || OnlySummed(options, masses)},
+      summed_(OnlySummed(options, masses)),
       bench_(options) {}
 
-// The message is built in a string kept from formula to formula. It is
-// written as a C string: a formula with a zero byte in it ends its message
-// there, as it has for the scripts that read these lines.
+// The message is built in a string kept from formula to formula and
+// written by its length. The formula is shown with every control and format
+// character by its code ("<U+001B>", a zero byte "<U+0000>"), so a line
+// pasted from anywhere neither acts on the terminal nor ends its message.
 void Calculator::ReportFormula(std::string_view formula, std::string_view after,
                                std::string_view more) {
   out_.Flush();
-  message_.assign("formula \"").append(formula).append("\"").append(after).append(more);
-  std::fprintf(stderr, "pondera-calc: %s\n", message_.c_str());
+  message_.assign("pondera-calc: formula \"");
+  formula_text::AppendPrintable(message_, formula);
+  message_.append("\"").append(after).append(more).append("\n");
+  std::fwrite(message_.data(), 1, message_.size(), stderr);
 }
 
 // The window's text for the error, after where it happened.
@@ -123,7 +138,24 @@ std::string Calculator::QuantityFor(std::string_view formula, const char* option
   }
 }
 
+bool Calculator::RunSummed(std::string_view formula) {
+  const std::optional<StoredReal> mass = engine_.SummedMolarMass(formula, table_);
+  if (!mass) return false;
+  out_.Add(formula);
+  char* at = out_.Room(kShortParts);
+  *at++ = '\t';
+  at = PutFixed(*mass, at);
+  if (options_.value) {
+    *at++ = '\t';
+    at = PutShortest(*mass, at);
+  }
+  *at++ = '\n';
+  out_.Added(at);
+  return true;
+}
+
 void Calculator::Run(std::string_view formula) {
+  if (summed_ && RunSummed(formula)) return;
   Evaluate(formula);
   composition_rows_ = 0;
   if (has_mass_ && (options_.composition || options_.json)) {

@@ -42,6 +42,9 @@ class Calculator {
   bool AnyError() const { return any_error_; }
 
  private:
+  // A formula of a plain or --value run that sums in one pass, written
+  // at once; false, having written nothing, for any other.
+  bool RunSummed(std::string_view formula);
   void Evaluate(std::string_view formula);
   void Quantities(std::string_view formula);
   void WriteText(std::string_view formula);
@@ -57,6 +60,8 @@ class Calculator {
   Output& out_;
   MassColumns* masses_;
   const EvaluationParts parts_;
+  // No option asks for more than the molar mass and its --value text.
+  const bool summed_;
   // The parts of the formula last run, reused.
   FormulaEngine engine_;
   FormulaResult result_;

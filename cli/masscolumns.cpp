@@ -83,9 +83,16 @@ void MassColumns::Compute(const FormulaResult& result) {
 void MassColumns::ComputeMasses() {
   masses_ = ExactMassesOf(atoms_, isotopes_);
   if (!masses_.HasMasses()) return AddReason("exact masses", masses_.reason);
-  monoisotopic_ = ExactMassText(masses_.monoisotopic);
+  // ExactMassText's digits, written over the texts kept from formula to
+  // formula.
+  FormatFixedInto(masses_.monoisotopic, kExactMassDecimals, monoisotopic_);
   nominal_ = std::to_string(masses_.nominal);
-  most_abundant_ = ExactMassText(masses_.most_abundant);
+  // Most often the same number, whose text is written already.
+  if (masses_.most_abundant == masses_.monoisotopic) {
+    most_abundant_ = monoisotopic_;
+  } else {
+    FormatFixedInto(masses_.most_abundant, kExactMassDecimals, most_abundant_);
+  }
 }
 
 void MassColumns::ComputeAdducts() {

@@ -70,7 +70,8 @@ std::vector<std::string> SplitTokens(const std::string& list) {
 
 }  // namespace
 
-Details WorkOutDetails(std::string_view formula, const ElementTable& table) {
+Details WorkOutDetails(std::string_view formula, const Tables& tables) {
+  const ElementTable& table = tables.elements;
   Details details;
   FormulaResult result;
   try {
@@ -82,6 +83,17 @@ Details WorkOutDetails(std::string_view formula, const ElementTable& table) {
   }
   details.tokens = SplitTokens(TokenList(formula, result));
   if (!result.HasMolarMass()) return details;
+  AtomsOfInto(result, table, details.atoms);
+  details.masses = ExactMassesOf(details.atoms, tables.isotopes);
+  if (details.masses.HasMasses()) {
+    details.monoisotopic_text = ExactMassText(details.masses.monoisotopic);
+    details.most_abundant_text = ExactMassText(details.masses.most_abundant);
+  }
+  try {
+    details.uncertainty = Uncertainty(result, table);
+  } catch (const FloatOverflowError&) {
+    details.uncertainty_overflow = true;
+  }
   details.checklist = std::move(result.checklist);
   try {
     for (const CompositionRow& row : Composition(result, table)) {

@@ -3,8 +3,8 @@
 // result shows, taken from the engine's FormulaResult at once (the result
 // itself is never kept or copied), and the parts a caller seldom needs
 // (checklist, tokens, composition), worked out again from the formula when
-// asked. Nothing here touches Python, so it runs without the interpreter's
-// lock.
+// asked, with the exact masses and the uncertainty. Nothing here touches
+// Python, so it runs without the interpreter's lock.
 #pragma once
 
 #include <cstddef>
@@ -16,11 +16,20 @@
 
 #include "core/formula/composition.h"
 #include "core/formula/formula.h"
+#include "core/formula/masses.h"
+#include "core/formula/uncertainty.h"
 #include "core/table/elementtable.h"
+#include "core/table/isotopetable.h"
 
 namespace pondera::python {
 
-using SharedTable = std::shared_ptr<const ElementTable>;
+// An element table and the isotope table that goes with it, loaded once
+// and then only read, shared by every result evaluated on them.
+struct Tables {
+  ElementTable elements;
+  IsotopeTable isotopes;
+};
+using SharedTable = std::shared_ptr<const Tables>;
 
 // The longest formula taken, the longest line pondera-calc reads: every
 // evaluation is bounded in time and memory as pondera-calc's is.
@@ -68,9 +77,18 @@ struct Details {
   std::vector<std::string> tokens;  // the token list's tokens
   std::vector<CompositionLine> composition;
   bool composition_overflow = false;  // a row's mass was too large to store
+  // For a formula with a molar mass: its atoms (for an m/z), the exact
+  // masses with pondera-calc --masses' texts, and the uncertainty.
+  FormulaAtoms atoms;
+  ExactMasses masses;
+  std::string monoisotopic_text;  // six decimals, empty without masses
+  std::string most_abundant_text;
+  MolarMassUncertainty uncertainty;
+  bool uncertainty_overflow = false;  // too large to store
 };
 
-// The checklist, tokens and composition of `formula`, evaluated again.
-Details WorkOutDetails(std::string_view formula, const ElementTable& table);
+// The checklist, tokens, composition, exact masses and uncertainty of
+// `formula`, evaluated again.
+Details WorkOutDetails(std::string_view formula, const Tables& tables);
 
 }  // namespace pondera::python

@@ -7,16 +7,16 @@ namespace pondera::python {
 
 namespace {
 
-std::string Named(std::size_t index) {
-  return index == kNoIndex ? "formula" : "formulas[" + std::to_string(index) + "]";
+// The argument's name in a message: `name`, or the batch's item
+// "formulas[3]". Only made for a message: a batch checks every item.
+std::string Named(const char* name, std::size_t index) {
+  return index == kNoIndex ? name : "formulas[" + std::to_string(index) + "]";
 }
 
-}  // namespace
-
-std::string_view FormulaBytes(py::handle formula, std::size_t index) {
-  PyObject* object = formula.ptr();
+std::string_view StrBytes(py::handle text, const char* name, std::size_t index) {
+  PyObject* object = text.ptr();
   if (!PyUnicode_Check(object)) {
-    const std::string what = Named(index);
+    const std::string what = Named(name, index);
     if (PyBytes_Check(object) || PyByteArray_Check(object) || PyMemoryView_Check(object)) {
       throw py::type_error(what + " must be str, not " + Py_TYPE(object)->tp_name +
                            ": decode the bytes first, as in data.decode(\"utf-8\")");
@@ -28,10 +28,20 @@ std::string_view FormulaBytes(py::handle formula, std::size_t index) {
   if (bytes == nullptr) throw py::error_already_set();
   const auto length = static_cast<std::size_t>(size);
   if (length > MaxFormulaBytes()) {
-    throw py::value_error(Named(index) + " is longer than " +
+    throw py::value_error(Named(name, index) + " is longer than " +
                           std::to_string(MaxFormulaBytes() >> 20) + " MiB");
   }
   return {bytes, length};
+}
+
+}  // namespace
+
+std::string_view FormulaBytes(py::handle formula, std::size_t index) {
+  return StrBytes(formula, "formula", index);
+}
+
+std::string_view ArgumentText(py::handle text, const char* name) {
+  return StrBytes(text, name, kNoIndex);
 }
 
 py::str Text(std::string_view text) {
@@ -41,13 +51,14 @@ py::str Text(std::string_view text) {
   return py::reinterpret_steal<py::str>(decoded);
 }
 
-py::object Decimal(StoredReal value) {
+py::object DecimalOf(std::string_view digits) {
   // Looked up once and kept for the life of the interpreter.
   static PyObject* decimal_class =
       py::object(py::module_::import("decimal").attr("Decimal")).release().ptr();
-  const std::string digits = ExactDecimalText(value);
-  return py::reinterpret_borrow<py::object>(decimal_class)(py::str(digits));
+  return py::reinterpret_borrow<py::object>(decimal_class)(Text(digits));
 }
+
+py::object Decimal(StoredReal value) { return DecimalOf(ExactDecimalText(value)); }
 
 py::object PackageClass(const char* name) { return py::module_::import("pondera").attr(name); }
 

@@ -26,6 +26,10 @@ namespace py = pybind11;
 constexpr std::size_t kNoIndex = static_cast<std::size_t>(-1);
 std::string_view FormulaBytes(py::handle formula, std::size_t index = kNoIndex);
 
+// The UTF-8 bytes of another text argument, `name`d in the message, with
+// the same types refused as for a formula; no longer than a formula.
+std::string_view ArgumentText(py::handle text, const char* name);
+
 // A text of the engine or the table as str; a byte that is not part of
 // valid UTF-8 (a table's name may hold one) becomes U+FFFD, as it does in
 // pondera-calc's JSON.
@@ -33,6 +37,8 @@ py::str Text(std::string_view text);
 
 // The stored value exactly, as decimal.Decimal.
 py::object Decimal(StoredReal value);
+// A decimal text the engine wrote ("180.063388"), as decimal.Decimal.
+py::object DecimalOf(std::string_view digits);
 
 // A class of the package's Python part: "FormulaError", "CompositionRow".
 py::object PackageClass(const char* name);

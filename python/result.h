@@ -25,6 +25,7 @@ class Result {
 
   const py::object& Formula() const { return formula_; }
   const Evaluation& Evaluated() const { return evaluation_; }
+  const Tables& TablesUsed() const { return *table_; }
   const Details& WorkedOut() const;
 
   bool operator==(const Result& other) const;

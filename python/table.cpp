@@ -99,7 +99,8 @@ py::list EvaluateResults(const SharedTable& table, FormulaBatch& batch) {
     FormulaEngine engine;
     FormulaResult scratch;
     for (std::size_t i = 0; i < batch.Size(); ++i) {
-      evaluations[i] = EvaluateFormula(batch.Bytes(i), *table, kResultParts, engine, scratch);
+      evaluations[i] =
+          EvaluateFormula(batch.Bytes(i), table->elements, kResultParts, engine, scratch);
     }
   }
   py::list results(batch.Size());
@@ -154,15 +155,32 @@ py::tuple Rows(const ElementTable& table) {
 }
 
 struct Table {
-  SharedTable rows;
+  SharedTable tables;
 };
+
+// The folder the package is installed in, where the shipped tables are.
+std::string PackageFolder() {
+  const py::object file = py::module_::import("pondera._core").attr("__file__");
+  return PathBytes(py::module_::import("os.path").attr("dirname")(file));
+}
+
+// The isotopes.txt beside the element table, else the package's own, as
+// pondera-calc finds it beside its table or installed.
+std::string IsotopeFileFor(const std::string& element_table) {
+  const py::module_ os_path = py::module_::import("os.path");
+  const py::bytes table_path(element_table);
+  const py::object beside =
+      os_path.attr("join")(os_path.attr("dirname")(table_path), py::bytes(kIsotopeFileName));
+  if (os_path.attr("isfile")(beside).cast<bool>()) return beside.cast<std::string>();
+  return PackageFolder() + "/" + kIsotopeFileName;
+}
 
 }  // namespace
 
 SharedTable LoadTable(const std::string& path) {
-  auto table = std::make_shared<ElementTable>();
+  auto table = std::make_shared<Tables>();
   try {
-    table->LoadFile(path);
+    table->elements.LoadFile(path);
   } catch (const PonderaError& failure) {
     const FilePlace* place = PlaceOf(failure);
     const std::string where = place != nullptr ? place->Text() : path;
@@ -173,6 +191,9 @@ SharedTable LoadTable(const std::string& path) {
     PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(error.ptr())), error.ptr());
     throw py::error_already_set();
   }
+  // A missing or bad isotope table stops nothing: only the exact masses
+  // need it, and they give its reason.
+  table->isotopes.LoadFile(IsotopeFileFor(path));
   return table;
 }
 
@@ -181,18 +202,15 @@ const SharedTable& ShippedTable() {
   // interpreter, as the results made on it may be.
   static const SharedTable* shipped = nullptr;
   if (shipped == nullptr) {
-    const py::object file = py::module_::import("pondera._core").attr("__file__");
-    const py::object folder = py::module_::import("os.path").attr("dirname")(file);
-    const std::string path = PathBytes(folder) + "/" + kElementFileName;
-    shipped = new SharedTable(LoadTable(path));
+    shipped = new SharedTable(LoadTable(PackageFolder() + "/" + kElementFileName));
   }
   return *shipped;
 }
 
 py::object EvaluateToResult(const SharedTable& table, py::handle formula) {
   const std::string_view bytes = FormulaBytes(formula);
-  return py::cast(
-      Result(py::reinterpret_borrow<py::object>(formula), table, EvaluateOne(*table, bytes)));
+  return py::cast(Result(py::reinterpret_borrow<py::object>(formula), table,
+                         EvaluateOne(table->elements, bytes)));
 }
 
 py::object MolarMass(const ElementTable& table, py::handle formula) {
@@ -209,7 +227,8 @@ void BindTable(py::module_& module) {
 Table() loads the table the package ships; Table(path) loads a
 periodic.txt of one's own (143 rows of two symbol characters, a weight
 and a name). A table that cannot be read raises pondera.TableError naming
-the file and the line. A table is only read after loading, so any number
+the file and the line. The exact masses take the isotopes.txt beside the
+table, else the package's own. A table is only read after loading, so any number
 of threads may evaluate on it at once.)")
       .def(py::init([](py::object path) {
              if (path.is_none()) return Table{ShippedTable()};
@@ -219,14 +238,16 @@ of threads may evaluate on it at once.)")
       .def(
           "evaluate",
           [](const Table& table, py::handle formula) {
-            return EvaluateToResult(table.rows, formula);
+            return EvaluateToResult(table.tables, formula);
           },
           py::arg("formula"),
           "Evaluates one formula into a Result; a formula that gives no molar mass is a "
           "result too (ok is False, text is \"ERROR!\"). The formula must be a str.")
       .def(
           "molar_mass",
-          [](const Table& table, py::handle formula) { return MolarMass(*table.rows, formula); },
+          [](const Table& table, py::handle formula) {
+            return MolarMass(table.tables->elements, formula);
+          },
           py::arg("formula"),
           "The molar mass of one formula in g/mol, exactly as stored, as decimal.Decimal. "
           "Raises pondera.FormulaError (with reason and place) where the window shows ERROR!.")
@@ -234,8 +255,8 @@ of threads may evaluate on it at once.)")
           "evaluate_many",
           [](const Table& table, py::handle formulas, bool values) -> py::object {
             FormulaBatch batch(formulas);
-            if (values) return EvaluateValues(*table.rows, batch);
-            return EvaluateResults(table.rows, batch);
+            if (values) return EvaluateValues(table.tables->elements, batch);
+            return EvaluateResults(table.tables, batch);
           },
           py::arg("formulas"), py::kw_only(), py::arg("values") = false,
           R"(Evaluates every formula of an iterable of str.
@@ -246,16 +267,17 @@ there is none) and a boolean mask that is True where a formula gave a
 molar mass. The formulas are read first; the engine then runs without
 the interpreter's lock, so other threads go on meanwhile.)")
       .def_property_readonly(
-          "path", [](const Table& table) { return PathText(table.rows->LoadPath()); },
+          "path", [](const Table& table) { return PathText(table.tables->elements.LoadPath()); },
           "The file the table was read from, as an absolute path.")
       .def_property_readonly(
-          "rows", [](const Table& table) { return Rows(*table.rows); },
+          "rows", [](const Table& table) { return Rows(table.tables->elements); },
           "The table's rows in order, each a TableRow of index (from 1), symbol, weight "
           "(decimal.Decimal, exactly as stored) and name.")
-      .def("__len__", [](const Table& table) { return table.rows->RowCount(); })
+      .def("__len__", [](const Table& table) { return table.tables->elements.RowCount(); })
       .def("__repr__", [](const Table& table) {
-        return "<pondera.Table " + py::repr(PathText(table.rows->LoadPath())).cast<std::string>() +
-               ", " + std::to_string(table.rows->RowCount()) + " rows>";
+        return "<pondera.Table " +
+               py::repr(PathText(table.tables->elements.LoadPath())).cast<std::string>() + ", " +
+               std::to_string(table.tables->elements.RowCount()) + " rows>";
       });
 }
 

@@ -5,12 +5,18 @@
 #   - the Google Benchmark suites: the engine and the molar-mass command on
 #     typical and extreme formulas, the number helpers, the table reader,
 #     and one redraw of the formula strip (Qt's offscreen platform);
+#   - the isotope pattern: pondera-calc --pattern's work in process beside
+#     IsoSpec++ alone on the same data (bench/pattern_bench.cpp);
 #   - pondera-calc as a whole process, start-up and I/O included, on
 #     1,000,000 formulas from standard input, without options, with --value,
-#     --composition and --json, beside the same process's I/O alone (and
-#     beside another build, for a before-and-after table);
+#     --composition, --masses and --json, beside the same process's I/O
+#     alone (and beside another build, for a before-and-after table);
 #   - pondera-calc's peak memory on one line of 16 MiB, the longest it takes
-#     (bench/calc_memory.sh);
+#     (bench/calc_memory.sh), and with --pattern on the largest formulas
+#     (bench/pattern_memory.sh);
+#   - the pondera Python module: evaluate_many over 1,000,000 formulas, in
+#     one thread and in several, and one call a formula, beside the most used
+#     Python peer, periodictable, on the same formulas (bench/python_bench.py);
 #   - pondera from process start until its main window is mapped on a
 #     virtual display (Xvfb, no window manager), with its peak memory then.
 #
@@ -26,7 +32,8 @@ pondera_need all
 # The build machines are shared: two jobs unless told otherwise.
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-2}
 cmake --preset release >/dev/null
-cmake --build --preset release -j "$jobs" --target core_bench calc_bench numbers_bench ui_bench pondera-calc pondera
+cmake --build --preset release -j "$jobs" --target core_bench calc_bench pattern_bench numbers_bench ui_bench \
+  pondera-calc pondera pondera_python
 runs=${PONDERA_BENCH_RUNS:-10}
 work=$(mktemp -d)
 cleanup() {
@@ -43,6 +50,29 @@ build/release/bench/core_bench --benchmark_min_time=0.5
 echo "== pondera-calc's work on one formula in process, for each option set"
 build/release/bench/calc_bench --benchmark_min_time=0.5 --benchmark_repetitions=5 \
   --benchmark_report_aggregates_only=true
+echo "== isotope pattern: pondera-calc --pattern in process (reading, our data, merging, writing)"
+echo "   beside IsoSpec++ alone on the same data (target: within 2x), median of 5"
+build/release/bench/pattern_bench --benchmark_min_time=0.5 --benchmark_repetitions=5 \
+  --benchmark_report_aggregates_only=true --benchmark_out="$work/pattern.json" \
+  --benchmark_out_format=json >/dev/null
+/usr/bin/python3 - "$work/pattern.json" <<'SUMMARY'
+import json, sys
+medians = {}
+for run in json.load(open(sys.argv[1]))["benchmarks"]:
+    if run.get("aggregate_name") == "median":
+        medians[run["run_name"]] = run
+def ms(name):
+    return medians[name]["real_time"]  # in ms: the benchmarks' unit
+print(f"   {'formula':10} {'fine peaks':>10} {'generator':>10} {'TotalProb':>10} {'ours at':>10} {'time':>9} {'/ generator':>12} {'/ TotalProb':>12}")
+for formula in ("insulin", "large"):
+    generator = ms(f"BM_IsoSpecGenerator/{formula}")
+    total = ms(f"BM_IsoSpecTotalProb/{formula}")
+    peaks = medians[f"BM_IsoSpecGenerator/{formula}"]["fine_peaks"]
+    for resolution in ("unit", "100000"):
+        ours = ms(f"BM_Ours/{formula}_{resolution}")
+        print(f"   {formula:10} {peaks:10.0f} {generator:7.3f} ms {total:7.3f} ms {resolution:>10} "
+              f"{ours:6.3f} ms {ours / generator:11.2f}x {ours / total:11.2f}x")
+SUMMARY
 echo "== exact arithmetic: ours, Boost.Multiprecision's cpp_bin_float and the x87 hardware on the same work"
 build/release/bench/numbers_bench --benchmark_min_time=0.5
 echo "== formula strip (target: under 0.1 ms per redraw)"
@@ -102,14 +132,14 @@ rm -f "$work/out"
 # run for a before-and-after table.
 baseline=${PONDERA_BENCH_BASELINE:-}
 echo "== pondera-calc, $formulas formulas from standard input, whole process, output to /dev/null, best of $calc_runs runs"
-echo "   (targets: 10 M formulas/s plain, --value at least half of that, --json at least a third)"
+echo "   (targets: 10 M formulas/s plain, --value and --masses at least half of that, --json at least a third)"
 printf '%-16s %14s %10s' "run" "formulas/s" "cost"
 [ -z "$baseline" ] || printf ' %14s %10s %9s' "baseline" "cost" "speed-up"
 echo
 # Every run of a round takes its turn, both builds and every option, round
 # after round, so that a slow spell of the machine's other work slows them
 # all alike; the best run of each counts.
-runs_of=("" --value --composition --json io)
+runs_of=("" --value --composition --masses --json io)
 declare -A best
 keep_best() {
   if [ -z "${best[$1]:-}" ] || [ "$2" -lt "${best[$1]}" ]; then best[$1]=$2; fi
@@ -156,6 +186,9 @@ awk -v n=$formulas -v pb="$plain_bytes" -v jb="$json_bytes" -v pf="$file_plain" 
 }'
 echo "== pondera-calc's peak memory on one 16 MiB line (target: 16 bytes or less per input byte)"
 bash bench/calc_memory.sh build/release/cli/pondera-calc data/periodic.txt
+echo "== pondera-calc --pattern's peak memory and time on the largest formulas"
+bash bench/pattern_memory.sh build/release/cli/pondera-calc data/periodic.txt
+PYTHONPATH=build/release/python /usr/bin/python3 bench/python_bench.py
 
 # Start-up: each run in a fresh folder with our table and no Prefs.ini, on a
 # display of its own. xev reports the main window's MapNotify as it happens;

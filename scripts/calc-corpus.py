@@ -39,6 +39,7 @@ import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SHIPPED = os.path.join(ROOT, "data", "periodic.txt")
+ISOTOPES = os.path.join(ROOT, "data", "isotopes.txt")
 
 # Formulas picked by hand: the usual ones, and the edges of the reader.
 FIXED_FORMULAS = [
@@ -252,6 +253,16 @@ def make(args):
         arguments = [gen.argument() for _ in range(30)]
         case(stem + ".arguments", "/dev/null", base + ["--tokens", "--checklist", "--"] + arguments,
              ["--tokens", "--checklist"], len(arguments))
+
+    # The exact masses and m/z of the shipped table's formulas, from the
+    # isotopes.txt beside it. (Only a native build has the isotope pattern.)
+    shutil.copy(ISOTOPES, os.path.join(corpus, "isotopes.txt"))
+    n = args.lines + len(FIXED_FORMULAS)
+    case("masses", "periodic.formulas.txt",
+         ["--table", "periodic.txt", "--masses", "--mz", "[M+H]+", "--mz", "[M-H]-", "--mz", "charge"],
+         ["--masses", "--mz"], n)
+    case("masses-json", "periodic.formulas.txt",
+         ["--table", "periodic.txt", "--json", "--masses", "--mz", "[2M+Na]+"], ["--json", "--masses", "--mz"], n)
 
     # Quantity texts for --grams and --moles, on a short file and before
     # formulas given as arguments.

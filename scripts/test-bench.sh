@@ -12,8 +12,8 @@ cd "$(dirname "$0")/.."
 source scripts/lib.sh
 pondera_need build ui bench
 
-benches=(core_bench calc_bench numbers_bench ui_bench)
-pondera_build release "$(pondera_jobs 2)" "${benches[@]}"
+benches=(core_bench calc_bench pattern_bench numbers_bench ui_bench)
+pondera_build release "$(pondera_jobs 2)" "${benches[@]}" pondera_python
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -33,3 +33,6 @@ for bench in "${benches[@]}"; do
   fi
   grep -q '"run_name"' "$work/$bench.json" || { echo "test-bench: $bench ran no benchmark" >&2; exit 1; }
 done
+echo "== python_bench" >&2
+PYTHONPATH=build/release/python /usr/bin/python3 bench/python_bench.py --formulas 1000 --calls 100 \
+  --peer-calls 10 --runs 1

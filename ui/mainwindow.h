@@ -54,7 +54,7 @@ class MainWindow : public QMainWindow {
   ChecklistWindow& checklist_window() { return *checklist_window_; }
   AbbreviationsWindow& abbreviations_window() { return *abbreviations_window_; }
   HelpWindow& help_window() { return *help_window_; }
-  // The windows of the Tools menu, after the design's four.
+  // The windows of the Tools menu.
   ToolWindows& tool_windows() { return *tool_windows_; }
   MassesWindow& masses_window() { return *masses_window_; }
   SolutionsWindow& solutions_window() { return *solutions_window_; }
@@ -106,7 +106,7 @@ class MainWindow : public QMainWindow {
   // `length` characters from `place` are at fault.
   void SetMolarMassExplanation(const std::string& why, std::size_t place, std::size_t length);
   // The line under the fields that gives the reason, shown while there is
-  // one: the window grows by its height, and is the design's size again
+  // one: the window grows by its height, and has its usual size again
   // without it.
   void ShowReasonLine(const QString& reason);
   // Tells a screen reader the result, without taking the keyboard from the

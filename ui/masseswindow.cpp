@@ -141,6 +141,9 @@ MassesWindow::MassesWindow() : ToolWindow(kMassesDescription) {
   plot_column->addWidget(pattern_note_label_);
   pattern_row->addLayout(plot_column, 3);
   auto* list_column = new QVBoxLayout();
+  auto* peaks_label = new QLabel("&Peaks:", client);
+  peaks_label->setBuddy(peak_list_);
+  list_column->addWidget(peaks_label);
   list_column->addWidget(peak_list_, 1);
   copy_button_ = new QPushButton("&Copy", client);
   copy_button_->setAccessibleDescription("Copies the peak list as tab-separated lines");

@@ -98,7 +98,7 @@ void ToolWindows::Add(ToolWindow& window) {
     window.frame().Activate();
   });
   item->setObjectName(QString::fromLatin1(description.section) + "Action");
-  // As in the design's windows, F1 brings the help window to the front.
+  // As in the other windows, F1 brings the help window to the front.
   new QShortcut(QKeySequence(Qt::Key_F1), &window, &window, [this, help_page] {
     help_.ShowAddedPage(help_page);
     help_.frame().Activate();

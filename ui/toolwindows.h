@@ -4,8 +4,8 @@
 //
 // A tool window derives from ToolWindow and describes itself with a
 // ToolDescription: its section in Tools.ini, its Tools menu item, its help
-// page and its first place. The main window creates it after the design's
-// windows and adds it to its ToolWindows; from then on
+// page and its first place. The main window creates it after the checklist,
+// abbreviations and help windows and adds it to its ToolWindows; from then on
 //   - the Tools menu item shows it and brings it to the front,
 //   - Esc closes it (it is hidden, as the other windows are), F1 shows its
 //     help page,

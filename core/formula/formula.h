@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -51,6 +52,11 @@ struct FormulaResult {
   // whole formula). Empty with a molar mass and for an empty text.
   std::string reason;
   std::size_t reason_place = 0;
+  // The bytes of the formula the reason names, where they begin and how
+  // many: the character at the place, or a whole symbol, number or pair of
+  // brackets; 0 bytes when it is about the whole formula.
+  std::size_t reason_offset = 0;
+  std::size_t reason_bytes = 0;
   // The rest is complete only with kMolarMass.
   StoredReal molar_mass;
   AtomCounts counts{};
@@ -111,6 +117,7 @@ struct EvaluationWorkspace {
   std::vector<std::uint64_t> weight_saved_at;
   std::vector<std::uint64_t> factor_saved_at;
   std::vector<std::string> spare_lines;
+  RewriteRoom rewrites;
 };
 
 // Evaluates formula after formula into results its caller keeps: once its
@@ -125,6 +132,10 @@ class FormulaEngine {
   // status says nothing yet; it may still be evaluated into.
   void EvaluateInto(std::string_view formula, const ElementTable& table,
                     const EvaluationParts& parts, FormulaResult& result);
+  // The molar mass of `formula`, summed in the pass that reads it, for a
+  // caller that needs nothing else: nothing where the formula gives none
+  // or needs the full evaluation (EvaluateInto then says what it gives).
+  std::optional<StoredReal> SummedMolarMass(std::string_view formula, const ElementTable& table);
 
  private:
   EvaluationWorkspace workspace_;

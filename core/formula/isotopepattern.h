@@ -3,9 +3,10 @@
 // isotopologues' peaks from IsoSpec++, fed with our isotope table's masses
 // and abundances, until a chosen share of the probability is covered,
 // merged to unit mass or to a resolving power and scaled so that the
-// highest peak is 100. Time and memory stay bounded for any formula: past
-// a cap on the fine-structure peaks the pattern is worked out at unit mass
-// directly, and past that a reason says why there is none. Built only
+// highest peak is 100. Time and memory stay bounded for any formula: where
+// the fine structure would pass a cap on its peaks, or on the element
+// configurations IsoSpec++ holds in memory, the pattern is worked out at
+// unit mass directly, and past that a reason says why there is none. Built only
 // where IsoSpec++ is found; elsewhere IsotopePatternAvailable() is false
 // and every pattern is a reason. A function of its arguments: any number
 // of threads may compute patterns at once.
@@ -34,12 +35,23 @@ struct PatternOptions {
   // The fine-structure peaks generated at most; beyond them the pattern is
   // worked out at unit mass without the fine structure.
   std::uint64_t peak_cap = kDefaultPeakCap;
+  // The configurations of single elements' atoms that IsoSpec++ would hold
+  // at most, as estimated before it starts; past them the pattern is
+  // worked out at unit mass from the outset.
+  double configuration_cap = kDefaultConfigurationCap;
   // Merged peaks below this share of the highest are left out.
   double smallest_intensity = 0.0001;
 
-  // About 1 s of generation, and no memory of its own: peaks are merged
-  // as they come.
+  // About 0.2 s of generation on a 2.5 GHz x86-64, and no memory of its
+  // own: peaks are merged as they come.
   static constexpr std::uint64_t kDefaultPeakCap = 20'000'000;
+  // IsoSpec++ keeps each element's likely configurations in memory, some
+  // 180 bytes each, and their number grows with the atoms to the power of
+  // half the element's isotopes less one: 40 tin atoms need 18 million
+  // (3 GB), 400 would need far more than any machine has. A million keeps
+  // it under 200 MB and 0.2 s; the estimate is high rather than low, so
+  // usually far less.
+  static constexpr double kDefaultConfigurationCap = 1'000'000;
 };
 
 struct PatternPeak {

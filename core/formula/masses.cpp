@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <span>
 
 #include "core/numbers/fixedwriter.h"
 #include "core/table/groupatoms.h"
@@ -27,13 +28,6 @@ std::string RowName(const ElementRecord& row) {
   return name.empty() ? std::string(symbol) : std::string(symbol) + " (" + std::string(name) + ")";
 }
 
-// The isotopes of an element that occur in nature, as the mode search
-// below reads them.
-struct NaturalIsotope {
-  const Isotope* isotope;
-  double abundance;
-};
-
 // The counts of each isotope in the most probable way of drawing `count`
 // atoms from the natural composition: the mode of the multinomial
 // distribution. It starts from count x abundance rounded down and moves
@@ -41,8 +35,8 @@ struct NaturalIsotope {
 // probable (p_j k_i > p_i (k_j + 1)); the distribution has one peak, so
 // the first draw no move improves is the mode. Doubles only choose the
 // draw here; its mass is summed exactly by the caller.
-std::vector<AtomCount> ModeCounts(const std::vector<NaturalIsotope>& natural, AtomCount count) {
-  std::vector<AtomCount> counts(natural.size(), 0);
+void ModeCounts(std::span<const NaturalIsotope> natural, AtomCount count,
+                std::span<AtomCount> counts) {
   AtomCount placed = 0;
   for (std::size_t i = 0; i < natural.size(); ++i) {
     const double share = static_cast<double>(count) * natural[i].abundance;
@@ -69,19 +63,11 @@ std::vector<AtomCount> ModeCounts(const std::vector<NaturalIsotope>& natural, At
       }
     }
   }
-  return counts;
 }
 
-// The most abundant isotope first, then the others with an abundance.
-std::vector<NaturalIsotope> NaturalIsotopesOf(std::span<const Isotope> isotopes,
-                                              const Isotope& most) {
-  std::vector<NaturalIsotope> natural{{&most, static_cast<double>(most.abundance)}};
-  for (const Isotope& isotope : isotopes) {
-    if (isotope.has_abundance && &isotope != &most && !isotope.abundance.IsZero())
-      natural.push_back({&isotope, static_cast<double>(isotope.abundance)});
-  }
-  return natural;
-}
+// Room for the counts of an element's natural isotopes without an
+// allocation: tin has the most, ten.
+constexpr std::size_t kCountsInPlace = 16;
 
 std::string NoNaturalIsotopeReason(std::string_view element, const IsotopeTable& isotopes) {
   return std::string(element) +
@@ -89,10 +75,40 @@ std::string NoNaturalIsotopeReason(std::string_view element, const IsotopeTable&
          isotopes.MassNumbersText(element) + ")";
 }
 
-// Adds one kind of atom's share to the masses; false with a reason when
-// the table cannot give it.
-bool AddAtom(const FormulaAtom& atom, const IsotopeTable& isotopes, ExactMasses& masses) {
+// Adds `count` atoms of one isotope to the monoisotopic and the nominal
+// mass, and sets `mass` to their mass; false with a reason when the
+// nominal mass would pass what a count holds.
+bool AddIsotope(Extended isotope_mass, int mass_number, AtomCount count, ExactMasses& masses,
+                Extended& mass) {
+  // Times one, and plus the first, change nothing: what is exact anyway is
+  // not worked out, for these sums run for every formula.
+  mass = count == 1 ? isotope_mass : isotope_mass * Extended(count);
+  masses.monoisotopic = masses.monoisotopic.IsZero() ? mass : masses.monoisotopic + mass;
+  AtomCount nominal = 0;
+  if (!MultiplyCount(count, static_cast<AtomCount>(mass_number), nominal) ||
+      masses.nominal > kMaxAtomCount - nominal) {
+    masses.reason = "the nominal mass is too large to count";
+    return false;
+  }
+  masses.nominal += nominal;
+  return true;
+}
+
+// One kind of atom's mass in the most abundant isotopologue, and whether
+// it is its monoisotopic mass (every atom at its most abundant isotope, or
+// a labelled one).
+struct LikeliestShare {
+  Extended mass;
+  bool monoisotopic = true;
+};
+
+// Adds one kind of atom's share to the monoisotopic and the nominal mass
+// and gives its share of the most abundant isotopologue; false with a
+// reason when the table cannot give it.
+bool AddAtom(const FormulaAtom& atom, const IsotopeTable& isotopes, ExactMasses& masses,
+             LikeliestShare& likeliest) {
   const std::string_view element = atom.Symbol();
+  likeliest = LikeliestShare{};
   if (atom.mass_number != kNaturalComposition) {
     const Isotope* isotope = isotopes.Find(element, atom.mass_number);
     if (isotope == nullptr) {
@@ -101,35 +117,38 @@ bool AddAtom(const FormulaAtom& atom, const IsotopeTable& isotopes, ExactMasses&
                       ")";
       return false;
     }
-    const Extended mass = isotope->mass * Extended(atom.count);
-    masses.monoisotopic += mass;
-    masses.most_abundant += mass;
-    AtomCount nominal = 0;
-    if (!MultiplyCount(atom.count, static_cast<AtomCount>(atom.mass_number), nominal) ||
-        masses.nominal > kMaxAtomCount - nominal) {
-      masses.reason = "the nominal mass is too large to count";
-      return false;
-    }
-    masses.nominal += nominal;
-    return true;
+    return AddIsotope(isotope->mass, isotope->mass_number, atom.count, masses, likeliest.mass);
   }
-  const Isotope* most = isotopes.MostAbundant(element);
-  if (most == nullptr) {
+  // The most abundant isotope first.
+  const std::span<const NaturalIsotope> natural = isotopes.NaturalIsotopesOf(element);
+  if (natural.empty()) {
     masses.reason = isotopes.IsotopesOf(element).empty()
                         ? "the isotope table has no isotopes of " + std::string(element)
                         : NoNaturalIsotopeReason(element, isotopes);
     return false;
   }
-  FormulaAtom as_isotope = atom;
-  as_isotope.mass_number = most->mass_number;
-  const Extended most_abundant_before = masses.most_abundant;
-  if (!AddAtom(as_isotope, isotopes, masses)) return false;
-  const std::vector<NaturalIsotope> natural =
-      NaturalIsotopesOf(isotopes.IsotopesOf(element), *most);
-  const std::vector<AtomCount> counts = ModeCounts(natural, atom.count);
-  masses.most_abundant = most_abundant_before;
+  if (!AddIsotope(natural[0].mass, natural[0].mass_number, atom.count, masses, likeliest.mass))
+    return false;
+  // Every atom at the most abundant isotope is the likeliest draw when no
+  // move of one atom to another isotope makes it likelier (p_j n < p_0):
+  // the distribution has one peak, and most formulas' elements are so.
+  const auto count = static_cast<double>(atom.count);
+  bool monoisotopic = true;
+  for (std::size_t j = 1; j < natural.size(); ++j)
+    monoisotopic = monoisotopic && natural[j].abundance * count < natural[0].abundance;
+  if (monoisotopic) return true;
+  std::array<AtomCount, kCountsInPlace> counts_in_place;
+  std::vector<AtomCount> more_counts;
+  if (natural.size() > kCountsInPlace) more_counts.resize(natural.size());
+  const std::span<AtomCount> counts =
+      more_counts.empty() ? std::span<AtomCount>(counts_in_place.data(), natural.size())
+                          : std::span<AtomCount>(more_counts);
+  ModeCounts(natural, atom.count, counts);
+  if (counts[0] == atom.count) return true;
+  likeliest.monoisotopic = false;
+  likeliest.mass = Extended();
   for (std::size_t i = 0; i < natural.size(); ++i) {
-    if (counts[i] != 0) masses.most_abundant += natural[i].isotope->mass * Extended(counts[i]);
+    if (counts[i] != 0) likeliest.mass += natural[i].mass * Extended(counts[i]);
   }
   return true;
 }
@@ -137,16 +156,19 @@ bool AddAtom(const FormulaAtom& atom, const IsotopeTable& isotopes, ExactMasses&
 }  // namespace
 
 bool FormulaAtoms::Add(std::string_view element, int mass_number, AtomCount count) {
+  const std::array<char, 2> symbol{element.empty() ? '\0' : element[0],
+                                   element.size() > 1 ? element[1] : '\0'};
   for (FormulaAtom& atom : atoms) {
-    if (atom.Symbol() == element && atom.mass_number == mass_number) {
+    // Compared a letter at a time: a call to compare two bytes costs more.
+    if (atom.symbol[0] == symbol[0] && atom.symbol[1] == symbol[1] &&
+        atom.mass_number == mass_number) {
       if (atom.count > kMaxAtomCount - count) return false;
       atom.count += count;
       return true;
     }
   }
   FormulaAtom atom;
-  atom.symbol[0] = element.empty() ? '\0' : element[0];
-  atom.symbol[1] = element.size() > 1 ? element[1] : '\0';
+  atom.symbol = symbol;
   atom.mass_number = mass_number;
   atom.count = count;
   atoms.push_back(atom);
@@ -203,14 +225,29 @@ ExactMasses ExactMassesOf(const FormulaAtoms& atoms, const IsotopeTable& isotope
     masses.reason = "the isotope table could not be read: " + isotopes.Problem();
     return masses;
   }
+  // The most abundant isotopologue takes the monoisotopic sums, the same
+  // numbers in the same order, as long as each kind of atom's likeliest
+  // draw is its monoisotopic one; from the first that is not, it is summed
+  // apart. Most formulas never part, and each sum costs.
+  bool apart = false;
+  LikeliestShare likeliest;
   for (const FormulaAtom& atom : atoms.atoms) {
-    if (!AddAtom(atom, isotopes, masses)) return masses;
+    const Extended before = masses.monoisotopic;
+    if (!AddAtom(atom, isotopes, masses, likeliest)) return masses;
+    if (!apart && !likeliest.monoisotopic) {
+      apart = true;
+      masses.most_abundant = before;
+    }
+    if (apart) masses.most_abundant += likeliest.mass;
   }
+  if (!apart) masses.most_abundant = masses.monoisotopic;
   // Each negative charge is an electron more, each positive one an
   // electron less; the nominal mass counts nucleons only.
-  const Extended electrons = kElectronMass * Extended(atoms.charge);
-  masses.monoisotopic -= electrons;
-  masses.most_abundant -= electrons;
+  if (atoms.charge != 0) {
+    const Extended electrons = kElectronMass * Extended(atoms.charge);
+    masses.monoisotopic -= electrons;
+    masses.most_abundant -= electrons;
+  }
   return masses;
 }
 

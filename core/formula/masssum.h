@@ -17,6 +17,15 @@ namespace pondera {
 // rounded division 4 / 5 gives.
 inline const Extended kMinimumMolarMass = Extended(4) / Extended(5);
 
+// kMinimumMolarMass as a packed stored value: the least one not below it.
+// Packed, positive values order as the numbers they hold.
+inline const std::uint64_t kMinimumPackedMolarMass = [] {
+  std::uint64_t packed = PackStored(RoundToStored(kMinimumMolarMass));
+  // One step up within the same binary exponent: 0.8 is far from 1.
+  if (UnpackStored(packed) < kMinimumMolarMass) ++packed;
+  return packed;
+}();
+
 // The molar mass of the electron (CODATA), stored as every weight is. A
 // negative charge adds it once per charge, a positive one takes it away.
 inline const StoredReal kElectronMolarMass = StoredReal(ParseNumber("0.000548579909").value);
@@ -35,7 +44,10 @@ inline void AddAtoms(RunningSum& sum, std::uint64_t weight, std::uint64_t count)
 // A group at its closing bracket, and a part at the next dot or the end:
 // its sum times its multiplier, added to the sum around it.
 inline std::uint64_t AddGroup(std::uint64_t around, std::uint64_t group, std::uint64_t multiplier) {
-  return AddMultiple(around, group, multiplier);
+  RunningSum sum;
+  sum.Set(around);
+  AddMultipleTo(sum, group, multiplier);
+  return sum.Packed();
 }
 
 // A charge, where it stands: the electron's molar mass times its size.

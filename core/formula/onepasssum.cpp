@@ -67,9 +67,12 @@ class MassConsumer {
   std::optional<StoredReal> Finish() {
     if (in_part_ && !Close(0, 0, 0, part_coefficient_)) return std::nullopt;
     if (!symbols_) return std::nullopt;
-    const StoredReal mass(UnpackStored(sum_.Packed()));
-    if (Extended(mass) < kMinimumMolarMass) return std::nullopt;
-    return mass;
+    const std::uint64_t mass = sum_.Packed();
+    // A negative sum, with its sign bit, is larger as a word than any
+    // positive one; it is the full evaluation's too.
+    if (mass >= std::uint64_t{1} << (kStoredBits + 8) || mass < kMinimumPackedMolarMass)
+      return std::nullopt;
+    return StoredReal(UnpackStored(mass));
   }
 
  private:
@@ -96,6 +99,8 @@ std::optional<StoredReal> OnePassMolarMass(std::string_view formula, const Eleme
   std::string no_error;
   open.clear();
   formula_text::ScannerState state{no_error, open};
+  // A formula that gives an error is read again for its reason.
+  state.suggest = false;
   MassConsumer consumer(formula, table);
   try {
     formula_text::FormulaScanner<MassConsumer>(formula, state, consumer).Run();

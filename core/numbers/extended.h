@@ -397,6 +397,10 @@ class Extended {
   std::int32_t exponent_ = 0;
   Kind kind_ = Kind::kZero;
   bool negative_ = false;
+  // The rest of the second word, named so that a copy moves whole words:
+  // with two bytes of padding compilers copy the fourteen others in two
+  // overlapping moves, and the next read of the value waits for both.
+  [[maybe_unused]] std::uint16_t unused_ = 0;
 };
 
 // For test failure messages: the value in decimal with its bits.

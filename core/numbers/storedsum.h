@@ -77,6 +77,38 @@ inline std::uint64_t AddMultiple(std::uint64_t sum, std::uint64_t weight, std::u
   return AddMultipleExtended(sum, weight, n);
 }
 
+// `exact`, a whole number of at least 40 bits counted in the steps of a
+// stored value whose biased exponent is `unit` (its significand's last
+// bit), rounded to the stored format and packed, positive; 0 when the
+// result leaves the stored range. `exact` is below 2^63 + 2^60.
+inline std::uint64_t PackRounded(std::uint64_t exact, int unit) {
+  const int dropped = std::bit_width(exact) - kStoredBits;
+  // The stored rounding: a dropped half away from zero.
+  std::uint64_t rounded = (exact + ((std::uint64_t{1} << dropped) >> 1)) >> dropped;
+  int exponent = unit + dropped;
+  if (rounded > kPackedSignificand) {  // rounded up to 2^40
+    rounded >>= 1;
+    ++exponent;
+  }
+  // Biased, the stored range -128 to 126 is 0 to 254.
+  return exponent < 255 ? rounded | static_cast<std::uint64_t>(exponent) << kStoredBits : 0;
+}
+
+// AddMultiple(0, weight, n), bit for bit: a group's sum begins so.
+inline std::uint64_t Multiple(std::uint64_t weight, std::uint64_t n) {
+  // A stored weight once is itself.
+  if (n == 1) return weight;
+  constexpr int kSignBit = kStoredBits + 8;
+  const std::uint64_t factor = weight & kPackedSignificand;
+  if (n != 0 && n < (std::uint64_t{1} << 20) && factor != 0) {
+    // The weight's 40 bits, the highest set, times n: 40 to 60 bits, exact.
+    const std::uint64_t packed =
+        PackRounded(factor * n, static_cast<int>(weight >> kStoredBits & 0xff));
+    if (packed != 0) return packed | (weight >> kSignBit) << kSignBit;
+  }
+  return AddMultiple(0, weight, n);
+}
+
 // A running sum kept in its two halves: the packed form's exponent and sign
 // bits, and its significand (0 for a zero sum).
 struct RunningSum {
@@ -98,8 +130,12 @@ struct RunningSum {
 // the significand, and the exponent is never read back from it.
 inline void AddMultipleTo(RunningSum& sum, std::uint64_t weight, std::uint64_t n) {
   constexpr int kSignBit = kStoredBits + 8;
-  // How many places the sum's step stands above the weight's. From 24 on,
-  // the exact sum needs more than 64 bits and AddMultiple takes another way.
+  // How many places the sum's step stands above the weight's. The exact
+  // sum, in the weight's steps, is the significand shifted by them plus the
+  // product: up to 23 places it stays below 2^63 + 2^60, so it fits 64 bits
+  // even where the exponent grows. Where it does not grow, 24 places still
+  // fit; from 25 on the exact sum can take 65 bits, which AddMultiple rounds
+  // to the extended format first, and a second rounding can then differ.
   const std::uint64_t places = (sum.high >> kStoredBits) - (weight >> kStoredBits);
   if (places < 24 && ((sum.high | weight) >> kSignBit) == 0 && sum.significand != 0 &&
       n < (std::uint64_t{1} << 20)) {
@@ -107,16 +143,21 @@ inline void AddMultipleTo(RunningSum& sum, std::uint64_t weight, std::uint64_t n
     // A dropped half rounds away from zero, upwards here.
     const std::uint64_t rounded = (product + ((std::uint64_t{1} << places) >> 1)) >> places;
     const std::uint64_t significand = sum.significand + rounded;
-    // Reaching 2^40 the exponent grows, and the sum is rounded again.
     if (significand <= kPackedSignificand) {
       sum.significand = significand;
       return;
     }
+    // Reaching 2^40 the exponent grows: the exact sum, in the weight's
+    // steps, is rounded at the new step instead.
+    const std::uint64_t packed =
+        PackRounded((sum.significand << places) + product, static_cast<int>(weight >> kStoredBits));
+    if (packed != 0) {
+      sum.Set(packed);
+      return;
+    }
   }
-  // A group's sum often begins with one atom: a stored weight once is
-  // itself.
-  if (sum.Packed() == 0 && n == 1) {
-    sum.Set(weight);
+  if (sum.Packed() == 0) {
+    sum.Set(Multiple(weight, n));
     return;
   }
   sum.Set(AddMultiple(sum.Packed(), weight, n));

@@ -76,6 +76,7 @@ class IsotopeTable::Loader {
       if (!fault.empty()) return "line " + std::to_string(number) + ": " + fault;
     }
     if (table_.isotopes_.empty()) return "the file holds no isotopes";
+    table_.ListNaturalIsotopes();
     return {};
   }
 
@@ -138,8 +139,28 @@ std::size_t IsotopeTable::SymbolKey(std::string_view symbol) {
   return (first << 5) | second;
 }
 
+void IsotopeTable::ListNaturalIsotopes() {
+  natural_.clear();
+  for (ElementEntry& element : elements_) {
+    element.natural_first = static_cast<std::uint32_t>(natural_.size());
+    if (element.most_abundant < 0) continue;
+    const auto most = static_cast<std::size_t>(element.most_abundant);
+    const auto add = [&](const Isotope& isotope) {
+      natural_.push_back(
+          {isotope.mass_number, isotope.mass, static_cast<double>(isotope.abundance)});
+    };
+    add(isotopes_[most]);
+    for (std::size_t i = element.first; i < element.first + element.count; ++i) {
+      if (i != most && isotopes_[i].has_abundance && !isotopes_[i].abundance.IsZero())
+        add(isotopes_[i]);
+    }
+    element.natural_count = static_cast<std::uint32_t>(natural_.size()) - element.natural_first;
+  }
+}
+
 void IsotopeTable::Clear(std::string problem) {
   isotopes_.clear();
+  natural_.clear();
   elements_.clear();
   element_of_key_.fill(0);
   problem_ = std::move(problem);
@@ -200,6 +221,13 @@ const Isotope* IsotopeTable::MostAbundant(std::string_view element) const {
   const ElementEntry* entry = FindElement(element);
   if (entry == nullptr || entry->most_abundant < 0) return nullptr;
   return &isotopes_[static_cast<std::size_t>(entry->most_abundant)];
+}
+
+std::span<const NaturalIsotope> IsotopeTable::NaturalIsotopesOf(std::string_view element) const {
+  const ElementEntry* entry = FindElement(element);
+  if (entry == nullptr) return {};
+  return std::span<const NaturalIsotope>(natural_).subspan(entry->natural_first,
+                                                           entry->natural_count);
 }
 
 std::string IsotopeTable::MassNumbersText(std::string_view element) const {

@@ -29,6 +29,15 @@ struct Isotope {
   bool has_abundance = false;
 };
 
+// An isotope that occurs in nature, with its abundance also as the
+// nearest double: the search for the likeliest draw of atoms only compares
+// abundances, and it runs for every formula whose masses are asked for.
+struct NaturalIsotope {
+  int mass_number = 0;
+  Extended mass;
+  double abundance = 0;
+};
+
 class IsotopeTable {
  public:
   IsotopeTable() = default;  // empty: Problem() says that no table was read
@@ -54,6 +63,10 @@ class IsotopeTable {
   // The isotope with the highest natural abundance, or nullptr for an
   // element with none (Tc, Pm, the elements after U).
   const Isotope* MostAbundant(std::string_view element) const;
+  // The isotopes of natural composition: the most abundant first, then
+  // the others with an abundance above 0 by mass number; empty for an
+  // element with none.
+  std::span<const NaturalIsotope> NaturalIsotopesOf(std::string_view element) const;
   // The mass numbers the table holds for an element, for a reason that
   // names what exists: "12, 13" or "9 to 22", "100, 102 to 105"; empty for an
   // unknown element.
@@ -68,6 +81,8 @@ class IsotopeTable {
     std::uint32_t first = 0;  // into isotopes_
     std::uint32_t count = 0;
     std::int32_t most_abundant = -1;  // into isotopes_, -1 for none
+    std::uint32_t natural_first = 0;  // into natural_
+    std::uint32_t natural_count = 0;
   };
   class Loader;
 
@@ -78,8 +93,10 @@ class IsotopeTable {
   static std::size_t SymbolKey(std::string_view symbol);
 
   void Clear(std::string problem);
+  void ListNaturalIsotopes();
 
   std::vector<Isotope> isotopes_;
+  std::vector<NaturalIsotope> natural_;
   std::vector<ElementEntry> elements_;
   std::array<std::uint8_t, kSymbolKeys> element_of_key_{};  // index + 1, 0: none
   std::string problem_ = "no isotope table was read";

@@ -13,6 +13,11 @@ CuSO4.5H2O, 2H2O, SO4^2-, Na+. Every result carries the same digits as the
 window's g/mol field (text) and pondera-calc --value (value); a formula that
 gives no molar mass says why (reason) and where (place).
 
+A result also carries the exact masses in u (monoisotopic_mass,
+nominal_mass, most_abundant_mass, and mz("[M+H]+") for an adduct), the molar
+mass's standard uncertainty from IUPAC's atomic weights (uncertainty), and
+what to weigh for a solution (mass_to_weigh("0.1 M", "250 mL")).
+
 Table() is the element table the package ships, Table(path) one's own
 periodic.txt; Table.evaluate_many evaluates a whole column of formulas at
 once, without holding the interpreter's lock.
@@ -24,6 +29,7 @@ from decimal import Decimal as _Decimal
 from ._core import MAX_FORMULA_BYTES, Result, Table, evaluate, molar_mass
 
 __all__ = [
+    "Amount",
     "CompositionRow",
     "Error",
     "FormulaError",
@@ -92,6 +98,22 @@ class CompositionRow(_NamedTuple):
     percent: _Decimal
     mass_text: str
     percent_text: str
+
+
+class Amount(_NamedTuple):
+    """A quantity at the bench as the Solutions window shows it.
+
+    value is the number shown, with four significant digits, in unit, the
+    unit a person weighs or pipettes in ("g", "mg", "mM"); text is the two
+    as shown, "6.242 g".
+    """
+
+    value: _Decimal
+    unit: str
+    text: str
+
+    def __str__(self) -> str:
+        return self.text
 
 
 class TableRow(_NamedTuple):

@@ -29,14 +29,14 @@ namespace pondera {
 namespace {
 
 // The file "Reset prefs" and a close write, with the abbreviations window
-// shown: every place as the design has it.
+// shown: every place as a fresh start has it.
 constexpr const char* kResetFile =
     "338 106\r\n111\r\n142 106 193 125\r\n606 106 193 117\r\n315 210 287 179\r\n";
 
 int Scale() { return qEnvironmentVariableIntValue("QT_SCALE_FACTOR"); }
 
 // Left and Top of the main, checklist, abbreviations and help windows once
-// shown, when they were given the design's places. At 1 all fit and stay.
+// shown, when they were given their first-start places. At 1 all fit and stay.
 // At 2 the abbreviations window would reach past the right edge
 // (606 + 193 > 640): it goes below the main window, where it covers
 // nothing, or lower still when the help window is there before it. At 3
@@ -158,7 +158,7 @@ class TestWindowPlaces : public QObject {
              std::to_string(expected.at[0].x()) + " " + std::to_string(expected.at[0].y()));
   }
 
-  // Prefs.ini with the design's places: where they fit the file is written
+  // Prefs.ini with the first-start places: where they fit the file is written
   // back byte for byte; elsewhere only the places that moved change.
   void SavedPlacesComeBackUnchangedWhereTheyFit() {
     QFile file("Prefs.ini");

@@ -116,16 +116,30 @@ TEST_F(IsotopePatternTest, UnitMassPatternsMatchADirectEnumeration) {
   }
 }
 
-TEST_F(IsotopePatternTest, PastTheCapThePatternIsWorkedOutAtUnitMass) {
-  PatternOptions options;
-  options.coverage = 0.9999999;
-  options.peak_cap = 10;
-  options.resolving_power = 100000;  // asked for, but past the cap
-  options.smallest_intensity = 1e-5;
-  const FormulaAtoms atoms = Atoms("C8H10N4O2");
-  const IsotopePattern pattern = IsotopePatternOf(atoms, isotopes_, options);
-  EXPECT_TRUE(pattern.coarser);
-  ExpectEnumeratedPattern(pattern, EnumerateUnitMass(atoms, isotopes_), options.smallest_intensity);
+TEST_F(IsotopePatternTest, PastACapThePatternIsWorkedOutAtUnitMass) {
+  const struct {
+    const char* name;
+    const char* formula;
+    std::uint64_t peak_cap;
+    double configuration_cap;
+  } kCases[] = {
+      {"more fine peaks than the cap", "C8H10N4O2", 10, PatternOptions::kDefaultConfigurationCap},
+      {"more of tin's configurations than the cap", "SnCl4", PatternOptions::kDefaultPeakCap, 10},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    PatternOptions options;
+    options.coverage = 0.9999999;
+    options.peak_cap = c.peak_cap;
+    options.configuration_cap = c.configuration_cap;
+    options.resolving_power = 100000;  // asked for, but past the cap
+    options.smallest_intensity = 1e-5;
+    const FormulaAtoms atoms = Atoms(c.formula);
+    const IsotopePattern pattern = IsotopePatternOf(atoms, isotopes_, options);
+    EXPECT_TRUE(pattern.coarser);
+    ExpectEnumeratedPattern(pattern, EnumerateUnitMass(atoms, isotopes_),
+                            options.smallest_intensity);
+  }
 }
 
 TEST_F(IsotopePatternTest, AResolvingPowerSeparatesTheFineStructure) {
@@ -178,6 +192,18 @@ TEST_F(IsotopePatternTest, HugeFormulasGiveACoarserPatternOrAReason) {
   // A million carbons: still the fine structure.
   const IsotopePattern million = IsotopePatternOf(Atoms("((C)99999)10"), isotopes_, {});
   ASSERT_TRUE(million.HasPeaks()) << million.reason;
+  EXPECT_FALSE(million.coarser);
+  // Forty tin atoms would have IsoSpec++ hold 18 million of their
+  // configurations, a thousand each of five such elements and a hundred
+  // thousand tin atoms far more: none of them is asked for the fine structure.
+  const IsotopePattern tin = IsotopePatternOf(Atoms("(Sn)40"), isotopes_, {});
+  ASSERT_TRUE(tin.HasPeaks()) << tin.reason;
+  EXPECT_TRUE(tin.coarser);
+  const IsotopePattern heavy =
+      IsotopePatternOf(Atoms("(Sn)1000(Xe)1000(Hg)1000(Mo)1000(Cd)1000"), isotopes_, {});
+  ASSERT_TRUE(heavy.HasPeaks()) << heavy.reason;
+  EXPECT_TRUE(heavy.coarser);
+  EXPECT_EQ(IsotopePatternOf(Atoms("(Sn)99999"), isotopes_, {}).reason, huge.reason);
 }
 
 TEST_F(IsotopePatternTest, WhatHasNoExactMassHasNoPattern) {

@@ -54,6 +54,9 @@ TEST_F(MassesTest, MonoisotopicNominalAndMostAbundantMasses) {
       // One 13C among a hundred carbons is likelier than none.
       {"a hundred carbons hold one 13C", "(C)100", "1200.000000", 1200, "1201.003355"},
       {"sixty hold none", "(C)60", "720.000000", 720, "720.000000"},
+      // The edge, where (n + 1) p passes 1 for p = 0.0107 of 13C.
+      {"ninety-two hold none", "(C)92", "1104.000000", 1104, "1104.000000"},
+      {"ninety-three hold one", "(C)93", "1116.000000", 1116, "1117.003355"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -183,6 +186,30 @@ TEST_F(MassesTest, AdductsThatCannotBeReadOrFormed) {
   }
   // A part's formula is read as any formula, so its reason is the reader's.
   EXPECT_NE(MzText("H2O", "[M+Xx]+").find("adduct \"[M+Xx]+\": \"Xx\": "), std::string::npos);
+}
+
+// An adduct's ion holds the atoms of the formula that writes it, with its
+// charge, so that its isotope pattern is that formula's.
+TEST_F(MassesTest, IonAtomsAreThoseOfTheIonWrittenOut) {
+  const struct {
+    const char* formula;
+    const char* adduct;
+    const char* ion;
+  } kCases[] = {
+      {"C8H10N4O2", "[M+H]+", "C8H11N4O2^+"},
+      {"C6H12O6", "[2M+Na-H2O]+", "C12H22O11Na^+"},
+      {"CH3COOH", "[M-H]-", "C2H3O2^-"},
+      {"NaCl", "[M-Na]-", "Cl^-"},  // a kind taken away whole is left out
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.formula) + " " + c.adduct);
+    const AdductReading reading = ReadAdduct(c.adduct, elements_);
+    ASSERT_TRUE(reading.Read()) << reading.reason;
+    EXPECT_EQ(IonAtomsOf(Atoms(c.formula), reading.adduct), Atoms(c.ion));
+  }
+  const FormulaAtoms none = IonAtomsOf(Atoms("H2O"), ReadAdduct("[M-Na]-", elements_).adduct);
+  EXPECT_EQ(none.reason, "[M-Na]- takes away more Na than the molecule holds");
+  EXPECT_TRUE(none.atoms.empty());
 }
 
 TEST_F(MassesTest, LargeFormulasKeepEveryDigit) {

@@ -9,7 +9,7 @@
 namespace pondera {
 namespace {
 
-// The integer shortcut, on packed sums, against the two roundings it stands for, over
+// The integer shortcuts, on packed sums, against the two roundings they stand for, over
 // random stored values: near and far apart, either sign, 0, and the edges
 // of the stored range, where the sum overflows or vanishes.
 TEST(StoredSumTest, AddMultipleRoundsAsTheExtendedStepsDo) {
@@ -45,6 +45,25 @@ TEST(StoredSumTest, AddMultipleRoundsAsTheExtendedStepsDo) {
     ASSERT_TRUE(actual.SameAs(expected.Value()))
         << i << ": " << testing::PrintToString(sum.Value()) << " + "
         << testing::PrintToString(weight.Value()) << " * " << n;
+    // A group's first product, taken on its own way, as the step from 0.
+    std::uint64_t from_zero = 0;
+    std::uint64_t multiple = 1;
+    bool from_zero_raised = false;
+    bool multiple_raised = false;
+    try {
+      from_zero = AddMultiple(0, PackStored(weight), n);
+    } catch (const FloatOverflowError&) {
+      from_zero_raised = true;
+    }
+    try {
+      multiple = Multiple(PackStored(weight), n);
+    } catch (const FloatOverflowError&) {
+      multiple_raised = true;
+    }
+    ASSERT_EQ(multiple_raised, from_zero_raised) << i;
+    if (!from_zero_raised) {
+      ASSERT_EQ(multiple, from_zero) << i;
+    }
   }
 }
 

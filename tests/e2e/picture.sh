@@ -3,7 +3,8 @@
 # Pictures of the main window at scale 1 and 2, taken by
 # scripts/screenshot.sh: at 2 the formula strip is drawn at its own
 # resolution, not the picture at 1 enlarged, and no text of the quantity row
-# reaches the window's right edge, where it would be cut.
+# reaches the window's right edge, where it would be cut. The Masses
+# window's pictures, by scripts/screenshot-masses.sh, likewise.
 #
 #   picture.sh PONDERA
 set -euo pipefail
@@ -60,4 +61,18 @@ for scale in 1 2; do
   awk -v v="$column" 'BEGIN { exit !(v < 0.02) }' ||
     fail "at $scale a text reaches the window's right edge (contrast ${column})"
 done
+
+# The Masses window's picture, by scripts/screenshot-masses.sh: at 2 it is
+# twice as large and drawn afresh, not the picture at 1 enlarged.
+for scale in 1 2; do
+  PONDERA=$pondera bash "$root/scripts/screenshot-masses.sh" --scale "$scale" "$work/masses$scale.png" \
+    >"$work/masses$scale.log" 2>&1 || fail "Masses picture at $scale: $(cat "$work/masses$scale.log")"
+done
+size1=$(identify -format '%w %h' "$work/masses1.png")
+size2=$(identify -format '%w %h' "$work/masses2.png")
+[ "$size2" = "$((2 * ${size1% *})) $((2 * ${size1#* }))" ] ||
+  fail "the Masses picture at 2 is $size2, not twice $size1"
+convert "$work/masses1.png" -filter point -resize 200% "$work/masses_enlarged.png"
+differing=$(compare -metric AE "$work/masses2.png" "$work/masses_enlarged.png" null: 2>&1 || true)
+[ "${differing%% *}" -gt 0 ] 2>/dev/null || fail "the Masses picture at 2 is the one at 1 enlarged"
 echo "picture: both scales pass"

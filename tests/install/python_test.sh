@@ -2,12 +2,12 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Python module alone (the component python, the package
 # python3-pondera) into a temporary prefix and checks the tree: exactly the
-# package's files, the table byte for byte, and the module imported by
-# Debian's python3 from there, finding its own table, also after the tree
-# has been moved.
-# usage: python_test.sh BUILD_DIR PERIODIC_TXT PYTHON_DIR DATADIR PYTHON
+# package's files, the element and isotope tables byte for byte, and the
+# module imported by Debian's python3 from there, finding its own tables,
+# also after the tree has been moved.
+# usage: python_test.sh BUILD_DIR PERIODIC_TXT ISOTOPES_TXT PYTHON_DIR DATADIR PYTHON
 set -euo pipefail
-build=$1 table=$2 python_dir=$3 datadir=$4 python=$5
+build=$1 table=$2 isotopes=$3 python_dir=$4 datadir=$5 python=$6
 
 fail() {
   echo "FAIL: $*" >&2
@@ -24,6 +24,7 @@ expected=(
   "$python_dir/pondera/__init__.py"
   "$python_dir/pondera/__init__.pyi"
   "$python_dir/pondera/$module"
+  "$python_dir/pondera/isotopes.txt"
   "$python_dir/pondera/periodic.txt"
   "$python_dir/pondera/py.typed"
   "$datadir/doc/python3-pondera/changelog.gz"
@@ -34,6 +35,8 @@ diff -u <(printf '%s\n' "${expected[@]}" | sort) \
   fail "the installed tree differs from the expected one (- expected, + installed)"
 cmp -s "$table" "$work/first/$python_dir/pondera/periodic.txt" ||
   fail "the installed periodic.txt is not byte for byte our data/periodic.txt"
+cmp -s "$isotopes" "$work/first/$python_dir/pondera/isotopes.txt" ||
+  fail "the installed isotopes.txt is not byte for byte our data/isotopes.txt"
 
 prefix=$work/moved
 mv "$work/first" "$prefix"
@@ -42,8 +45,9 @@ out=$(cd "$work/empty" && PYTHONPATH="$prefix/$python_dir" PYTHONDONTWRITEBYTECO
 import pondera
 print(pondera.__file__)
 print(pondera.Table().path)
-print(pondera.evaluate("CuSO4.5H2O"))') || fail "$python cannot import the installed module"
+print(pondera.evaluate("CuSO4.5H2O"))
+print(pondera.evaluate("C6H12O6").monoisotopic_mass)') || fail "$python cannot import the installed module"
 expected_out=$(printf '%s\n' "$prefix/$python_dir/pondera/__init__.py" \
-  "$prefix/$python_dir/pondera/periodic.txt" "CuSO4.5H2O 249.69 g/mol")
+  "$prefix/$python_dir/pondera/periodic.txt" "CuSO4.5H2O 249.69 g/mol" 180.063388)
 [ "$out" = "$expected_out" ] || fail "the installed module printed '$out'"
 echo "installed Python module as expected"

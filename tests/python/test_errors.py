@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # What the pondera module refuses and how it says so: formulas that give
-# ERROR!, input that is not a formula, tables that cannot be read, and
-# numbers too large to store.
+# ERROR!, input that is not a formula, masses and bench numbers that cannot
+# be worked out, tables that cannot be read, and numbers too large to store.
 import os
 
 import pytest
@@ -22,7 +22,7 @@ def test_formula_error_carries_the_reason_and_the_place():
 
 
 def test_reason_is_the_one_pondera_calc_gives(calc, source_dir):
-    formulas = ["Fe3+", "Hex", "CaOH)2", "5", "H 2O", "H100", "Xx", "((H)", "   "]
+    formulas = ["Fe3+", "Hex", "CaOH)2", "5", "H 2O", "H100000", "Xx", "((H)", "   "]
     table = pondera.Table(source_dir / "data" / "periodic.txt")
     for formula in formulas:
         printed = run_calc(calc, "--table", str(table.path), formula)
@@ -61,6 +61,40 @@ def test_evaluate_many_names_the_item_that_is_not_str(table):
         table.evaluate_many(iter([1]), values=True)
     with pytest.raises(TypeError):
         table.evaluate_many(5)
+
+
+def test_masses_and_bench_numbers_of_an_error_raise_its_formula_error(table):
+    result = table.evaluate("Fe3+")
+    calls = [lambda: result.mz("[M+H]+"), lambda: result.mass_to_weigh("0.1 M", "1 L")]
+    for call in calls:
+        with pytest.raises(pondera.FormulaError) as caught:
+            call()
+        assert (caught.value.reason, caught.value.place) == (result.reason, result.place)
+
+
+def test_an_m_over_z_that_cannot_be_had_says_why(table):
+    with pytest.raises(ValueError, match="the formula has no charge: write one"):
+        table.evaluate("NaCl").mz()
+    with pytest.raises(ValueError, match="is an adduct of a neutral molecule"):
+        table.evaluate("SO4^2-").mz("[M+H]+")
+    with pytest.raises(ValueError, match='"Hx" at character 1 is not in the element table'):
+        table.evaluate("NaCl").mz("[M+Hx]+")
+
+
+BENCH_FIELDS = [
+    pytest.param(("0.1", "1 L"), ValueError, 'concentration: "0.1" needs a unit', id="no unit"),
+    pytest.param(("0.1 M", "250 mg"), ValueError, "volume: .*mg is a unit of mass", id="other quantity"),
+    pytest.param(("0.1 M", " "), ValueError, 'volume needs a value with its unit, not " "', id="blank"),
+    pytest.param(("0.1 M", "1 L", "120 %"), ValueError, "purity: ", id="purity above 100"),
+    pytest.param((b"0.1 M", "1 L"), TypeError, "concentration must be str, not bytes: decode", id="bytes"),
+    pytest.param(("0.1 M", 1), TypeError, "volume must be str, not int", id="number"),
+]
+
+
+@pytest.mark.parametrize("fields, error, message", BENCH_FIELDS)
+def test_bench_fields_are_read_as_the_window_reads_them(table, fields, error, message):
+    with pytest.raises(error, match=message):
+        table.evaluate("NaCl").mass_to_weigh(*fields)
 
 
 def test_str_that_is_no_utf8_never_reaches_the_engine(table):

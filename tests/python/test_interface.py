@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # What the pondera module offers: results with the window's and
 # pondera-calc's texts, exact molar masses, the checklist, tokens and
-# composition, own tables, batches, and results as immutable values.
+# composition, exact masses, the uncertainty and the bench's numbers, own
+# tables, batches, and results as immutable values.
 import ast
 import decimal
 import pathlib
@@ -89,6 +90,52 @@ def test_checklist_and_composition_as_the_window_and_pondera_calc_give_them(tabl
     assert "Charge: 2-" in ion.checklist
 
 
+def test_exact_masses_and_m_over_z(table):
+    glucose = table.evaluate("C6H12O6")
+    masses = (glucose.monoisotopic_mass, glucose.nominal_mass, glucose.most_abundant_mass)
+    assert masses == (decimal.Decimal("180.063388"), 180, decimal.Decimal("180.063388"))
+    assert glucose.masses_reason is None
+    assert glucose.mz("[M+H]+") == decimal.Decimal("181.070665")
+    assert glucose.mz("[M-H]-") == decimal.Decimal("179.056112")
+    # Its own charge: the monoisotopic mass with two electrons, over 2.
+    assert table.evaluate("SO4^2-").mz() == decimal.Decimal("47.976413")
+    # An element with no isotope in nature has no monoisotopic mass.
+    technetium = table.evaluate("Tc")
+    assert technetium.ok and technetium.monoisotopic_mass is None and technetium.nominal_mass is None
+    assert technetium.masses_reason.startswith("Tc has no isotope that occurs in nature")
+
+
+def test_own_table_takes_the_isotopes_beside_it_else_the_package_s(tmp_path):
+    path = write_table(tmp_path, ["H  1.00794 Hydrogen", "O  15.9994 Oxygen"])
+    assert pondera.Table(path).evaluate("H2O").monoisotopic_mass == decimal.Decimal("18.010565")
+    (tmp_path / "isotopes.txt").write_text("not an isotope\n")
+    water = pondera.Table(path).evaluate("H2O")
+    assert water.ok and water.monoisotopic_mass is None
+    assert water.masses_reason.startswith(f"the isotope table could not be read: {tmp_path / 'isotopes.txt'}:1: ")
+
+
+def test_uncertainty_from_the_standard_atomic_weights(table):
+    glucose = table.evaluate("C6H12O6")
+    assert glucose.uncertainty_text == "0.0038"
+    assert isinstance(glucose.uncertainty, decimal.Decimal)
+    assert abs(glucose.uncertainty - decimal.Decimal("0.00381")) < decimal.Decimal("0.00001")
+    assert glucose.uncertainty_reason is None
+    technetium = table.evaluate("Tc")
+    assert (technetium.uncertainty, technetium.uncertainty_text) == (None, "unknown")
+    assert technetium.uncertainty_reason == "Tc has no standard atomic weight"
+    assert table.evaluate("Fe3+").uncertainty_text is None
+
+
+def test_what_to_weigh_and_the_concentration_made(table):
+    salt = table.evaluate("NaCl")
+    weigh = salt.mass_to_weigh("0.1 M", "250 mL")
+    assert weigh == pondera.Amount(decimal.Decimal("1.461"), "g", "1.461 g")
+    assert str(weigh) == "1.461 g"
+    assert salt.mass_to_weigh("0.1 M", "250 mL", purity="98 %").text == "1.491 g"
+    assert salt.mass_to_weigh("10 mg/mL", "5 uL").text == "50.00 µg"
+    assert salt.concentration_made("1.5 g", "250 mL").text == "102.7 mM"
+
+
 def test_results_are_immutable_values(table):
     first = table.evaluate("CuSO4.5H2O")
     again = table.evaluate_many(["CuSO4.5H2O"])[0]
@@ -151,7 +198,8 @@ def test_evaluate_many_values_gives_floats_and_a_mask(table):
 
 
 def test_pandas_column(table):
-    pandas = pytest.importorskip("pandas")  # python3-pandas is optional
+    import pandas
+
     frame = pandas.DataFrame({"formula": ["H2O", "CuSO4.5H2O", "Hex"]})
     frame["g/mol"], frame["ok"] = table.evaluate_many(frame["formula"], values=True)
     assert frame["ok"].tolist() == [True, True, False]

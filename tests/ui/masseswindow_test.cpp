@@ -240,6 +240,27 @@ class TestMassesWindow : public QObject {
     QVERIFY(masses_->pattern_plot()->accessibleDescription().contains("195.0877"));
   }
 
+  // Alt and the underlined letter reach each entry; Alt+C copies.
+  void AccessKeysReachTheEntries() {
+    masses_->ShowReport(ExampleReport());
+    masses_->frame().Activate();
+    QTRY_VERIFY(masses_->isActiveWindow());
+    const struct {
+      Qt::Key key;
+      QWidget* focused;
+      const char* what;
+    } rows[] = {{Qt::Key_I, masses_->ion_chooser(), "Alt+I: the ion"},
+                {Qt::Key_R, masses_->resolution_chooser(), "Alt+R: the resolution"},
+                {Qt::Key_P, masses_->peak_list(), "Alt+P: the peak list"}};
+    for (const auto& row : rows) {
+      Press(row.key, Qt::AltModifier);
+      QTRY_VERIFY2(row.focused->hasFocus(), row.what);
+    }
+    QApplication::clipboard()->clear();
+    Press(Qt::Key_C, Qt::AltModifier);
+    QTRY_COMPARE(QApplication::clipboard()->text(), masses_->PeakListText());
+  }
+
   void TheReasonStandsInPlaceOfTheNumbers() {
     masses_->ShowReport(ExampleReport());
     MassesReport report;

@@ -182,7 +182,7 @@ class TestSolutionsWindow : public QObject {
     QCOMPARE(solutions_->entry(Entry::kDensity)->text(), QString("1.84 g/mL"));
   }
 
-  // The checklist is the design's until the Tools item asks for the line.
+  // The checklist has its usual lines until the Tools item asks for the line.
   void ChecklistUncertaintyLineOnlyWhenAsked() {
     QAction* option = window_->checklist_uncertainty().action();
     QVERIFY(!option->isChecked());

@@ -7,6 +7,8 @@
 #include "ui/mainwindow.h"
 
 #include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
 
 namespace pondera {
@@ -36,7 +38,7 @@ class TestToolWindows : public QObject {
   }
   void cleanup() { FinishProgram(program_); }
 
-  // The Tools menu comes after the design's menus, on the same row of the
+  // The Tools menu comes after File, Options and Help, on the same row of the
   // menu bar: the main window keeps its size.
   void ToolsMenuStandsLastOnTheMenuRow() {
     QMenuBar* bar = window_->menuBar();
@@ -56,6 +58,15 @@ class TestToolWindows : public QObject {
     QVERIFY(window_->isVisible());
   }
 
+  void AccessKeysOpenTheWindow() {
+    window_->frame().Activate();
+    QVERIFY(WaitForFocus(window_, window_->formula_edit()));
+    Press(Qt::Key_T, Qt::AltModifier);
+    QTRY_VERIFY(window_->tools_menu()->isVisible());
+    Press(Qt::Key_M);
+    QTRY_VERIFY(masses_->isActiveWindow());
+  }
+
   void F1ShowsItsOwnHelpPage() {
     masses_->frame().Show();
     QTRY_VERIFY(masses_->isActiveWindow());
@@ -63,15 +74,49 @@ class TestToolWindows : public QObject {
     HelpWindow& help = window_->help_window();
     QTRY_VERIFY(help.isActiveWindow());
     QCOMPARE(help.windowTitle(), QString("Help: Masses"));
-    // Only the added page shows; the design's five are hidden.
+    // Only its own page shows; the other five are hidden.
     for (const HelpPage page : {HelpPage::kFindMolarWeight, HelpPage::kCalculateMolOrGram,
                                 HelpPage::kOptions, HelpPage::kAbbreviations, HelpPage::kAbout}) {
       QVERIFY(!help.page(page)->isVisible());
     }
-    // The design's pages still show as they did.
+    // The other pages still show as they did.
     window_->help_window().ShowPage(HelpPage::kOptions);
     QCOMPARE(help.windowTitle(), QString("Help: Options"));
     QVERIFY(help.page(HelpPage::kOptions)->isVisible());
+  }
+
+  // The last item of the Tools menu shows the page on writing formulas. It
+  // keeps the window's font and scrolls, and every example it gives reads
+  // as it says: all of them to a molar mass but the one it warns about.
+  void WritingFormulasPage() {
+    QVERIFY(ChooseMenu(*window_, "&Tools", "&Writing formulas"));
+    HelpWindow& help = window_->help_window();
+    QTRY_VERIFY(help.isActiveWindow());
+    QCOMPARE(help.windowTitle(), QString("Help: Writing formulas"));
+    QPlainTextEdit* page = nullptr;
+    for (QPlainTextEdit* each : help.centralWidget()->findChildren<QPlainTextEdit*>()) {
+      if (each->isVisible()) {
+        QVERIFY(page == nullptr);
+        page = each;
+      }
+    }
+    QVERIFY(page != nullptr);
+    QCOMPARE(page->accessibleName(), QString("Writing formulas:"));
+    QCOMPARE(page->font().pixelSize(), help.font().pixelSize());
+    QVERIFY(page->verticalScrollBar()->isVisible());
+    const QString text = page->toPlainText();
+    for (const char* heard :
+         {"Co", "CO", "H2O", "H\u2082O", "Ca(OH)2", "K3[Fe(CN)6]", "CuSO4.5H2O", "2H2O", "Na+",
+          "OH-", "Fe+++", "SO4^2-", "SO4{2-}", "SO\u2084\u00b2\u207b", "Fe^3+", "Fe3+"}) {
+      const QString example = QString::fromUtf8(heard);
+      QVERIFY2(text.contains(example), heard);
+      window_->formula_edit()->setText(example);
+      window_->frame().Activate();
+      QVERIFY(WaitForFocus(window_, window_->formula_edit()));
+      Press(Qt::Key_Return);
+      const bool warned = example == "Fe3+";
+      QVERIFY2((window_->molar_mass_edit()->text() == "ERROR!") == warned, heard);
+    }
   }
 
   void FollowsTheFormulaAfterEnter() {
@@ -92,13 +137,13 @@ class TestToolWindows : public QObject {
     masses_->frame().SetLeft(101);
     masses_->frame().SetTop(122);
     masses_->frame().SetOuterWidth(420);
-    masses_->frame().SetOuterHeight(300);
+    masses_->frame().SetOuterHeight(340);
     masses_->frame().Show();
     masses_->ion_chooser()->setCurrentText("[M+Na]+");
     masses_->resolution_chooser()->setCurrentIndex(2);
     const ToolsSettings kept = tools.Kept({{"Later", {{"Key", "text"}}}});
     QCOMPARE(kept.at("Later").at("Key"), std::string("text"));
-    QCOMPARE(kept.at("Masses").at("Place"), std::string("101 122 420 300"));
+    QCOMPARE(kept.at("Masses").at("Place"), std::string("101 122 420 340"));
     QCOMPARE(kept.at("Masses").at("Shown"), std::string("1"));
     QCOMPARE(kept.at("Masses").at("Ion"), std::string("[M+Na]+"));
     QCOMPARE(kept.at("Masses").at("Resolution"), std::string("100000"));
@@ -108,7 +153,7 @@ class TestToolWindows : public QObject {
     masses_->ion_chooser()->setCurrentIndex(0);
     masses_->resolution_chooser()->setCurrentIndex(0);
     tools.Restore(kept);
-    QCOMPARE(Place(masses_->frame()), QRect(101, 122, 420, 300));
+    QCOMPARE(Place(masses_->frame()), QRect(101, 122, 420, 340));
     QCOMPARE(masses_->ion_chooser()->currentText(), QString("[M+Na]+"));
     QCOMPARE(masses_->resolution_chooser()->currentIndex(), 2);
     QVERIFY(!masses_->isVisible());
