@@ -476,12 +476,16 @@ bool operator==(const FormulaResult& a, const FormulaResult& b) {
     return x.kind() == y.kind() && x.offset() == y.offset() && x.length() == y.length() &&
            x.digits() == y.digits() && x.value() == y.value() && x.negative() == y.negative();
   };
+  // Not std::ranges::equal, which the libc++ of Debian 12 (LLVM 14) lacks.
+  const auto same_rows = [](std::span<const std::uint8_t> x, std::span<const std::uint8_t> y) {
+    return std::equal(x.begin(), x.end(), y.begin(), y.end());
+  };
   return std::equal(a.tokens.begin(), a.tokens.end(), b.tokens.begin(), b.tokens.end(),
                     same_tokens) &&
          a.status == b.status && a.bad_token == b.bad_token && a.reason == b.reason &&
          a.reason_place == b.reason_place && a.reason_offset == b.reason_offset &&
          a.reason_bytes == b.reason_bytes && a.molar_mass == b.molar_mass && a.counts == b.counts &&
-         a.charge == b.charge && std::ranges::equal(a.NamedRows(), b.NamedRows()) &&
+         a.charge == b.charge && same_rows(a.NamedRows(), b.NamedRows()) &&
          a.checklist == b.checklist;
 }
 
