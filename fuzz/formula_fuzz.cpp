@@ -2,7 +2,8 @@
 // Formula text through Evaluate over our periodic.txt, checked against a
 // plain, slow reading of the rules written out as a grammar: the same g/mol
 // text (the same value, or ERROR! for both), the same token list and
-// checklist lines, the same raised error; a reason exactly when there is
+// checklist lines, the same raised error, and the same g/mol text from the
+// sum taken in the reading pass wherever it gives one; a reason exactly when there is
 // no molar mass, and a role for every character. Evaluating the same text
 // twice must give the same result, and one result evaluated into from
 // input to input the same as a fresh one. An input with a NUL byte brings
@@ -174,6 +175,7 @@ class ModelReader {
   bool Units(int closing) {
     int units = 0;
     enum { kNothing, kPlain, kDigits, kSubscripts } last = kNothing;
+    bool bare_symbol = false;  // the last unit is a symbol with no count
     for (;;) {
       const bool blank = Blanks();
       const int c = At();
@@ -188,9 +190,14 @@ class ModelReader {
         if (Small(At())) return false;
         std::string count;
         bool subscript;
-        if (!Number(2, count, subscript)) return false;
+        if (!Number(5, count, subscript)) return false;
         Emit(count + symbol);
         last = count.empty() ? kPlain : subscript ? kSubscripts : kDigits;
+        bare_symbol = count.empty();
+        ++units;
+        continue;
+      } else if (c == '(' && bare_symbol && !blank && RomanNumeralInBrackets()) {
+        return false;  // Fe(III) names iron's oxidation state, not iodine
       } else if (Opening(c) && !(c == '{' && BraceCharge())) {
         ++i_;
         Emit(std::string(1, static_cast<char>(c)));
@@ -201,6 +208,7 @@ class ModelReader {
         if (!Number(5, multiplier, subscript)) return false;
         Emit(multiplier.empty() ? "1" : multiplier);
         last = multiplier.empty() ? kPlain : subscript ? kSubscripts : kDigits;
+        bare_symbol = false;
       } else if (Closing(c)) {
         ++i_;
         return c == closing && units > 0;
@@ -216,6 +224,17 @@ class ModelReader {
       }
       ++units;
     }
+  }
+
+  // "(I)" to "(IX)" here with no number behind it.
+  bool RomanNumeralInBrackets() const {
+    std::string numeral;
+    std::size_t k = 1;
+    for (; At(k) == 'I' || At(k) == 'V' || At(k) == 'X'; ++k) numeral += static_cast<char>(At(k));
+    if (At(k) != ')' || Digit(At(k + 1)) || Subscript(At(k + 1))) return false;
+    for (const char* roman : {"I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX"})
+      if (numeral == roman) return true;
+    return false;
   }
 
   bool BraceCharge() const {
@@ -354,15 +373,10 @@ class ModelEvaluator {
       }
       const std::string padded = token + " ";
       ++Pos;
-      int count = 1;
+      std::uint64_t count = 1;
       std::size_t at = 0;
-      if (Digit(padded[0]) && Digit(padded[1])) {
-        count = (padded[0] - '0') * 10 + (padded[1] - '0');
-        at = 2;
-      } else if (Digit(padded[0])) {
-        count = padded[0] - '0';
-        at = 1;
-      }
+      while (Digit(padded[at])) ++at;
+      if (at > 0) count = std::stoull(padded.substr(0, at));
       if (padded.size() < at + 2) {
         Error = true;
         continue;
@@ -372,7 +386,7 @@ class ModelEvaluator {
       for (int i = 1; i <= table_.RowCount(); ++i) {
         if (table_.Row(i).symbol != symbol) continue;
         matched = true;
-        counts[i] = Plus(counts[i], {static_cast<std::uint64_t>(count), false});
+        counts[i] = Plus(counts[i], {count, false});
         weight = StoredReal(Extended(table_.Row(i).weight) * Extended(count) + Extended(weight));
       }
       if (!matched) Error = true;
@@ -496,6 +510,17 @@ void CheckReused(const std::string& text, const ElementTable& table) {
     Broken("a reused result's checklist differs from a fresh one's");
 }
 
+// The molar mass summed in the pass that reads the text, where it gives
+// one, is the rules' molar mass.
+void CheckSummed(const std::string& text, const ElementTable& table, const Outcome& expected) {
+  static FormulaEngine engine;
+  const std::optional<StoredReal> summed = engine.SummedMolarMass(text, table);
+  if (!summed) return;
+  if (expected.raised || expected.molar_mass != FormatFixed(Extended(*summed), 2))
+    Broken("the one-pass sum differs from the rules",
+           "summed " + FormatFixed(Extended(*summed), 2) + ", expected " + expected.molar_mass);
+}
+
 std::string Describe(const Outcome& o) {
   std::string s =
       "list [" + o.tokens + "] g/mol [" + o.molar_mass + "]" + (o.raised ? " raised" : "") + "\n";
@@ -540,6 +565,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Outcome second = Actual(text, *table);
   if (!(second == first)) Broken("the same text gave another result the second time");
   CheckReused(text, *table);
+  CheckSummed(text, *table, expected);
   if (ReadCharacters(text).roles.size() != ModelReader(text).Characters())
     Broken("not one role per character");
   return 0;

@@ -92,6 +92,21 @@ TEST_F(CalcTest, ErrorReasonsGoToStandardError) {
   EXPECT_EQ(r.status, 1);
 }
 
+// A line pasted from anywhere: its error line shows every control and
+// format character by its code, so it neither sets the terminal's title nor
+// turns the line round, and a zero byte does not end it.
+TEST_F(CalcTest, ErrorLinesAreSafeToPrint) {
+  const Outcome r = Calc(Table(), std::string("Fe3+\x1b]0;pwned\x07\nH2O\xe2\x80\xae\nH\0O\n", 26));
+  EXPECT_EQ(r.err,
+            "pondera-calc: formula \"Fe3+<U+001B>]0;pwned<U+0007>\": \"+\" at character 4 "
+            "follows the number 3, so it is unclear whether 3 is the charge or a count: write "
+            "Fe^3+ for a charge of 3+, or Fe3^+ for a count of 3 and a charge of 1+\n"
+            "pondera-calc: formula \"H2O<U+202E>\": U+202E at character 4 cannot appear in a "
+            "formula\n"
+            "pondera-calc: formula \"H<U+0000>O\": U+0000 at character 2 cannot appear in a "
+            "formula\n");
+}
+
 TEST_F(CalcTest, TableFromTheCurrentFolderAndLoadFailures) {
   folder_.Write("periodic.txt", "H  1 Hydrogen\r\nO  16 Oxygen\r\n");
   Outcome r = Calc("H2O");
@@ -476,7 +491,7 @@ TEST_F(CalcTest, JsonIsValidForAnyBytes) {
   ASSERT_NE(end, std::string::npos);
   const nlohmann::json line = nlohmann::json::parse(r.out.substr(0, end));
   EXPECT_EQ(line["formula"], "H\xc3\xa9\xef\xbf\xbd");
-  EXPECT_EQ(line["reason"], "\"\xc3\xa9\" (U+00E9) at character 2 is no part of a formula");
+  EXPECT_EQ(line["reason"], "\"\xc3\xa9\" (U+00E9) at character 2 cannot appear in a formula");
   EXPECT_EQ(nlohmann::json::parse(r.out.substr(end + 1))["composition"][0]["name"],
             "Hydr\xef\xbf\xbdgen");
 }

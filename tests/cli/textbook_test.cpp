@@ -59,6 +59,9 @@ constexpr Compound kCompounds[] = {
     {"[Cu(NH3)4]SO4", "227.73"},
     {"SO4^2-", "96.06"},  // sulfate, with its two electrons
     {"NH4^+", "18.04"},
+    // Proteins and polymers, with counts of three and four digits.
+    {"C257H383N65O77S6", "5807.57"},  // insulin
+    {"C1000H1000", "13018.64"},
 };
 
 TEST(TextbookMolarMassTest, ShippedTableGivesTheValuesReferencesPrint) {

@@ -146,7 +146,7 @@ class FormulaTexts {
         text += kOpenings[bracket] + Units(symbols, depth + 1, multiplier) + kClosings[bracket] +
                 Number(multiplier);
       } else {
-        text += Pick(symbols) + Number(2);
+        text += Pick(symbols) + Number(5);
       }
     }
     return text;

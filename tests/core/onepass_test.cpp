@@ -64,9 +64,9 @@ TEST_F(OnePassTest, OrdinaryFormulasAreSummedAsTheyAreRead) {
 // stack, counts too large for its shortcut.
 TEST_F(OnePassTest, AnythingUnusualIsLeftToTheFullEvaluation) {
   const std::string deep = std::string(70, '(') + "H" + std::string(70, ')');
-  const char* const formulas[] = {"",       "   ",  "Xx",
-                                  "h2o",    "H2O)", "(H2O",
-                                  "NH4+",   "C100", "((((H99)99999)99999)99999)99999",
+  const char* const formulas[] = {"",       "   ",     "Xx",
+                                  "h2o",    "H2O)",    "(H2O",
+                                  "NH4+",   "C100000", "((((H99)99999)99999)99999)99999",
                                   "2.5H2O", "e"};
   for (const char* formula : formulas) {
     SCOPED_TRACE(formula);

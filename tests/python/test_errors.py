@@ -22,7 +22,7 @@ def test_formula_error_carries_the_reason_and_the_place():
 
 
 def test_reason_is_the_one_pondera_calc_gives(calc, source_dir):
-    formulas = ["Fe3+", "Hex", "CaOH)2", "5", "H 2O", "H100", "Xx", "((H)", "   "]
+    formulas = ["Fe3+", "Hex", "CaOH)2", "5", "H 2O", "H100000", "Xx", "((H)", "   "]
     table = pondera.Table(source_dir / "data" / "periodic.txt")
     for formula in formulas:
         printed = run_calc(calc, "--table", str(table.path), formula)
