@@ -107,15 +107,15 @@ TEST_F(MassesCalcTest, PatternLinesAfterTheResult) {
 
 TEST_F(MassesCalcTest, APatternPastACapSaysItIsAtUnitMass) {
   // Forty tin atoms: far more configurations than IsoSpec++ is given.
-  const CommandOutcome fine = Calc(Table() + "--pattern 100000 " + Quote("(Sn)40"));
+  const CommandOutcome fine = Calc(Table() + "--pattern 100000 " + Quote("Sn40"));
   EXPECT_EQ(fine.err,
-            "pondera-calc: formula \"(Sn)40\": pattern: at unit mass, not at a resolving power of "
+            "pondera-calc: formula \"Sn40\": pattern: at unit mass, not at a resolving power of "
             "100000: its fine structure would have IsoSpec++ hold more than 1000000 "
             "configurations of one element's atoms\n");
   EXPECT_EQ(fine.status, 0);
   EXPECT_NE(fine.out.find("\t4748.095928\t100.00\n"), std::string::npos) << fine.out;
   // At unit mass, what was asked for, there is nothing to say.
-  const CommandOutcome unit = Calc(Table() + "--pattern unit " + Quote("(Sn)40"));
+  const CommandOutcome unit = Calc(Table() + "--pattern unit " + Quote("Sn40"));
   EXPECT_EQ(unit.err, "");
   EXPECT_EQ(unit.out, fine.out);
 }
