@@ -199,6 +199,9 @@ TEST_F(IsotopePatternTest, HugeFormulasGiveACoarserPatternOrAReason) {
   const IsotopePattern tin = IsotopePatternOf(Atoms("(Sn)40"), isotopes_, {});
   ASSERT_TRUE(tin.HasPeaks()) << tin.reason;
   EXPECT_TRUE(tin.coarser);
+  EXPECT_EQ(tin.coarser_reason,
+            "its fine structure would have IsoSpec++ hold more than 1000000 configurations of one "
+            "element's atoms");
   const IsotopePattern heavy =
       IsotopePatternOf(Atoms("(Sn)1000(Xe)1000(Hg)1000(Mo)1000(Cd)1000"), isotopes_, {});
   ASSERT_TRUE(heavy.HasPeaks()) << heavy.reason;
