@@ -547,8 +547,8 @@ TEST_F(CalcTest, DashArgumentsThatAreFormulas) {
 // Solutions at the bench and the uncertainty, as columns and JSON members.
 TEST_F(CalcTest, MassToWeighConcentrationAndUncertainty) {
   Outcome r = Calc(Table() +
-                   "--concentration '0.1 M' --volume '250 mL' --purity 98% --uncertainty "
-                   "CuSO4.5H2O CuSO4 TcO4^- Xx");
+                   "--concentration \"0.1 M\" --volume \"250 mL\" --purity 98% --uncertainty "
+                   "CuSO4.5H2O CuSO4 \"TcO4^-\" Xx");
   EXPECT_EQ(r.out,
             "CuSO4.5H2O\t249.69\t6.370 g\t0.0055\n"
             "CuSO4\t159.61\t4.072 g\t0.0052\n"
@@ -556,12 +556,12 @@ TEST_F(CalcTest, MassToWeighConcentrationAndUncertainty) {
             "Xx\tERROR!\t\t\n");
   EXPECT_EQ(r.status, 1);
   // --grams alone keeps its column; with --volume the concentration follows.
-  r = Calc(Table() + "--grams 1.5 --volume '100 mL' C6H12O6");
+  r = Calc(Table() + "--grams 1.5 --volume \"100 mL\" C6H12O6");
   EXPECT_EQ(r.out, "C6H12O6\t180.16\t8.3259E-3\t83.26 mM\n");
   EXPECT_EQ(r.status, 0);
 
   // A unit that does not fit is a usage error that names the text.
-  r = Calc(Table() + "--concentration '5 uL' --volume 1L H2O");
+  r = Calc(Table() + "--concentration \"5 uL\" --volume 1L H2O");
   EXPECT_EQ(r.err.substr(0, r.err.find('\n')),
             "pondera-calc: --concentration: \"5 uL\": uL is a unit of volume, not of "
             "concentration; write M, mM, \xC2\xB5M, nM, mol/L, g/L, mg/mL, mg/L or % (w/v)");
@@ -571,7 +571,7 @@ TEST_F(CalcTest, MassToWeighConcentrationAndUncertainty) {
 
 TEST_F(CalcTest, BenchJsonMembers) {
   const Outcome r = Calc(Table() +
-                         "--json --concentration '0.1 M' --volume '250 mL' --grams 1.5 "
+                         "--json --concentration \"0.1 M\" --volume \"250 mL\" --grams 1.5 "
                          "--uncertainty CuSO4.5H2O Xx");
   const nlohmann::json first = nlohmann::json::parse(r.out.substr(0, r.out.find('\n')));
   EXPECT_EQ(first["mass_to_weigh"], nlohmann::json::parse(R"({"value": 6.242, "unit": "g"})"));
