@@ -180,6 +180,7 @@ void Calculator::Run(std::string_view formula) {
   if (masses_ != nullptr) {
     masses_->Compute(result_);
     for (const std::string& reason : masses_->Reasons()) ReportFormula(formula, ": ", reason);
+    for (const std::string& note : masses_->Notes()) ReportFormula(formula, ": ", note);
     any_error_ = any_error_ || masses_->Failed();
   }
   if (options_.tokens || options_.json) {
