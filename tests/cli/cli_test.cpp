@@ -107,6 +107,40 @@ TEST_F(CalcTest, ErrorLinesAreSafeToPrint) {
             "formula\n");
 }
 
+// A file saved as UTF-16 (by some Windows editors, with its byte-order mark
+// or without) is told once, at the line where it begins, with the way to
+// convert it; the formulas before it are written.
+TEST_F(CalcTest, UnicodeTextThatIsNotUtf8IsToldOnce) {
+  const std::string text = "H2O\r\nFe3+\r\n";
+  std::string little, big;
+  for (char c : text) {
+    little += std::string{c, '\0'};
+    big += std::string{'\0', c};
+  }
+  struct Case {
+    const char* name;
+    std::string input;
+    std::string err;
+  } cases[] = {
+      {"with its byte-order mark", "\xFF\xFE" + little,
+       "line 1 is UTF-16 (little-endian) text, not UTF-8; convert it first, for example with "
+       "iconv -f UTF-16 -t UTF-8"},
+      {"without", little,
+       "line 1 looks like UTF-16 (little-endian) text, not UTF-8; convert it first, for example "
+       "with iconv -f UTF-16LE -t UTF-8"},
+      {"big-endian, after a line of UTF-8", "NaCl\n" + big,
+       "line 2 looks like UTF-16 (big-endian) text, not UTF-8; convert it first, for example "
+       "with iconv -f UTF-16BE -t UTF-8"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome r = Calc(Table(), c.input);
+    EXPECT_EQ(r.out, c.input.starts_with("NaCl") ? "NaCl\t58.44\n" : "");
+    EXPECT_EQ(r.err, "pondera-calc: standard input: " + c.err + "\n");
+    EXPECT_EQ(r.status, 2);
+  }
+}
+
 TEST_F(CalcTest, TableFromTheCurrentFolderAndLoadFailures) {
   folder_.Write("periodic.txt", "H  1 Hydrogen\r\nO  16 Oxygen\r\n");
   Outcome r = Calc("H2O");
