@@ -25,11 +25,10 @@
 namespace pondera {
 namespace {
 
-// Insulin, C257H383N65O77S6, and a protein of some 6,000 atoms whose fine
-// structure at 99.9 % holds about 180,000 peaks. Written with multipliers,
-// which take five digits.
-constexpr const char* kInsulin = "(C)257(H)383(N)65(O)77(S)6";
-constexpr const char* kLarge = "(C)2000(H)3000(N)500(O)600(S)20";
+// Insulin, and a protein of some 6,000 atoms whose fine structure at
+// 99.9 % holds about 180,000 peaks.
+constexpr const char* kInsulin = "C257H383N65O77S6";
+constexpr const char* kLarge = "C2000H3000N500O600S20";
 constexpr double kCoverage = 0.999;
 
 struct Tables {

@@ -15,17 +15,16 @@ command -v /usr/bin/time >/dev/null || { echo "GNU time is not installed (packag
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# What each row is called | its formula. Counts above 99 are written as
-# multipliers, which take five digits.
+# What each row is called | its formula.
 cases=(
-  "insulin|(C)257(H)383(N)65(O)77(S)6"
-  "6,000 atoms|(C)2000(H)3000(N)500(O)600(S)20"
-  "18,000 atoms|(C)6000(H)9000(N)1500(O)1800(S)60"
-  "61,000 atoms|(C)20000(H)30000(N)5000(O)6000(S)200"
-  "C99999H99999|(C)99999(H)99999"
-  "Hg40|(Hg)40"
-  "Sn40|(Sn)40"
-  "Sn99999|(Sn)99999"
+  "insulin|C257H383N65O77S6"
+  "6,000 atoms|C2000H3000N500O600S20"
+  "18,000 atoms|C6000H9000N1500O1800S60"
+  "61,000 atoms|C20000H30000N5000O6000S200"
+  "C99999H99999|C99999H99999"
+  "Hg40|Hg40"
+  "Sn40|Sn40"
+  "Sn99999|Sn99999"
 )
 { head -c $((16 << 20)) < <(yes C6H12O6 | tr -d '\n'); echo; } >"$work/line"
 

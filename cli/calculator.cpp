@@ -7,6 +7,7 @@
 #include <span>
 
 #include "cli/jsonrecord.h"
+#include "core/formula/formulatext.h"
 #include "core/numbers/decimaldigits.h"
 #include "core/numbers/numbers.h"
 
@@ -58,14 +59,17 @@ Calculator::Calculator(const Options& options, const ElementTable& table, Output
       summed_(OnlySummed(options, masses)),
       bench_(options) {}
 
-// The message is built in a string kept from formula to formula. It is
-// written as a C string: a formula with a zero byte in it ends its message
-// there, as it has for the scripts that read these lines.
+// The message is built in a string kept from formula to formula and
+// written by its length. The formula is shown with every control and format
+// character by its code ("<U+001B>", a zero byte "<U+0000>"), so a line
+// pasted from anywhere neither acts on the terminal nor ends its message.
 void Calculator::ReportFormula(std::string_view formula, std::string_view after,
                                std::string_view more) {
   out_.Flush();
-  message_.assign("formula \"").append(formula).append("\"").append(after).append(more);
-  std::fprintf(stderr, "pondera-calc: %s\n", message_.c_str());
+  message_.assign("pondera-calc: formula \"");
+  formula_text::AppendPrintable(message_, formula);
+  message_.append("\"").append(after).append(more).append("\n");
+  std::fwrite(message_.data(), 1, message_.size(), stderr);
 }
 
 // The window's text for the error, after where it happened.
@@ -187,6 +191,7 @@ void Calculator::Run(std::string_view formula) {
   if (masses_ != nullptr) {
     masses_->Compute(result_);
     for (const std::string& reason : masses_->Reasons()) ReportFormula(formula, ": ", reason);
+    for (const std::string& note : masses_->Notes()) ReportFormula(formula, ": ", note);
     any_error_ = any_error_ || masses_->Failed();
   }
   if (options_.tokens || options_.json) {

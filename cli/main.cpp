@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "cli/options.h"
 #include "cli/output.h"
 #include "cli/tablepath.h"
+#include "cli/widetext.h"
 #include "core/table/elementtable.h"
 #include "core/table/isotopetable.h"
 #include "core/errors.h"
@@ -46,9 +48,18 @@ void ReportError(const std::string& where, const PonderaError& error) {
   Report(where + ": " + WithFullStop(error.what()));
 }
 
-// Returns false, having said why, when standard input could not be read or
-// a line is longer than the longest taken. `line_number` follows the line
-// being read and evaluated.
+// Says once that standard input is UTF-16 or UTF-32 text from `line_number`
+// on, and how to make it UTF-8.
+void ReportWideText(std::size_t line_number, const WideText& text) {
+  Report(std::string("standard input: line ") + std::to_string(line_number) +
+         (text.byte_order_mark ? " is " : " looks like ") + std::string(text.description) +
+         " text, not UTF-8; convert it first, for example with iconv -f " +
+         std::string(text.iconv_name) + " -t UTF-8");
+}
+
+// Returns false, having said why, when standard input could not be read, a
+// line is longer than the longest taken or the input is no UTF-8 text.
+// `line_number` follows the line being read and evaluated.
 bool RunStandardInput(Calculator& calculator, Output& out, std::size_t& line_number) {
   constexpr const char* kStandardInput = "standard input";
   LineReader reader(stdin);
@@ -56,6 +67,11 @@ bool RunStandardInput(Calculator& calculator, Output& out, std::size_t& line_num
   for (line_number = 1;; ++line_number) {
     switch (reader.Next(line)) {
       case LineReader::Status::kLine:
+        if (const std::optional<WideText> wide = RecogniseWideText(line)) {
+          out.Flush();
+          ReportWideText(line_number, *wide);
+          return false;
+        }
         calculator.Run(line);
         out.MarkComplete();
         break;

@@ -63,6 +63,7 @@ void MassColumns::AddReason(std::string_view what, const std::string& reason) {
 
 void MassColumns::Compute(const FormulaResult& result) {
   reasons_.clear();
+  notes_.clear();
   monoisotopic_.clear();
   nominal_.clear();
   most_abundant_.clear();
@@ -110,7 +111,12 @@ void MassColumns::ComputeAdducts() {
 
 void MassColumns::ComputePattern() {
   pattern_ = IsotopePatternOf(atoms_, isotopes_, pattern_options_);
-  if (!pattern_.HasPeaks()) AddReason("pattern", pattern_.reason);
+  if (!pattern_.HasPeaks()) return AddReason("pattern", pattern_.reason);
+  // A unit-mass pattern asked for is the same without the fine structure.
+  if (pattern_.coarser && *options_.pattern != kUnitResolution) {
+    notes_.push_back("pattern: at unit mass, not at a resolving power of " + *options_.pattern +
+                     ": " + pattern_.coarser_reason);
+  }
 }
 
 void MassColumns::WriteColumns(Output& out) const {

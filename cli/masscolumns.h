@@ -36,6 +36,10 @@ class MassColumns {
   // "exact masses: ...", "[M+H]+: ...", "pattern: ...".
   const std::vector<std::string>& Reasons() const { return reasons_; }
   bool Failed() const { return !reasons_.empty(); }
+  // What was worked out otherwise than asked, for standard error without
+  // a failure: "pattern: at unit mass, not at a resolving power of 100000:
+  // its fine structure has more than 20000000 peaks".
+  const std::vector<std::string>& Notes() const { return notes_; }
 
   // The tab-separated columns after the molar mass, each with its tab.
   void WriteColumns(Output& out) const;
@@ -74,6 +78,7 @@ class MassColumns {
   std::string most_abundant_;
   IsotopePattern pattern_;
   std::vector<std::string> reasons_;
+  std::vector<std::string> notes_;
   std::string json_;
 };
 

@@ -21,7 +21,7 @@ const char* const kHelp =
     "Prints the molar mass of each formula as the g/mol field shows it: two\n"
     "decimals, or ERROR!, with its reason on standard error. Formulas come\n"
     "from the arguments or, when there are none, from standard input, one per\n"
-    "line (16 MiB at most a line).\n"
+    "line of UTF-8 text (16 MiB at most a line).\n"
     "\n"
     "  --table FILE   read the element table from FILE; without it periodic.txt\n"
     "                 in the current folder, else the one in your Pondera folder\n"

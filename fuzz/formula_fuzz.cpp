@@ -209,6 +209,7 @@ class ModelReader {
   bool Units(int closing) {
     int units = 0;
     enum { kNothing, kPlain, kDigits, kSubscripts } last = kNothing;
+    bool bare_symbol = false;  // the last unit is a symbol with no count
     for (;;) {
       const bool blank = Blanks();
       bool bad_label = false;
@@ -232,6 +233,11 @@ class ModelReader {
         if (!Number(5, count, subscript)) return false;
         Emit(count + symbol);
         last = count.empty() ? kPlain : subscript ? kSubscripts : kDigits;
+        bare_symbol = count.empty();
+        ++units;
+        continue;
+      } else if (c == '(' && bare_symbol && !blank && RomanNumeralInBrackets()) {
+        return false;  // Fe(III) names iron's oxidation state, not iodine
       } else if (Opening(c) && !(c == '{' && BraceCharge())) {
         ++i_;
         Emit(std::string(1, static_cast<char>(c)));
@@ -242,6 +248,7 @@ class ModelReader {
         if (!Number(5, multiplier, subscript)) return false;
         Emit(multiplier.empty() ? "1" : multiplier);
         last = multiplier.empty() ? kPlain : subscript ? kSubscripts : kDigits;
+        bare_symbol = false;
       } else if (Closing(c)) {
         ++i_;
         return c == closing && units > 0;
@@ -257,6 +264,17 @@ class ModelReader {
       }
       ++units;
     }
+  }
+
+  // "(I)" to "(IX)" here with no number behind it.
+  bool RomanNumeralInBrackets() const {
+    std::string numeral;
+    std::size_t k = 1;
+    for (; At(k) == 'I' || At(k) == 'V' || At(k) == 'X'; ++k) numeral += static_cast<char>(At(k));
+    if (At(k) != ')' || Digit(At(k + 1)) || Subscript(At(k + 1))) return false;
+    for (const char* roman : {"I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX"})
+      if (numeral == roman) return true;
+    return false;
   }
 
   bool BraceCharge() const {

@@ -1,28 +1,35 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Takes a picture of the main window as a user sees it: starts pondera under
-# Xvfb in a temporary folder holding our periodic.txt, types CuSO4.5H2O and
-# saves the window as a PNG. Checks on the way that the caption is exactly
-# the program's own. Builds pondera in build/dev first (the README's build)
-# unless it is there already.
+# Xvfb in a temporary folder holding our periodic.txt, types CuSO4.5H2O (and
+# presses the keys given) and saves the window as a PNG. Checks on the way
+# that the caption is exactly the program's own. Builds pondera in build/dev
+# first (the README's build) unless it is there already.
 #
-#   bash scripts/screenshot.sh [--scale S] [--docs | OUTPUT.png] [FORMULA]
+#   bash scripts/screenshot.sh [--scale S] [--keys "KEY ..."] [--docs | OUTPUT.png] [FORMULA]
 #
 # Without an output, the picture goes to build/screenshot.png; --docs writes
 # docs/screenshot.png, the README's picture. --scale S shows the program as
-# on a screen of S device pixels to one.
+# on a screen of S device pixels to one. --keys presses keys after the
+# formula, by their xdotool names ("Left Left", "Return", "shift+Home").
+# PONDERA names another build of the program.
 set -euo pipefail
 scale=1
-if [ "${1:-}" = --scale ]; then
-  scale=${2:?screenshot: --scale needs a factor}
+keys=""
+while :; do
+  case ${1:-} in
+  --scale) scale=${2:?screenshot: --scale needs a factor} ;;
+  --keys) keys=${2:?screenshot: --keys needs key names} ;;
+  *) break ;;
+  esac
   shift 2
-fi
+done
 cd "$(dirname "$0")/.."
 root=$PWD
 out=$root/build/screenshot.png
 case ${1:-} in
 --docs) out=$root/docs/screenshot.png ;;
--*) echo "usage: bash scripts/screenshot.sh [--scale S] [--docs | OUTPUT.png] [FORMULA]" >&2; exit 2 ;;
+-*) echo "usage: bash scripts/screenshot.sh [--scale S] [--keys \"KEY ...\"] [--docs | OUTPUT.png] [FORMULA]" >&2; exit 2 ;;
 "") ;;
 *) out=$1 ;;
 esac
@@ -30,7 +37,7 @@ formula=${2:-CuSO4.5H2O}
 
 source scripts/lib.sh
 pondera_need build ui
-program=$root/build/dev/app/pondera
+program=${PONDERA:-$root/build/dev/app/pondera}
 if [ ! -x "$program" ]; then
   cmake --preset dev >/dev/null
   cmake --build --preset dev --target pondera
@@ -63,7 +70,13 @@ window=$(timeout 20 xdotool search --sync --onlyvisible --name "^${caption//./\\
 [ -n "$window" ] || { echo "screenshot: no window captioned exactly '$caption'" >&2; exit 1; }
 sleep 0.5
 xdotool type --delay 40 "$formula"
-sleep 0.5
+# shellcheck disable=SC2086 # one key name a word
+[ -z "$keys" ] || xdotool key --delay 40 $keys
+# The caret blinks, shown for the first half second after each key (Qt's
+# blink when the desktop sets none, as under Xvfb): the picture is taken a
+# quarter of a second after the last key, so that it shows the caret, and
+# the same window gives the same picture.
+sleep 0.25
 mkdir -p "$(dirname "$out")"
 # No time stamps in the file, so that the same window gives the same bytes.
 import -window "$window" -define png:exclude-chunks=date,time "$out"

@@ -7,7 +7,8 @@
 #                                 end-to-end tests (CTest labels core, cli,
 #                                 app, ui, e2e)
 #   bash scripts/test.sh --full   all of CTest (the install tests too), then
-#                                 each stage below in turn; what CI runs
+#                                 each stage below in turn, every one even
+#                                 when one fails; what CI runs
 #
 # The quick check passes for an ordinary user. The few tests that need root
 # (CTest label root: a device node of their own, a mount) run in a step of
@@ -84,11 +85,24 @@ as_root() {
 }
 timed root as_root
 
+# A stage that fails does not stop the run: the others still run, so that
+# one run tells of all of them, and the run fails at the end.
+failed=()
 if [ "$full" = 1 ]; then
   for stage in "${full_stages[@]}"; do
-    timed "$stage" bash "$(stage_script "$stage")"
+    start=$SECONDS
+    echo "== $stage" >&2
+    status=0
+    bash "$(stage_script "$stage")" || status=$?
+    times+=("$(printf '%-10s %4d s' "$stage" $((SECONDS - start)))$([ "$status" = 0 ] || echo "  FAILED")")
+    [ "$status" = 0 ] || failed+=("$stage")
   done
 fi
 
-echo "== passed; seconds per stage:" >&2
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "== failed: ${failed[*]}; seconds per stage:" >&2
+else
+  echo "== passed; seconds per stage:" >&2
+fi
 printf '   %s\n' "${times[@]}" >&2
+[ ${#failed[@]} -eq 0 ]

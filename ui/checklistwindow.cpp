@@ -4,12 +4,15 @@
 #include "ui/menucommands.h"
 #include "ui/screentext.h"
 
+#include <QApplication>
 #include <QEvent>
-#include <QFontMetrics>
+#include <QPainter>
+#include <QTextLayout>
 #include <QScrollBar>
-#include <QStringList>
 #include <QStyle>
 #include <QStyledItemDelegate>
+
+#include <cmath>
 
 namespace pondera {
 
@@ -18,13 +21,65 @@ namespace {
 // The list's lines are as high as the font's character cell.
 constexpr int kLineHeight = 13;
 
-class FixedHeightDelegate : public QStyledItemDelegate {
+// Marks the item that holds a reason.
+constexpr int kReasonRole = Qt::UserRole + 1;
+
+// The reason laid out in lines no wider than `width`: broken at blanks, and
+// a word wider than that (a long path) where the width ends, never cut.
+void LayOutReason(QTextLayout& layout, int width) {
+  QTextOption option;
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  qreal top = 0;
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(width);
+    line.setPosition(QPointF(0, top));
+    top += line.height();
+  }
+  layout.endLayout();
+}
+
+int ReasonHeight(const QString& reason, const QFont& font, int width) {
+  QTextLayout layout(reason, font);
+  LayOutReason(layout, width);
+  return static_cast<int>(std::ceil(layout.boundingRect().height()));
+}
+
+// Lines as high as the font's character cell; a reason as high as its
+// wrapped lines, drawn wrapped.
+class ChecklistDelegate : public QStyledItemDelegate {
  public:
-  FixedHeightDelegate(int height, QObject* parent) : QStyledItemDelegate(parent), height_(height) {}
+  ChecklistDelegate(int height, QObject* parent) : QStyledItemDelegate(parent), height_(height) {}
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    if (const QVariant given = index.data(Qt::SizeHintRole); given.isValid()) {
+      return given.toSize();
+    }
     QSize size = QStyledItemDelegate::sizeHint(option, index);
     size.setHeight(height_);
     return size;
+  }
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    if (!index.data(kReasonRole).toBool()) {
+      QStyledItemDelegate::paint(painter, option, index);
+      return;
+    }
+    QStyleOptionViewItem panel = option;
+    initStyleOption(&panel, index);
+    panel.text.clear();
+    const QWidget* list = option.widget;
+    QStyle* style = list != nullptr ? list->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &panel, painter, list);
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+    QTextLayout layout(index.data(Qt::DisplayRole).toString(), option.font);
+    LayOutReason(layout, option.rect.width() - 2 * margin);
+    painter->save();
+    painter->setPen(option.palette.color(option.state.testFlag(QStyle::State_Selected)
+                                             ? QPalette::HighlightedText
+                                             : QPalette::Text));
+    layout.draw(painter, QPointF(option.rect.left() + margin, option.rect.top()));
+    painter->restore();
   }
 
  private:
@@ -38,7 +93,7 @@ ChecklistWindow::ChecklistWindow()
       frame_(*this, kDefaultPlaces.checklist.style),
       line_list_(new QListWidget(this)) {
   setWindowTitle("Checklist");
-  line_list_->setItemDelegate(new FixedHeightDelegate(kLineHeight, line_list_));
+  line_list_->setItemDelegate(new ChecklistDelegate(kLineHeight, line_list_));
   line_list_->setUniformItemSizes(true);
   line_list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   line_list_->setAccessibleName("Checklist");
@@ -61,52 +116,27 @@ void ChecklistWindow::ShowReason(const QString& reason) {
   WrapReason();
 }
 
-namespace {
-
-// `text` broken at blanks into lines no wider than `width`; a word wider
-// than that (a long path) is broken where the width ends.
-QStringList WrappedLines(const QString& text, const QFontMetrics& metrics, int width) {
-  QStringList lines;
-  QString line;
-  for (QString word : text.split(' ', Qt::SkipEmptyParts)) {
-    const QString longer = line.isEmpty() ? word : line + ' ' + word;
-    if (metrics.horizontalAdvance(longer) <= width) {
-      line = longer;
-      continue;
-    }
-    if (!line.isEmpty()) lines << line;
-    while (word.size() > 1 && metrics.horizontalAdvance(word) > width) {
-      qsizetype fits = 1;
-      while (fits < word.size() && metrics.horizontalAdvance(word.left(fits + 1)) <= width) ++fits;
-      lines << word.left(fits);
-      word.remove(0, fits);
-    }
-    line = word;
-  }
-  if (!line.isEmpty()) lines << line;
-  return lines;
-}
-
-}  // namespace
-
 void ChecklistWindow::WrapReason() {
   line_list_->clear();
   if (reason_.isEmpty()) return;
-  // The item's text stands a focus frame's margin and a pixel in from
+  // One item, wrapped to the list's width: a screen reader reads the reason
+  // whole. Its text stands a focus frame's margin and a pixel in from
   // either side.
   const int margin =
       2 * (line_list_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, line_list_) + 1);
-  const QFontMetrics metrics = line_list_->fontMetrics();
-  int width = line_list_->viewport()->width() - margin;
-  QStringList lines = WrappedLines(reason_, metrics, width);
-  // Lines that need the vertical scroll bar are wrapped to the room it
+  const QFont font = line_list_->font();
+  int width = line_list_->viewport()->width();
+  int height = ReasonHeight(reason_, font, width - margin);
+  // A reason that needs the vertical scroll bar is wrapped to the room it
   // leaves.
-  if (!line_list_->verticalScrollBar()->isVisible() &&
-      lines.size() * kLineHeight > line_list_->viewport()->height()) {
+  if (!line_list_->verticalScrollBar()->isVisible() && height > line_list_->viewport()->height()) {
     width -= line_list_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, line_list_);
-    lines = WrappedLines(reason_, metrics, width);
+    height = ReasonHeight(reason_, font, width - margin);
   }
-  line_list_->addItems(lines);
+  auto* item = new QListWidgetItem(reason_);
+  item->setData(kReasonRole, true);
+  item->setSizeHint(QSize(width, height));
+  line_list_->addItem(item);
 }
 
 bool ChecklistWindow::eventFilter(QObject* watched, QEvent* event) {

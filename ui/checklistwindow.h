@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The checklist window: one list with the atoms and groups of the last
-// formula evaluated, or the reason it gave ERROR!, wrapped at words to the
-// list's width at every size of the window. Only the molar-mass command
+// formula evaluated, or the reason it gave ERROR!, one item wrapped at
+// words to the list's width at every size of the window. Only the molar-mass command
 // writes its lines; the list fills the client area.
 #pragma once
 
@@ -21,7 +21,7 @@ class ChecklistWindow : public QMainWindow {
 
   void ClearLines();
   void AddLine(const std::string& line);
-  // Replaces the lines by `reason`, wrapped at words.
+  // Replaces the lines by `reason`: one item, wrapped at words.
   void ShowReason(const QString& reason);
 
   QListWidget* line_list() const { return line_list_; }

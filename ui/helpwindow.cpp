@@ -6,6 +6,7 @@
 #include "ui/screentext.h"
 #include "ui/version.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QStyle>
 #include <QTextDocument>
@@ -81,6 +82,30 @@ const HelpText kAboutPage = {
     {std::string("Version ") + kVersion + ", released in 2026."},
 };
 
+// How formulas are written, with an example of each rule: a page of our
+// own, longer than the window, so it scrolls.
+const HelpText kWritingFormulasPage = {
+    {"Writing formulas:"},
+    {""},
+    {"A symbol begins with a capital letter, so Co is cobalt and CO is carbon",
+     "monoxide. Its count stands right behind it: H2O, or with subscripts H\u2082O."},
+    {"Brackets ( ) [ ] { } make a group, and the number behind the closing",
+     "bracket counts the whole group: Ca(OH)2, K3[Fe(CN)6]."},
+    {"A dot adds a part, as in the crystal water of CuSO4.5H2O; the period",
+     "key, * and \u00b7 all write it. A number in front of a part counts the whole",
+     "part: in CuSO4.5H2O it is five H2O, and 2H2O alone is two waters."},
+    {"A charge stands last: Na+, OH-, Fe+++, SO4^2-, SO4{2-} or SO\u2084\u00b2\u207b.",
+     "Behind a count write it with ^: Fe^3+, not Fe3+, where 3 could be the",
+     "count or the charge. Each charge adds or takes away an electron's mass."},
+    {"An oxidation state is no part of a formula: Fe(III) gives ERROR!, for (III)",
+     "would be three iodine atoms, and it does not change the mass anyway.",
+     "Write the compound instead: FeCl3 for iron(III) chloride."},
+    {"ERROR! in the g/mol window means the formula could not be read, or names",
+     "a symbol that periodic.txt does not hold. The line under the windows says",
+     "why and how to write it instead, and the blue window marks the",
+     "characters at fault in red."},
+};
+
 std::vector<std::string> Paragraphs(const HelpText& text) {
   std::vector<std::string> paragraphs;
   for (const std::vector<std::string>& lines : text) {
@@ -97,9 +122,12 @@ std::vector<std::string> Paragraphs(const HelpText& text) {
 // A page that shows all of its lines inside the margins the style gives
 // a box's contents: where the window's font would need more lines than the
 // page has room for, it takes the same face at a smaller pixel size.
+// A page that does not fit keeps the window's font and scrolls instead.
 class HelpPageText : public QPlainTextEdit {
  public:
-  explicit HelpPageText(QWidget* parent) : QPlainTextEdit(parent) { KeepStyleMargins(); }
+  HelpPageText(QWidget* parent, HelpPageFit fit) : QPlainTextEdit(parent), fit_(fit) {
+    KeepStyleMargins();
+  }
 
  protected:
   void showEvent(QShowEvent* event) override {
@@ -136,7 +164,7 @@ class HelpPageText : public QPlainTextEdit {
   }
 
   void Fit() {
-    if (fitting_) return;
+    if (fitting_ || fit_ == HelpPageFit::kScrolls) return;
     fitting_ = true;
     const QFont font = LargestFittingFont(FittingBase(*this), [this](const QFont& candidate) {
       return TextHeight(candidate) <= contentsRect().height();
@@ -145,17 +173,29 @@ class HelpPageText : public QPlainTextEdit {
     fitting_ = false;
   }
 
+  HelpPageFit fit_;
   bool fitting_ = false;
 };
 
-QPlainTextEdit* NewPage(QWidget* parent, const HelpText& text, bool visible) {
-  auto* page = new HelpPageText(parent);
-  SetFixedLines(*page, Paragraphs(text));
-  page->setAccessibleName(ToQString(text.front().front()));
+QPlainTextEdit* NewPage(QWidget* parent, const HelpText& text, bool visible,
+                        HelpPageFit fit = HelpPageFit::kShrinks) {
+  auto* page = new HelpPageText(parent, fit);
+  // The pages are UTF-8, for the subscripts and charges of the examples.
+  const std::vector<std::string> paragraphs = Paragraphs(text);
+  std::string joined;
+  for (std::size_t i = 0; i < paragraphs.size(); ++i) {
+    if (i > 0) joined += '\n';
+    joined += paragraphs[i];
+  }
+  page->setPlainText(Utf8ToQString(joined));
+  page->setReadOnly(true);
+  page->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  page->setAccessibleName(Utf8ToQString(text.front().front()));
   // No frame of its own, and no scroll bars: the page shows all of its
-  // lines.
+  // lines, or, when it scrolls, a bar only while it needs one.
   page->setFrameStyle(QFrame::NoFrame);
-  page->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  page->setVerticalScrollBarPolicy(fit == HelpPageFit::kScrolls ? Qt::ScrollBarAsNeeded
+                                                                : Qt::ScrollBarAlwaysOff);
   page->setGeometry(0, 0, 281, 153);
   page->setVisible(visible);
   return page;
@@ -195,12 +235,17 @@ HelpWindow::HelpWindow()
 
 void HelpWindow::ShowPage(HelpPage shown) { ShowPageAt(static_cast<std::size_t>(shown)); }
 
-int HelpWindow::AddPage(const QString& title, const std::vector<std::string>& paragraphs) {
+int HelpWindow::AddPage(const QString& title, const std::vector<std::string>& paragraphs,
+                        HelpPageFit fit) {
   HelpText text;
   for (const std::string& paragraph : paragraphs) text.push_back({paragraph});
-  pages_.push_back(NewPage(centralWidget(), text, false));
+  pages_.push_back(NewPage(centralWidget(), text, false, fit));
   titles_.push_back(title);
   return static_cast<int>(pages_.size() - 1);
+}
+
+int HelpWindow::AddWritingFormulasPage() {
+  return AddPage("Help: Writing formulas", Paragraphs(kWritingFormulasPage), HelpPageFit::kScrolls);
 }
 
 void HelpWindow::ShowAddedPage(int number) { ShowPageAt(static_cast<std::size_t>(number)); }
@@ -208,7 +253,12 @@ void HelpWindow::ShowAddedPage(int number) { ShowPageAt(static_cast<std::size_t>
 void HelpWindow::ShowPageAt(std::size_t shown) {
   frame_.Show();
   for (std::size_t i = 0; i < pages_.size(); ++i) pages_[i]->setVisible(i == shown);
+  if (windowTitle() == titles_[shown]) return;
   setWindowTitle(titles_[shown]);
+  // The title is the window's name to a screen reader, which Qt does not
+  // tell of the change.
+  QAccessibleEvent renamed(this, QAccessible::NameChanged);
+  QAccessible::updateAccessibility(&renamed);
 }
 
 }  // namespace pondera

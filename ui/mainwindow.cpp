@@ -18,7 +18,9 @@
 #include <QMouseEvent>
 #include <QShortcut>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 
 namespace pondera {
 
@@ -106,14 +108,25 @@ void Describe(FieldEdit* field, FittingLabel* label, const QuantityDescription& 
   label->SitOnTextLineOf(field);
 }
 
-// How many characters the mark on the strip covers: an unknown symbol's
-// letters, else the one character the reason names.
-std::size_t FaultLength(const FormulaResult& result) {
-  if (result.status != FormulaStatus::kUnknownSymbol || result.bad_token < 1) return 1;
-  const std::size_t index = static_cast<std::size_t>(result.bad_token - 1);
-  if (index >= result.tokens.size()) return 1;
-  // A symbol's letters are ASCII: a byte each.
-  return std::max<std::size_t>(result.tokens[index].length(), 1);
+// The code points of UTF-8 text, as the strip counts characters: every
+// byte that is not a continuation byte begins one.
+std::size_t CodePointsIn(std::string_view text) {
+  return static_cast<std::size_t>(std::ranges::count_if(
+      text, [](char byte) { return (static_cast<unsigned char>(byte) & 0xc0) != 0x80; }));
+}
+
+// Where the mark on the strip stands, 1-based in the strip's characters,
+// and how many it covers: all that the reason names (a whole symbol,
+// number or pair of brackets), at least one.
+struct FaultMark {
+  std::size_t place = 0;
+  std::size_t length = 1;
+};
+FaultMark FaultOnStrip(std::string_view formula, const FormulaResult& result) {
+  if (result.reason_place == 0 || result.reason_offset > formula.size()) return {};
+  const std::string_view named = formula.substr(result.reason_offset, result.reason_bytes);
+  return {CodePointsIn(formula.substr(0, result.reason_offset)) + 1,
+          std::max<std::size_t>(CodePointsIn(named), 1)};
 }
 
 }  // namespace
@@ -273,6 +286,14 @@ void MainWindow::AddToolWindows() {
   tool_windows_->Add(*solutions_window_);
   tools_menu_->addSeparator();
   checklist_uncertainty_ = std::make_unique<ChecklistUncertainty>(*tools_menu_, *checklist_window_);
+  // Last, after the tools: the help page on writing formulas.
+  tools_menu_->addSeparator();
+  const int writing_page = help_window_->AddWritingFormulasPage();
+  QAction* writing = AddMenuCommand(tools_menu_, "&Writing formulas", [this, writing_page] {
+    help_window_->ShowAddedPage(writing_page);
+    help_window_->frame().Activate();
+  });
+  writing->setObjectName("writingFormulasAction");
 }
 
 void MainWindow::BindHelpKeys() {
@@ -308,7 +329,8 @@ void MainWindow::ReadIsotopesIfNeeded() {
 
 void MainWindow::ExplainMolarMassField(const FormulaResult& result) {
   if (molar_mass_edit_->text() != QLatin1String(kErrorText)) return;
-  SetMolarMassExplanation(result.reason, result.reason_place, FaultLength(result));
+  const FaultMark mark = FaultOnStrip(QStringToUtf8(formula_edit_->text()), result);
+  SetMolarMassExplanation(result.reason, mark.place, mark.length);
   // An open checklist was emptied for the new formula (but for one of
   // nothing but blanks, which leaves it be): it tells why there is no list.
   if (result.status != FormulaStatus::kNoTokens && checklist_window_->frame().IsShown()) {

@@ -360,6 +360,8 @@ class Evaluator {
     result_.status = FormulaStatus::kUnknownIsotope;
     result_.bad_token = TokenNumber(result_.tokens, first);
     result_.reason_place = place;
+    result_.reason_offset = label.offset();
+    result_.reason_bytes = token.offset() + token.length() - label.offset();
   }
 
   void AddCharge(const FormulaToken& token) {
@@ -409,6 +411,8 @@ class Evaluator {
     result_.status = FormulaStatus::kUnknownSymbol;
     result_.bad_token = TokenNumber(result_.tokens, index);
     result_.reason_place = place;
+    result_.reason_offset = token.offset();
+    result_.reason_bytes = token.length();
   }
 
   // For a symbol in small letters, the symbols the user may have meant.
@@ -476,6 +480,8 @@ void Reset(FormulaResult& result, EvaluationWorkspace& room) {
   result.bad_token = 0;
   result.reason.clear();
   result.reason_place = 0;
+  result.reason_offset = 0;
+  result.reason_bytes = 0;
   result.molar_mass = StoredReal();
   result.counts[0] = 0;
   for (const std::uint8_t row : result.NamedRows()) result.counts[row] = 0;
@@ -517,10 +523,13 @@ bool EvaluateKeepingWorkspace(std::string_view formula, const ElementTable& tabl
   }
   room.open_brackets.clear();
   formula_text::ScannerState reading{result.reason, room.open_brackets};
+  reading.rewrites = &room.rewrites;
   formula_text::ReadTokens(formula, result.tokens, reading);
   if (!result.reason.empty()) {
     result.status = FormulaStatus::kUnreadable;
     result.reason_place = reading.error_place;
+    result.reason_offset = reading.error_offset;
+    result.reason_bytes = reading.error_bytes;
     if (reading.unclosed_at_end)
       result.bad_token = TokenNumber(result.tokens, result.tokens.size());
     return true;
@@ -591,11 +600,16 @@ bool operator==(const FormulaResult& a, const FormulaResult& b) {
     return x.kind() == y.kind() && x.offset() == y.offset() && x.length() == y.length() &&
            x.digits() == y.digits() && x.value() == y.value() && x.negative() == y.negative();
   };
+  // Not std::ranges::equal, which the libc++ of Debian 12 (LLVM 14) lacks.
+  const auto same_rows = [](std::span<const std::uint8_t> x, std::span<const std::uint8_t> y) {
+    return std::equal(x.begin(), x.end(), y.begin(), y.end());
+  };
   return std::equal(a.tokens.begin(), a.tokens.end(), b.tokens.begin(), b.tokens.end(),
                     same_tokens) &&
          a.status == b.status && a.bad_token == b.bad_token && a.reason == b.reason &&
-         a.reason_place == b.reason_place && a.molar_mass == b.molar_mass && a.counts == b.counts &&
-         a.charge == b.charge && std::ranges::equal(a.NamedRows(), b.NamedRows()) &&
+         a.reason_place == b.reason_place && a.reason_offset == b.reason_offset &&
+         a.reason_bytes == b.reason_bytes && a.molar_mass == b.molar_mass && a.counts == b.counts &&
+         a.charge == b.charge && same_rows(a.NamedRows(), b.NamedRows()) &&
          a.isotopes == b.isotopes && a.checklist == b.checklist;
 }
 

@@ -74,6 +74,11 @@ struct FormulaResult {
   // whole formula). Empty with a molar mass and for an empty text.
   std::string reason;
   std::size_t reason_place = 0;
+  // The bytes of the formula the reason names, where they begin and how
+  // many: the character at the place, or a whole symbol, number or pair of
+  // brackets; 0 bytes when it is about the whole formula.
+  std::size_t reason_offset = 0;
+  std::size_t reason_bytes = 0;
   // The rest is complete only with kMolarMass.
   StoredReal molar_mass;
   AtomCounts counts{};
@@ -148,6 +153,7 @@ struct EvaluationWorkspace {
   std::vector<std::uint64_t> weight_saved_at;
   std::vector<std::uint64_t> factor_saved_at;
   std::vector<std::string> spare_lines;
+  RewriteRoom rewrites;
 };
 
 // Evaluates formula after formula into results its caller keeps: once its

@@ -3,6 +3,8 @@
 #include "core/formula/formulareader.h"
 #include "core/formula/formulatext.h"
 
+#include <algorithm>
+
 namespace pondera {
 
 namespace {
@@ -50,11 +52,13 @@ CharacterReading ReadCharacters(std::string_view text) {
     const Character c = formula_text::Decode(text, i);
     while (next < tokens.size() && tokens[next].end() <= i) ++next;
     const bool covered = next < tokens.size() && tokens[next].offset() <= i;
-    out.roles.push_back(covered ? RoleIn(tokens[next], i, c) : RoleOutside(c));
+    const bool named = !reading.Read() && i >= reading.error_offset &&
+                       i < reading.error_offset + std::max<std::size_t>(reading.error_bytes, 1);
+    out.roles.push_back(named     ? CharacterRole::kError
+                        : covered ? RoleIn(tokens[next], i, c)
+                                  : RoleOutside(c));
     i += c.bytes;
   }
-  if (reading.error_place != 0 && reading.error_place <= out.roles.size())
-    out.roles[reading.error_place - 1] = CharacterRole::kError;
   out.error = std::move(reading.error);
   out.error_place = reading.error_place;
   return out;

@@ -11,6 +11,8 @@ FormulaReading ReadFormula(std::string_view text) {
   formula_text::ScannerState state{reading.error, open};
   formula_text::ReadTokens(text, reading.tokens, state);
   reading.error_place = state.error_place;
+  reading.error_offset = state.error_offset;
+  reading.error_bytes = state.error_bytes;
   if (state.unclosed_at_end)
     reading.missing_token = TokenNumber(reading.tokens, reading.tokens.size());
   reading.depth = state.depth;

@@ -69,6 +69,10 @@ struct FormulaReading {
   // The 1-based place, in characters, of the character at fault; 0 when
   // the text was read.
   std::size_t error_place = 0;
+  // The bytes of the text the error names: where they begin and how many
+  // (a character, or a whole symbol, number or pair of brackets).
+  std::size_t error_offset = 0;
+  std::size_t error_bytes = 0;
   // The 1-based number in the token list of a group left open, when that
   // is the error (one beyond the last token, where its ")" is missing).
   std::int64_t missing_token = 0;
@@ -104,7 +108,7 @@ enum class CharacterRole : std::uint8_t {
   kLabel,        // a character of an isotope label's mass number (its caret,
                  // its digits), drawn raised before the symbol it labels
   kBlank,        // a blank
-  kError,        // the character the reading stopped at
+  kError,        // a character the reading's error names
   kUnread,       // a character behind the error
 };
 

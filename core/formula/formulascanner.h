@@ -43,10 +43,20 @@ namespace pondera::formula_text {
 struct ScannerState {
   std::string& error;  // empty when the whole text was read
   std::vector<OpenBracket>& open;
-  std::size_t error_place = 0;   // 1-based, in characters
+  std::size_t error_place = 0;  // 1-based, in characters
+  // The bytes of the text the reason names: where they begin and how many
+  // (the character at the place, or a whole symbol, number or pair of
+  // brackets).
+  std::size_t error_offset = 0;
+  std::size_t error_bytes = 0;
   bool unclosed_at_end = false;  // a group is left open when the text ends
   bool stopped = false;          // the consumer stopped the reading
-  std::size_t depth = 0;         // the most brackets open at once
+  // Reasons offer rewrites of the formula, each read first; the reading of
+  // a rewrite offers none of its own.
+  bool suggest = true;
+  // Where the rewrites are tried; the scanner's own room when null.
+  RewriteRoom* rewrites = nullptr;
+  std::size_t depth = 0;  // the most brackets open at once
 };
 
 // The rules that hand nothing to a consumer: digits, charges' and labels'
@@ -98,12 +108,27 @@ class ScannerBase {
   struct Decimal {
     std::uint64_t value;
   };
+  // " is too large: a count is at most 99999", or, for a number of more
+  // digits than `most` that is not large (000000), " has 6 digits: ...".
+  struct TooLong {
+    const Digits& digits;
+    std::size_t most;
+    const char* what;
+  };
+  // ": write Fe^5+" for the charge written from `from` to `to`, when that
+  // reads; else what the charge may be.
+  struct ChargeRewrite {
+    std::size_t from;
+    std::size_t to;
+    Charge charge;
+  };
 
   // A reason being written into the reading's error text. It converts to
   // false, what every step returns when it fails.
   class Reason {
    public:
-    Reason(std::string& out, std::string_view text) : out_(out), text_(text) {}
+    Reason(std::string& out, std::string_view text, const ScannerBase& scanner)
+        : out_(out), text_(text), scanner_(scanner) {}
     Reason& operator<<(std::string_view s) {
       out_ += s;
       return *this;
@@ -116,12 +141,15 @@ class ScannerBase {
     Reason& operator<<(At a);
     Reason& operator<<(DigitsAt d);
     Reason& operator<<(Decimal d);
+    Reason& operator<<(TooLong t);
+    Reason& operator<<(ChargeRewrite c);
     std::string& Text() { return out_; }
     operator bool() const { return false; }  // NOLINT: a failed step
 
    private:
     std::string& out_;
     std::string_view text_;
+    const ScannerBase& scanner_;
   };
 
   ScannerBase(std::string_view text, ScannerState& state) : text_(text), state_(state) {}
@@ -135,8 +163,10 @@ class ScannerBase {
     while (at_ < text_.size() && text_[at_] == ' ') ++at_;
   }
 
-  // Starts the reason for a failure at the character at `offset`.
+  // Starts the reason for a failure at the character at `offset`, which it
+  // names; or at the `bytes` from there.
   Reason Fail(std::size_t offset);
+  Reason Fail(std::size_t offset, std::size_t bytes);
   // The consumer stopped the reading.
   bool Stop() {
     state_.stopped = true;
@@ -198,12 +228,28 @@ class ScannerBase {
   bool ReadCaretCharge(Charge& charge);
   bool ReadSuperscriptCharge(Charge& charge);
   bool FailAmbiguousSign();
+  bool IsTrailingNumberCharge() const;
+  bool FailTrailingNumberCharge();
+  // "(III)" right behind a symbol: an oxidation state, not iodine.
+  bool IsOxidationState() const;
+  bool FailOxidationState();
 
   // The last symbol or closing bracket read, for a sign behind its digits.
-  void NoteItem(std::size_t offset, std::size_t length) {
+  void NoteItem(std::size_t offset, std::size_t length, bool symbol) {
     item_offset_ = offset;
     item_length_ = length;
+    item_is_symbol_ = symbol;
   }
+  // Where the part being read begins (behind its dot), and its body (behind
+  // its coefficient).
+  void NotePart() { part_start_ = at_; }
+  void NoteBody() { body_start_ = at_; }
+
+  // The text with the bytes [from, to) replaced by `replacement`, when it
+  // reads without error; else the part it is in, rewritten, or the part up
+  // to the rewrite; else empty. A long formula gets only its part.
+  std::string_view Rewrite(std::size_t from, std::size_t to, std::string_view replacement) const;
+  RewriteRoom& Room() const { return state_.rewrites != nullptr ? *state_.rewrites : own_room_; }
 
   std::string_view text_;
   std::size_t at_ = 0;  // the byte being read
@@ -212,6 +258,10 @@ class ScannerBase {
  private:
   std::size_t item_offset_ = 0;
   std::size_t item_length_ = 0;
+  bool item_is_symbol_ = false;
+  std::size_t part_start_ = 0;
+  std::size_t body_start_ = 0;
+  mutable RewriteRoom own_room_;
 };
 
 // The reading itself, handing each item to `Consumer`.
@@ -239,6 +289,7 @@ class FormulaScanner : private ScannerBase {
 
  private:
   bool ReadPart(std::size_t dot) {
+    NotePart();
     const Character c = Peek();
     if (IsDigit(c.code)) return ReadCoefficient(dot);
     if (c.code == kEnd || IsDot(c.code) ||
@@ -260,6 +311,7 @@ class FormulaScanner : private ScannerBase {
   // The body of a part: symbols, groups and a charge, up to a dot or the
   // end of the text.
   bool ReadBody() {
+    NoteBody();
     Body body;
     for (;;) {
       // Most of a body is symbols and brackets, which can stand anywhere
@@ -313,7 +365,7 @@ class FormulaScanner : private ScannerBase {
     Digits count;
     if (!ReadDigits(count)) return false;
     if (count.count > kMaxCountDigits) return FailLongCount(start + letters, count);
-    NoteItem(start, letters);
+    NoteItem(start, letters, true);
     if (!consumer_.Symbol(start, letters, count.bytes,
                           count.count == 0 ? 1 : static_cast<std::uint32_t>(count.value)))
       return Stop();
@@ -332,6 +384,8 @@ class FormulaScanner : private ScannerBase {
   }
 
   bool ReadOpening(After& after) {
+    if (after == After::kItem && text_[at_] == '(' && IsOxidationState())
+      return FailOxidationState();
     std::vector<OpenBracket>& open = state_.open;
     // No more brackets can open than bytes are left, so the list grows once
     // at most, to what this text can need.
@@ -360,7 +414,7 @@ class FormulaScanner : private ScannerBase {
     const auto value =
         multiplier.count == 0 ? std::uint32_t{1} : static_cast<std::uint32_t>(multiplier.value);
     state_.open.pop_back();
-    NoteItem(start, 1);
+    NoteItem(start, 1, false);
     if (!consumer_.Close(open.handle, start, multiplier.bytes, value)) return Stop();
     after = multiplier.count == 0  ? After::kItem
             : multiplier.subscript ? After::kSubscripts
@@ -382,6 +436,10 @@ class FormulaScanner : private ScannerBase {
 
   Consumer& consumer_;
 };
+
+// Whether `text` reads without error (its reason offers no rewrites), read
+// in `room`'s error and open brackets.
+bool ReadsWithoutError(std::string_view text, RewriteRoom& room);
 
 // The consumer that builds the token list, into the caller's list.
 class TokenCollector {

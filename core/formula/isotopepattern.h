@@ -68,8 +68,10 @@ struct IsotopePattern {
   std::uint64_t fine_peaks = 0;
   double covered = 0;
   // Worked out at unit mass without the fine structure, because the fine
-  // structure would pass the cap, whatever resolution was asked for.
+  // structure would pass a cap, whatever resolution was asked for; and
+  // why: "its fine structure has more than 20000000 peaks".
   bool coarser = false;
+  std::string coarser_reason;
 
   bool HasPeaks() const { return reason.empty(); }
 };

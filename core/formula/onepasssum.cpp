@@ -102,6 +102,8 @@ std::optional<StoredReal> OnePassMolarMass(std::string_view formula, const Eleme
   std::string no_error;
   open.clear();
   formula_text::ScannerState state{no_error, open};
+  // A formula that gives an error is read again for its reason.
+  state.suggest = false;
   MassConsumer consumer(formula, table);
   try {
     formula_text::FormulaScanner<MassConsumer>(formula, state, consumer).Run();

@@ -92,6 +92,55 @@ TEST_F(CalcTest, ErrorReasonsGoToStandardError) {
   EXPECT_EQ(r.status, 1);
 }
 
+// A line pasted from anywhere: its error line shows every control and
+// format character by its code, so it neither sets the terminal's title nor
+// turns the line round, and a zero byte does not end it.
+TEST_F(CalcTest, ErrorLinesAreSafeToPrint) {
+  const Outcome r = Calc(Table(), std::string("Fe3+\x1b]0;pwned\x07\nH2O\xe2\x80\xae\nH\0O\n", 26));
+  EXPECT_EQ(r.err,
+            "pondera-calc: formula \"Fe3+<U+001B>]0;pwned<U+0007>\": \"+\" at character 4 "
+            "follows the number 3, so it is unclear whether 3 is the charge or a count: write "
+            "Fe^3+ for a charge of 3+, or Fe3^+ for a count of 3 and a charge of 1+\n"
+            "pondera-calc: formula \"H2O<U+202E>\": U+202E at character 4 cannot appear in a "
+            "formula\n"
+            "pondera-calc: formula \"H<U+0000>O\": U+0000 at character 2 cannot appear in a "
+            "formula\n");
+}
+
+// A file saved as UTF-16 (by some Windows editors, with its byte-order mark
+// or without) is told once, at the line where it begins, with the way to
+// convert it; the formulas before it are written.
+TEST_F(CalcTest, UnicodeTextThatIsNotUtf8IsToldOnce) {
+  const std::string text = "H2O\r\nFe3+\r\n";
+  std::string little, big;
+  for (char c : text) {
+    little += std::string{c, '\0'};
+    big += std::string{'\0', c};
+  }
+  struct Case {
+    const char* name;
+    std::string input;
+    std::string err;
+  } cases[] = {
+      {"with its byte-order mark", "\xFF\xFE" + little,
+       "line 1 is UTF-16 (little-endian) text, not UTF-8; convert it first, for example with "
+       "iconv -f UTF-16 -t UTF-8"},
+      {"without", little,
+       "line 1 looks like UTF-16 (little-endian) text, not UTF-8; convert it first, for example "
+       "with iconv -f UTF-16LE -t UTF-8"},
+      {"big-endian, after a line of UTF-8", "NaCl\n" + big,
+       "line 2 looks like UTF-16 (big-endian) text, not UTF-8; convert it first, for example "
+       "with iconv -f UTF-16BE -t UTF-8"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome r = Calc(Table(), c.input);
+    EXPECT_EQ(r.out, c.input.starts_with("NaCl") ? "NaCl\t58.44\n" : "");
+    EXPECT_EQ(r.err, "pondera-calc: standard input: " + c.err + "\n");
+    EXPECT_EQ(r.status, 2);
+  }
+}
+
 TEST_F(CalcTest, TableFromTheCurrentFolderAndLoadFailures) {
   folder_.Write("periodic.txt", "H  1 Hydrogen\r\nO  16 Oxygen\r\n");
   Outcome r = Calc("H2O");
@@ -501,7 +550,7 @@ TEST_F(CalcTest, JsonIsValidForAnyBytes) {
   ASSERT_NE(end, std::string::npos);
   const nlohmann::json line = nlohmann::json::parse(r.out.substr(0, end));
   EXPECT_EQ(line["formula"], "H\xc3\xa9\xef\xbf\xbd");
-  EXPECT_EQ(line["reason"], "\"\xc3\xa9\" (U+00E9) at character 2 is no part of a formula");
+  EXPECT_EQ(line["reason"], "\"\xc3\xa9\" (U+00E9) at character 2 cannot appear in a formula");
   EXPECT_EQ(nlohmann::json::parse(r.out.substr(end + 1))["composition"][0]["name"],
             "Hydr\xef\xbf\xbdgen");
 }
@@ -557,8 +606,8 @@ TEST_F(CalcTest, DashArgumentsThatAreFormulas) {
 // Solutions at the bench and the uncertainty, as columns and JSON members.
 TEST_F(CalcTest, MassToWeighConcentrationAndUncertainty) {
   Outcome r = Calc(Table() +
-                   "--concentration '0.1 M' --volume '250 mL' --purity 98% --uncertainty "
-                   "CuSO4.5H2O CuSO4 TcO4^- Xx");
+                   "--concentration \"0.1 M\" --volume \"250 mL\" --purity 98% --uncertainty "
+                   "CuSO4.5H2O CuSO4 \"TcO4^-\" Xx");
   EXPECT_EQ(r.out,
             "CuSO4.5H2O\t249.69\t6.370 g\t0.0055\n"
             "CuSO4\t159.61\t4.072 g\t0.0052\n"
@@ -566,12 +615,12 @@ TEST_F(CalcTest, MassToWeighConcentrationAndUncertainty) {
             "Xx\tERROR!\t\t\n");
   EXPECT_EQ(r.status, 1);
   // --grams alone keeps its column; with --volume the concentration follows.
-  r = Calc(Table() + "--grams 1.5 --volume '100 mL' C6H12O6");
+  r = Calc(Table() + "--grams 1.5 --volume \"100 mL\" C6H12O6");
   EXPECT_EQ(r.out, "C6H12O6\t180.16\t8.3259E-3\t83.26 mM\n");
   EXPECT_EQ(r.status, 0);
 
   // A unit that does not fit is a usage error that names the text.
-  r = Calc(Table() + "--concentration '5 uL' --volume 1L H2O");
+  r = Calc(Table() + "--concentration \"5 uL\" --volume 1L H2O");
   EXPECT_EQ(r.err.substr(0, r.err.find('\n')),
             "pondera-calc: --concentration: \"5 uL\": uL is a unit of volume, not of "
             "concentration; write M, mM, \xC2\xB5M, nM, mol/L, g/L, mg/mL, mg/L or % (w/v)");
@@ -581,7 +630,7 @@ TEST_F(CalcTest, MassToWeighConcentrationAndUncertainty) {
 
 TEST_F(CalcTest, BenchJsonMembers) {
   const Outcome r = Calc(Table() +
-                         "--json --concentration '0.1 M' --volume '250 mL' --grams 1.5 "
+                         "--json --concentration \"0.1 M\" --volume \"250 mL\" --grams 1.5 "
                          "--uncertainty CuSO4.5H2O Xx");
   const nlohmann::json first = nlohmann::json::parse(r.out.substr(0, r.out.find('\n')));
   EXPECT_EQ(first["mass_to_weigh"], nlohmann::json::parse(R"({"value": 6.242, "unit": "g"})"));

@@ -105,6 +105,21 @@ TEST_F(MassesCalcTest, PatternLinesAfterTheResult) {
   EXPECT_EQ(r.status, 0);
 }
 
+TEST_F(MassesCalcTest, APatternPastACapSaysItIsAtUnitMass) {
+  // Forty tin atoms: far more configurations than IsoSpec++ is given.
+  const CommandOutcome fine = Calc(Table() + "--pattern 100000 " + Quote("Sn40"));
+  EXPECT_EQ(fine.err,
+            "pondera-calc: formula \"Sn40\": pattern: at unit mass, not at a resolving power of "
+            "100000: its fine structure would have IsoSpec++ hold more than 1000000 "
+            "configurations of one element's atoms\n");
+  EXPECT_EQ(fine.status, 0);
+  EXPECT_NE(fine.out.find("\t4748.095928\t100.00\n"), std::string::npos) << fine.out;
+  // At unit mass, what was asked for, there is nothing to say.
+  const CommandOutcome unit = Calc(Table() + "--pattern unit " + Quote("Sn40"));
+  EXPECT_EQ(unit.err, "");
+  EXPECT_EQ(unit.out, fine.out);
+}
+
 TEST_F(MassesCalcTest, JsonGainsTheMembersAskedFor) {
   const CommandOutcome r = Calc(Table() + "--json --masses --mz " + Quote("[M+Na]+") +
                                 " --pattern 100000 C6H12O6 Xx H2Ua");

@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/formula/formula.h"
 #include "core/formula/formulareader.h"
+#include "core/formula/formulatext.h"
 #include "core/table/isotopetable.h"
 
 #include <filesystem>
+#include <iterator>
+#include <random>
+#include <regex>
 #include <span>
 #include <string>
 #include <string_view>
@@ -97,13 +101,14 @@ const ReadCase kWorkedExamples[] = {
     // Mended: a small letter behind a count starts a symbol ("2He").
     {"H2e", "2H e"},
     // Mended: three letters are no symbol; the first five were held.
-    {"Abcdefg", "", 1, "\"Abcdefg\" at character 1 is no element symbol"},
+    {"Abcdefg", "", 1, "\"Abcdefg\" at character 1 is not an element symbol"},
     {"123", "", 1, "The number 123 at character 1 has nothing to count"},
     {"(2", "(", 2, "The number 2 at character 2 has nothing before it to count"},
     // Mended: signs are no longer skipped.
     {"+++", "", 1, "\"+\" at character 1 has nothing before it to charge"},
     {"   ", ""},
-    {"\xe9H\xc4O", "", 1, "the byte 0xE9 (not UTF-8 text) at character 1 is no part of a formula"},
+    {"\xe9H\xc4O", "", 1,
+     "the byte 0xE9 (not UTF-8 text) at character 1 cannot appear in a formula"},
 };
 
 TEST(ReaderTest, WorkedExamples) { ExpectReadings(kWorkedExamples); }
@@ -141,7 +146,7 @@ const ReadCase kNotations[] = {
     {"SO4{2-}", "S 4O ^2-"},
     {"SO₄²⁻", "S 4O ^2-"},
     {"NH₄⁺", "N 4H ^1+"},
-    {"SO4\u22122", "S 4O", 4, "follows the number 4"},
+    {"SO4\u22122", "S 4O", 4, "is a charge with its number behind the sign: write SO4^2\u2212"},
     {"SO₄−", "S 4O ^1-"},  // the minus sign U+2212
     {"Mn2O7^0-", "2Mn 7O", 6, "The charge at character 6 is 0"},
     // Blanks between symbols and brackets.
@@ -183,8 +188,27 @@ const ReadCase kErrors[] = {
     {"Fe3+", "3Fe", 4,
      "\"+\" at character 4 follows the number 3, so it is unclear whether 3 is the charge or a "
      "count: write Fe^3+ for a charge of 3+, or Fe3^+ for a count of 3 and a charge of 1+"},
-    {"NH4+", "N 4H", 4, "write NH^4+ for a charge of 4+, or NH4^+ for a count of 4"},
-    {"SO42-", "S 42O", 5, "write SO4^2-, SO^42-, or SO42^- (the number behind ^ is the charge)"},
+    // The likely reading first: a lone element's charge, a group's count.
+    {"O2-", "2O", 3, "write O^2- for a charge of 2-, or O2^- for a count of 2"},
+    {"NH4+", "N 4H", 4, "write NH4^+ for a count of 4 and a charge of 1+, or NH^4+ for a charge"},
+    {"MnO4-", "Mn 4O", 5, "write MnO4^- for a count of 4 and a charge of 1-, or MnO^4-"},
+    {"SO42-", "S 42O", 5,
+     "write SO4^2- for a count of 4 and a charge of 2-, SO42^- for a count of 42 and a charge of "
+     "1-, or SO^42- for a charge of 42-"},
+    // A number behind the sign.
+    {"Fe+3", "Fe", 3,
+     "\"+3\" at character 3 is a charge with its number behind the sign: write Fe^3+"},
+    {"SO4-2", "S 4O", 4, "write SO4^2-"},
+    {"PO4-3", "P 4O", 4, "write PO4^3-"},
+    {"NH4+1", "N 4H", 4, "write NH4^+"},
+    {"Cl-1", "Cl", 3, "write Cl^-"},
+    {"Na+123", "Na", 3, "behind the sign: the number stands first, as in ^2+ or ^3-"},
+    // An oxidation state is no group of iodine atoms.
+    {"Fe(III)", "Fe", 3,
+     "\"(III)\" at character 3 is the oxidation state III of Fe, which does not change the molar "
+     "mass: leave it out and write Fe"},
+    {"Fe(II)SO4", "Fe", 3, "leave it out and write FeSO4"},
+    {"Cu(I)Cl", "Cu", 3, "the oxidation state I of Cu"},
     {"[Cu(NH3)4]2+", "[ Cu ( N 3H ) 4 ] 2", 12, "write [Cu(NH3)4]^2+ for a charge of 2+"},
     {"CaSO4.0.5H2O", "Ca S 4O", 8,
      "\".\" at character 8 makes 0.5 a fraction, but counts are whole numbers: write 2CaSO4.H2O"},
@@ -193,8 +217,8 @@ const ReadCase kErrors[] = {
      "whole numbers: write 2CaSO4·H2O"},
     {"1/2H2O", "", 2, "\"/\" at character 2 makes 1/2 a fraction, but counts are whole numbers"},
     {"CaSO4.0,5H2O", "Ca S 4O", 8, "makes 0,5 a fraction"},
-    {"Hex", "", 1, "\"Hex\" at character 1 is no element symbol"},
-    {"Cax", "", 1, "\"Cax\" at character 1 is no element symbol"},
+    {"Hex", "", 1, "\"Hex\" at character 1 is not an element symbol"},
+    {"Cax", "", 1, "\"Cax\" at character 1 is not an element symbol"},
     {"CaOH)2", "Ca O H", 5, "\")\" at character 5 closes no bracket"},
     {"(H2O", "( 2H O", 1, "\"(\" at character 1 is never closed: add \")\""},
     {"Ca3[PO4)2", "3Ca [ P 4O", 8,
@@ -219,15 +243,148 @@ const ReadCase kErrors[] = {
     {"SO4^2", "S 4O", 4, "\"^\" at character 4 needs a charge behind it, such as ^2- or ^+"},
     {"SO4{2-", "S 4O", 4, "begins a charge that needs its \"}\""},
     {"SO4^₂-", "S 4O", 4, "\"^\" at character 4 needs a charge behind it"},
-    {"Fe+++++", "Fe", 3, "repeats the sign 5 times: write ^5+"},
+    {"Fe+++++", "Fe", 3, "repeats the sign 5 times: write Fe^5+"},
+    {"[)", "[", 2,
+     "\")\" at character 2 does not close the \"[\" at character 1, and the brackets"},
+    {"( )", "(", 1, "The brackets \"(\" at character 1 and \")\" at character 3 hold nothing"},
+    {"000000H2O", "", 1, "The coefficient 000000 at character 1 has 6 digits"},
+    // A rewrite is offered only where it reads: the rest of this line is
+    // no formula, so only the ion is rewritten.
+    {"Fe3+\x1b]0;pwned\x07", "3Fe", 4, "count: write Fe^3+ for a charge of 3+, or Fe3^+ for"},
     {"CuSO4..5H2O", "Cu S 4O", 7, "Nothing stands between the dots at character 6 and character 7"},
-    {"NaCl,KCl", "Na Cl", 5, "\",\" at character 5 is no part of a formula"},
-    {"H2O\t", "2H O", 4, "U+0009 at character 4 is no part of a formula"},
+    {"NaCl,KCl", "Na Cl", 5, "\",\" at character 5 cannot appear in a formula"},
+    {"H2O\t", "2H O", 4, "U+0009 at character 4 cannot appear in a formula"},
     {"H·\xe2\x82", "H ( ) 1", 3, "the byte 0xE2 (not UTF-8 text) at character 3"},
+    // What would turn the line round, or hide, is named by its code.
+    {"H2O\u202e", "2H O", 4, "U+202E at character 4 cannot appear in a formula"},
+    {"H2O\u200f", "2H O", 4, "U+200F at character 4 cannot appear in a formula"},
+    {"\ufeffH2O", "", 1, "U+FEFF at character 1 cannot appear in a formula"},
+    {"H2O\x1b[2J", "2H O", 4, "U+001B at character 4 cannot appear in a formula"},
+    // A mark belongs to the character before it.
+    {"Ce\u0301", "Ce", 2, "U+0301 at character 2 cannot appear in a formula"},
+    {"H2O,\u0301", "2H O", 4, "\",\" with U+0301 at character 4 cannot appear in a formula"},
     {"(H)123456", "( H", 4, "The multiplier 123456 at character 4 is too large"},
 };
 
 TEST(ReaderTest, ErrorsSayWhereAndHowToWriteIt) { ExpectReadings(kErrors); }
+
+// Every reason is true of its formula and safe to print: each character it
+// names ("+" at character 4, U+202E at character 4, the byte 0xE9) is the
+// formula's at that place, every rewrite it offers ("write Fe^3+") reads
+// without error, and it holds no control or format character of its own.
+void ExpectTrueAndSafe(const std::string& formula, const std::string& reason) {
+  SCOPED_TRACE(reason);
+  for (std::size_t i = 0; i < reason.size();) {
+    const formula_text::Character c = formula_text::Decode(reason, i);
+    ASSERT_NE(c.code, formula_text::kInvalid);
+    ASSERT_FALSE(c.code < 0x20 || c.code == 0x7f || (c.code >= 0x80 && c.code < 0xa0));
+    ASSERT_FALSE(formula_text::IsInvisible(c.code));
+    i += c.bytes;
+  }
+  // The first byte of the character at a place.
+  const auto offset_of = [&](std::size_t place) {
+    for (std::size_t b = 0; b < formula.size(); ++b)
+      if (CharacterPlace(formula, b) == place) return b;
+    return formula.size();
+  };
+  static const std::regex kName(
+      "(?:\"([^\"]*)\"(?: \\(U\\+[0-9A-F]+\\))?|U\\+([0-9A-F]{4,6})|the byte 0x([0-9A-F]{2}) "
+      "\\(not UTF-8 text\\))(?: with U\\+[0-9A-F]+)* at character ([0-9]+)");
+  for (std::sregex_iterator it(reason.begin(), reason.end(), kName), end; it != end; ++it) {
+    const std::smatch& m = *it;
+    const std::size_t at = offset_of(std::stoul(m[4].str()));
+    ASSERT_LT(at, formula.size()) << m.str();
+    if (m[1].matched) {
+      std::string named = m[1].str();
+      if (named.size() > 3 && named.ends_with("...")) named.resize(named.size() - 3);
+      EXPECT_EQ(formula.substr(at, named.size()), named) << m.str();
+    } else if (m[2].matched) {
+      // A lone mark is named in the character it joins.
+      const std::size_t next = offset_of(std::stoul(m[4].str()) + 1);
+      bool found = false;
+      for (std::size_t b = at; b < next; b += formula_text::Decode(formula, b).bytes)
+        found =
+            found || formula_text::Decode(formula, b).code == std::stoul(m[2].str(), nullptr, 16);
+      EXPECT_TRUE(found) << m.str();
+    } else {
+      EXPECT_EQ(static_cast<unsigned char>(formula[at]), std::stoul(m[3].str(), nullptr, 16))
+          << m.str();
+    }
+  }
+  static const std::regex kRewrite("(?:write |, or |, )([A-Z0-9(\\[{][^ ,]*)");
+  for (std::sregex_iterator it(reason.begin(), reason.end(), kRewrite), end; it != end; ++it) {
+    const std::string rewrite = (*it)[1].str();
+    const FormulaReading reading = ReadFormula(rewrite);
+    EXPECT_TRUE(reading.Read()) << rewrite << ": " << reading.error;
+  }
+}
+
+TEST(ReaderTest, EveryReasonIsTrueAndEveryRewriteReads) {
+  for (const std::span<const ReadCase> table :
+       {std::span<const ReadCase>(kWorkedExamples), std::span<const ReadCase>(kNotations),
+        std::span<const ReadCase>(kErrors)}) {
+    for (const ReadCase& c : table) {
+      SCOPED_TRACE(c.formula);
+      ExpectTrueAndSafe(c.formula, ReadFormula(c.formula).error);
+    }
+  }
+}
+
+// Hostile lines, as pasted from anywhere: the same holds for every reason.
+// The texts come from std::mt19937's raw outputs, the same on every system.
+TEST(ReaderTest, HostileTextGetsTrueAndSafeReasons) {
+  static const char* const kPieces[] = {"Fe",
+                                        "3",
+                                        "+",
+                                        "-",
+                                        "(",
+                                        ")",
+                                        "[",
+                                        "]",
+                                        "^",
+                                        "{",
+                                        "}",
+                                        ".",
+                                        "\xc2\xb7",
+                                        "2",
+                                        "H",
+                                        "O",
+                                        "I",
+                                        "V",
+                                        "N",
+                                        "\x1b",
+                                        "\x07",
+                                        "\xe2\x80\xae",
+                                        "\xe2\x80\x8f",
+                                        "\xef\xbb\xbf",
+                                        "\xcc\x81",
+                                        "\xff",
+                                        "\xe2\x82",
+                                        " ",
+                                        "0",
+                                        "00000",
+                                        "1",
+                                        "S",
+                                        "Cl",
+                                        "e",
+                                        "\xe2\x82\x82",
+                                        "\xc2\xbd",
+                                        "/",
+                                        ",",
+                                        "\x00"};
+  std::mt19937 random(20270102);
+  for (int n = 0; n < 20000; ++n) {
+    std::string formula;
+    for (std::uint32_t pieces = 1 + random() % 10; pieces > 0; --pieces) {
+      const char* piece = kPieces[random() % std::size(kPieces)];
+      formula += *piece == '\0' ? std::string(1, '\0') : std::string(piece);
+    }
+    SCOPED_TRACE(testing::PrintToString(formula));
+    const FormulaReading reading = ReadFormula(formula);
+    ExpectTrueAndSafe(formula, reading.error);
+    if (HasFailure()) return;
+  }
+}
 
 TEST(ReaderTest, CrystalWaterDotFarIntoALongFormula) {
   // The dot's position has no limit.
@@ -249,6 +406,29 @@ TEST(ReaderTest, PlacesCountCharactersAsTheUserSeesThem) {
   const FormulaReading reading = ReadFormula("CoCl₂·6H₂O·%");
   EXPECT_EQ(reading.error_place, 12u);
   EXPECT_NE(reading.error.find("\"%\" at character 12"), std::string::npos) << reading.error;
+}
+
+// The bytes an error names: the strip marks all of them.
+TEST(ReaderTest, AnErrorNamesAllItIsAbout) {
+  const struct {
+    const char* formula;
+    std::size_t offset;
+    std::size_t bytes;
+  } cases[] = {
+      {"Fe3+", 3, 1},          // the sign
+      {"Hex", 0, 3},           // the whole would-be symbol
+      {"H1234567", 1, 7},      // the whole count
+      {"Ca()2", 2, 2},         // both brackets
+      {"H2O·½", 5, 2},         // a character of two bytes
+      {"H2O,\u0301", 3, 3},    // a character with its mark
+      {"CuSO4.123456", 6, 6},  // the whole coefficient
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.formula);
+    const FormulaReading reading = ReadFormula(c.formula);
+    EXPECT_EQ(reading.error_offset, c.offset);
+    EXPECT_EQ(reading.error_bytes, c.bytes);
+  }
 }
 
 // The roles of the characters, one letter each: S symbol, c count, s
@@ -277,6 +457,8 @@ TEST(ReaderTest, CharacterRolesForTheStrip) {
       {"[13C]O2", "bLLSbSc"},
       {"^13CO₂", "LLLSSs"},
       {"¹³CO2", "LLSSc"},
+      {"Hex", "!!!"},
+      {"Ca()2", "SS!!~"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.formula);

@@ -180,7 +180,7 @@ TEST_F(IsotopePatternTest, LabelledAtomsAndSingleIsotopesGiveOnePeak) {
 
 TEST_F(IsotopePatternTest, HugeFormulasGiveACoarserPatternOrAReason) {
   // A hundred thousand carbons and hydrogens: the fine structure at once.
-  const IsotopePattern large = IsotopePatternOf(Atoms("(C)99999(H)99999"), isotopes_, {});
+  const IsotopePattern large = IsotopePatternOf(Atoms("C99999H99999"), isotopes_, {});
   ASSERT_TRUE(large.HasPeaks()) << large.reason;
   EXPECT_FALSE(large.coarser);
   // Ten thousand million atoms: past what IsoSpec++ counts, at unit mass.
@@ -196,14 +196,17 @@ TEST_F(IsotopePatternTest, HugeFormulasGiveACoarserPatternOrAReason) {
   // Forty tin atoms would have IsoSpec++ hold 18 million of their
   // configurations, a thousand each of five such elements and a hundred
   // thousand tin atoms far more: none of them is asked for the fine structure.
-  const IsotopePattern tin = IsotopePatternOf(Atoms("(Sn)40"), isotopes_, {});
+  const IsotopePattern tin = IsotopePatternOf(Atoms("Sn40"), isotopes_, {});
   ASSERT_TRUE(tin.HasPeaks()) << tin.reason;
   EXPECT_TRUE(tin.coarser);
+  EXPECT_EQ(tin.coarser_reason,
+            "its fine structure would have IsoSpec++ hold more than 1000000 configurations of one "
+            "element's atoms");
   const IsotopePattern heavy =
-      IsotopePatternOf(Atoms("(Sn)1000(Xe)1000(Hg)1000(Mo)1000(Cd)1000"), isotopes_, {});
+      IsotopePatternOf(Atoms("Sn1000Xe1000Hg1000Mo1000Cd1000"), isotopes_, {});
   ASSERT_TRUE(heavy.HasPeaks()) << heavy.reason;
   EXPECT_TRUE(heavy.coarser);
-  EXPECT_EQ(IsotopePatternOf(Atoms("(Sn)99999"), isotopes_, {}).reason, huge.reason);
+  EXPECT_EQ(IsotopePatternOf(Atoms("Sn99999"), isotopes_, {}).reason, huge.reason);
 }
 
 TEST_F(IsotopePatternTest, WhatHasNoExactMassHasNoPattern) {

@@ -46,6 +46,8 @@ TEST_F(MassesTest, MonoisotopicNominalAndMostAbundantMasses) {
     const char* most_abundant;
   } kCases[] = {
       {"caffeine", "C8H10N4O2", "194.080376", 194, "194.080376"},
+      // Human insulin's published monoisotopic mass is 5803.6375.
+      {"insulin", "C257H383N65O77S6", "5803.637650", 5801, "5805.644360"},
       {"groups count their atoms: toluene", "PhMe", "92.062600", 92, "92.062600"},
       {"an anion counts its electrons", "SO4^2-", "95.952827", 96, "95.952827"},
       {"a cation lacks them", "Fe+++", "55.933291", 56, "55.933291"},

@@ -244,6 +244,26 @@ check(len(descriptions) == 1, "one description change for the reason (%d)" % len
 reason_line = find(app, "label", said[0][len("ERROR! "):] if said else "")
 check(reason_line is not None, "the reason line under the fields is on the bus")
 
+checklist = find(app, "list", "Checklist")
+children = [] if checklist is None else [checklist.getChildAtIndex(i)
+                                         for i in range(checklist.childCount)]
+items = [child.name for child in children
+         if child is not None and child.getRoleName() == "list item"]
+check(items == [said[0][len("ERROR! "):]] if said else False,
+      "the open checklist holds the reason as one item: %r" % items)
+
+# The help window's title names its page; each new page is told once.
+for menu_key, title in (("o", "Help: Options"), ("b", "Help: Abbrieviations")):
+    events.clear()
+    keys("alt+h")
+    time.sleep(0.5)
+    keys(menu_key)
+    wait_for(lambda: find(pyatspi.Registry.getDesktop(0), "frame", title), 10)
+    pump(0.5)
+    renames = [e[1] for e in events if e[0] == "object:property-change:accessible-name"
+               and e[1].startswith("frame ")]
+    check(renames == ["frame %r" % title], "the help window's new title is told once: %r" % renames)
+
 note("== the tree after Fe3+ and Enter")
 for line in tree(app):
     note(line)

@@ -21,10 +21,12 @@ from conftest import run_calc
 @pytest.fixture(scope="module")
 def corpus(tmp_path_factory, source_dir) -> pathlib.Path:
     folder = tmp_path_factory.mktemp("corpus") / "cross-corpus"
-    subprocess.run([sys.executable, str(source_dir / "scripts" / "calc-corpus.py"), "make", str(folder)], check=True)
+    script = source_dir / "scripts" / "calc-corpus.py"
+    subprocess.run([sys.executable, str(script), "make", str(folder)], check=True)
     # The module takes text: the lines with bytes that are not UTF-8 are
     # pondera-calc's alone.
-    lines = [line for line in (folder / "periodic.formulas.txt").read_bytes().splitlines(keepends=True) if _utf8(line)]
+    every_line = (folder / "periodic.formulas.txt").read_bytes().splitlines(keepends=True)
+    lines = [line for line in every_line if _utf8(line)]
     assert len(lines) > 3000
     (folder / FORMULAS).write_bytes(b"".join(lines))
     # Beside the tables, where both pondera-calc and the module look first.

@@ -99,6 +99,8 @@ class TestMainWindow : public QObject {
         "  &Solutions",
         "  -",
         "  Show &uncertainty in checklist",
+        "  -",
+        "  &Writing formulas",
     };
     QCOMPARE(tree, expected);
   }
@@ -226,9 +228,9 @@ class TestMainWindow : public QObject {
     QCOMPARE(window_->molar_mass_edit()->text(), QString("44.01"));
   }
 
-  // With the checklist open, an error puts the reason in it, wrapped at
-  // words to the list's width, at the default size and a wider one; the next
-  // formula's lines replace it.
+  // With the checklist open, an error puts the reason in it, one item
+  // wrapped at words to the list's width, at the default size and a wider
+  // one; the next formula's lines replace it.
   void OpenChecklistGivesTheReason() {
     EnterFormula(*window_, "H2O");
     QTRY_VERIFY(Shown(window_->checklist_window().frame()));
@@ -236,21 +238,18 @@ class TestMainWindow : public QObject {
     const QString why = window_->molar_mass_edit()->toolTip();
     QVERIFY(why.startsWith("\"+\" at character 4"));
     QListWidget* list = window_->checklist_window().line_list();
-    qsizetype narrow_lines = 0;
+    int narrow_height = 0;
     for (const int width : {0, 400}) {
       if (width > 0) {
         window_->checklist_window().resize(width, 125);
         QTRY_VERIFY(list->width() > 300);
       }
-      const QStringList lines = ChecklistLines(*window_);
-      QCOMPARE(lines.join(' '), why);
-      QVERIFY(lines.size() > 1);
-      if (width > 0) QVERIFY(lines.size() < narrow_lines);
-      narrow_lines = lines.size();
-      for (const QString& line : lines) {
-        QVERIFY2(list->fontMetrics().horizontalAdvance(line) <= list->viewport()->width(),
-                 qPrintable(line));
-      }
+      QCOMPARE(ChecklistLines(*window_), QStringList{why});
+      const QRect item = list->visualItemRect(list->item(0));
+      QVERIFY(item.right() < list->viewport()->width());
+      QVERIFY(item.height() > 2 * list->fontMetrics().height());
+      if (width > 0) QVERIFY(item.height() < narrow_height);
+      narrow_height = item.height();
     }
     EnterFormula(*window_, "H2O");
     QCOMPARE(ChecklistLines(*window_).first(), QString("Total: 3 atoms/groups"));
@@ -403,19 +402,17 @@ class TestMainWindow : public QObject {
     QCOMPARE(window_->molar_mass_edit()->toolTip(),
              "\"H\" at character 1 is unknown: no element table was loaded from " + path);
     // In the open checklist, a path wider than the list is broken where the
-    // list ends rather than cut.
+    // list ends rather than cut: the item is as high as the path's pieces.
     window_->checklist_window().frame().Show();
     window_->checklist_window().resize(120, 125);
     EnterFormula(*window_, "H2O");
     QListWidget* list = window_->checklist_window().line_list();
-    QVERIFY(list->fontMetrics().horizontalAdvance(path) > list->viewport()->width());
-    QString shown;
-    for (const QString& line : ChecklistLines(*window_)) {
-      QVERIFY2(list->fontMetrics().horizontalAdvance(line) <= list->viewport()->width(),
-               qPrintable(line));
-      shown += line;
-    }
-    QVERIFY2(shown.endsWith(path), qPrintable(shown));
+    const int width = list->viewport()->width();
+    QVERIFY(list->fontMetrics().horizontalAdvance(path) > width);
+    QCOMPARE(ChecklistLines(*window_).join(""), window_->molar_mass_edit()->toolTip());
+    const int pieces = (list->fontMetrics().horizontalAdvance(path) + width - 1) / width;
+    QVERIFY(list->visualItemRect(list->item(0)).height() >=
+            (pieces + 1) * list->fontMetrics().height());
   }
 
   void ChecklistOption() {

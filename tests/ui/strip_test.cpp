@@ -403,15 +403,17 @@ class TestStrip : public QObject {
   }
 
   // After ERROR! the characters at fault stand in a red column over a
-  // white underline, until the formula changes: the one the reason names,
-  // or an unknown symbol's letters; a fault past the edge marks the
-  // ellipsis.
+  // white underline, until the formula changes: all that the reason names
+  // (a character, an unknown symbol's letters, a would-be symbol, a pair
+  // of brackets); a fault past the edge marks the ellipsis.
   void FaultIsMarked_data() {
     QTest::addColumn<QString>("formula");
     QTest::addColumn<int>("place");
     QTest::addColumn<int>("length");
     QTest::newRow("sign after a count") << "Fe3+" << 4 << 1;
     QTest::newRow("unknown symbol") << "H2Xq" << 3 << 2;
+    QTest::newRow("three letters") << "Hex" << 1 << 3;
+    QTest::newRow("empty brackets") << "Ca()2" << 3 << 2;
     QTest::newRow("past the edge") << QString(40, 'W') + "Xq" << 41 << 2;
   }
   void FaultIsMarked() {

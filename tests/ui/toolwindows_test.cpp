@@ -7,6 +7,8 @@
 #include "ui/mainwindow.h"
 
 #include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
 
 namespace pondera {
@@ -81,6 +83,40 @@ class TestToolWindows : public QObject {
     window_->help_window().ShowPage(HelpPage::kOptions);
     QCOMPARE(help.windowTitle(), QString("Help: Options"));
     QVERIFY(help.page(HelpPage::kOptions)->isVisible());
+  }
+
+  // The last item of the Tools menu shows the page on writing formulas. It
+  // keeps the window's font and scrolls, and every example it gives reads
+  // as it says: all of them to a molar mass but the two it warns about.
+  void WritingFormulasPage() {
+    QVERIFY(ChooseMenu(*window_, "&Tools", "&Writing formulas"));
+    HelpWindow& help = window_->help_window();
+    QTRY_VERIFY(help.isActiveWindow());
+    QCOMPARE(help.windowTitle(), QString("Help: Writing formulas"));
+    QPlainTextEdit* page = nullptr;
+    for (QPlainTextEdit* each : help.centralWidget()->findChildren<QPlainTextEdit*>()) {
+      if (each->isVisible()) {
+        QVERIFY(page == nullptr);
+        page = each;
+      }
+    }
+    QVERIFY(page != nullptr);
+    QCOMPARE(page->accessibleName(), QString("Writing formulas:"));
+    QCOMPARE(page->font().pixelSize(), help.font().pixelSize());
+    QVERIFY(page->verticalScrollBar()->isVisible());
+    const QString text = page->toPlainText();
+    for (const char* heard : {"Co", "CO", "H2O", "H\u2082O", "Ca(OH)2", "K3[Fe(CN)6]", "CuSO4.5H2O",
+                              "2H2O", "Na+", "OH-", "Fe+++", "SO4^2-", "SO4{2-}",
+                              "SO\u2084\u00b2\u207b", "Fe^3+", "Fe3+", "Fe(III)", "FeCl3"}) {
+      const QString example = QString::fromUtf8(heard);
+      QVERIFY2(text.contains(example), heard);
+      window_->formula_edit()->setText(example);
+      window_->frame().Activate();
+      QVERIFY(WaitForFocus(window_, window_->formula_edit()));
+      Press(Qt::Key_Return);
+      const bool warned = example == "Fe3+" || example == "Fe(III)";
+      QVERIFY2((window_->molar_mass_edit()->text() == "ERROR!") == warned, heard);
+    }
   }
 
   void FollowsTheFormulaAfterEnter() {
