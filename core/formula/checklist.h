@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "core/formula/formularesult.h"
 #include "core/table/elementtable.h"
-#include "core/formula/formula.h"
 
 namespace pondera {
 

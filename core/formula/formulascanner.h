@@ -315,20 +315,11 @@ class FormulaScanner : private ScannerBase {
     Body body;
     for (;;) {
       // Most of a body is symbols and brackets, which can stand anywhere
-      // but behind a charge.
-      if (body.after != After::kCharge) {
-        const unsigned char b = ByteAt(at_);
-        if (IsCapital(b)) {
-          if (!ReadSymbol(body.after)) return false;
-          body.blank = false;
-          continue;
-        }
-        if (b == '(' || b == '[' || b == ')' || b == ']') {
-          if (!(b == '(' || b == '[' ? ReadOpening(body.after) : ReadClosing(body.after)))
-            return false;
-          body.blank = false;
-          continue;
-        }
+      // but behind a charge; they are told apart by their first byte.
+      if (body.after != After::kCharge && IsPlainItem(ByteAt(at_))) {
+        if (!ReadPlainItem(body.after)) return false;
+        body.blank = false;
+        continue;
       }
       const Character c = Peek();
       if (c.code == kEnd || IsDot(c.code)) break;
@@ -343,6 +334,16 @@ class FormulaScanner : private ScannerBase {
     }
     if (!state_.open.empty()) return FailUnclosed();
     return true;
+  }
+
+  static bool IsPlainItem(unsigned char b) {
+    return IsCapital(b) || b == '(' || b == '[' || b == ')' || b == ']';
+  }
+  // The symbol or the round or square bracket at the reading place.
+  bool ReadPlainItem(After& after) {
+    const unsigned char b = ByteAt(at_);
+    if (IsCapital(b)) return ReadSymbol(after);
+    return b == '(' || b == '[' ? ReadOpening(after) : ReadClosing(after);
   }
 
   // One symbol, label, bracket, number or charge at the reading place.
