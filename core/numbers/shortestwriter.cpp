@@ -132,7 +132,7 @@ struct ScaledBounds {
 // mass among them. False, with nothing set, for the others.
 bool ScaleStoredNarrow(std::uint64_t m, int exponent, int decimal_shift, ScaledBounds& scaled) {
   constexpr int kLargestNarrowFivePower = 26;  // 5^26 * 2^66 < 2^128
-  __extension__ typedef unsigned __int128 Uint128;
+  using numbers_internal::Uint128;
   const int shift = 65 + decimal_shift - exponent;  // the division by 2^-twos
   if (decimal_shift > 0 || decimal_shift < -kLargestNarrowFivePower || shift <= 0 || shift >= 128) {
     return false;
