@@ -78,12 +78,23 @@ void Calculator::ReportOverflow(std::string_view formula, std::string_view after
   ReportFormula(formula, after, ": " + WithFullStop(error.what()));
 }
 
+void Calculator::SetIsotopeTable(IsotopeTable& isotopes, std::string path) {
+  isotopes_ = &isotopes;
+  isotope_path_ = std::move(path);
+}
+
 void Calculator::Evaluate(std::string_view formula) {
   // An empty formula gives an empty result, as Enter in an empty formula
   // field leaves the g/mol field empty.
   bool overflow = false;
+  const IsotopeTable& isotopes = isotopes_ != nullptr ? *isotopes_ : NoIsotopes();
   try {
-    engine_.EvaluateInto(formula, table_, parts_, result_);
+    engine_.EvaluateInto(formula, table_, isotopes, parts_, result_);
+    if (result_.status == FormulaStatus::kUnknownIsotope && !isotope_path_.empty()) {
+      isotopes_->LoadFile(isotope_path_);
+      isotope_path_.clear();
+      engine_.EvaluateInto(formula, table_, isotopes, parts_, result_);
+    }
   } catch (const FloatOverflowError& error) {
     ReportOverflow(formula, "", error);
     overflow = true;

@@ -35,6 +35,11 @@ class Calculator {
   Calculator(const Calculator&) = delete;
   Calculator& operator=(const Calculator&) = delete;
 
+  // The isotope table that labelled atoms weigh from. When `path` is given,
+  // `isotopes` is read from it the first time a formula needs it (a label,
+  // or D and T), so that a run without labels never reads it.
+  void SetIsotopeTable(IsotopeTable& isotopes, std::string path);
+
   // Evaluates `formula` and writes its lines. What goes to standard error
   // (why a formula gave no molar mass) goes before them.
   void Run(std::string_view formula);
@@ -57,6 +62,8 @@ class Calculator {
 
   const Options& options_;
   const ElementTable& table_;
+  IsotopeTable* isotopes_ = nullptr;
+  std::string isotope_path_;  // empty once read, or when there is none to read
   Output& out_;
   MassColumns* masses_;
   const EvaluationParts parts_;

@@ -151,6 +151,8 @@ int Run(int argc, char** argv, Output& out, std::size_t& line) {
     return 2;
   }
   Calculator calculator(options, table, out, exact ? &masses : nullptr);
+  calculator.SetIsotopeTable(isotopes,
+                             exact ? std::string() : IsotopeTablePath(options.table, argv[0]));
   if (options.formulas.empty()) {
     if (!RunStandardInput(calculator, out, line)) return 2;
   } else {

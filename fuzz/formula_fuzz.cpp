@@ -14,12 +14,15 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/commands/commands.h"
 #include "core/table/elementtable.h"
+#include "core/table/groupatoms.h"
+#include "core/table/isotopetable.h"
 #include "core/formula/formula.h"
 #include "core/formula/formulareader.h"
 #include "core/numbers/numbers.h"
@@ -107,8 +110,10 @@ bool VulgarFraction(int c) { return (c >= 0xbc && c <= 0xbe) || (c >= 0x2150 && 
 // list or nothing:
 //   formula := blanks part (blanks dot blanks part)* blanks
 //   part    := [coefficient blanks] units [charge]
-//   units   := (blanks? (symbol count? | open units close multiplier?))+
-// where blanks may stand before a symbol, a bracket, a dot or the end.
+//   units   := (blanks? (label? symbol count? | open units close multiplier?))+
+//   label   := "^" digits | superscript digits | digits, first in "[ ]"
+// where blanks may stand before a symbol, a label, a bracket, a dot or the
+// end, and a label is a label only with a capital letter right behind it.
 class ModelReader {
  public:
   explicit ModelReader(const std::string& text) : c_(CodePoints(text)) {}
@@ -170,6 +175,35 @@ class ModelReader {
     return true;
   }
 
+  // A mass number at the reading place, before a capital letter: "^13",
+  // "¹³", or, where `bracket` says it stands first in square brackets,
+  // "13". Emits it and returns true; false, having read nothing, where
+  // there is none; `bad` when it is too long.
+  bool Label(bool bracket, bool& bad) {
+    std::size_t k = At() == '^' ? 1 : 0;
+    std::string digits;
+    const bool superscript = k == 0 && SuperscriptDigit(At()) >= 0;
+    if (k == 0 && !superscript && !(bracket && Digit(At()))) return false;
+    for (;; ++k) {
+      const int c = At(k);
+      if (superscript && SuperscriptDigit(c) >= 0) {
+        digits += static_cast<char>('0' + SuperscriptDigit(c));
+      } else if (!superscript && Digit(c)) {
+        digits += static_cast<char>(c);
+      } else {
+        break;
+      }
+    }
+    if (digits.empty() || !Capital(At(k))) return false;
+    if (digits.size() > 3) {
+      bad = true;
+      return false;
+    }
+    i_ += k;
+    Emit("^" + std::to_string(std::stoi(digits)));
+    return true;
+  }
+
   // Units up to the `closing` bracket (taken), or, for 0, up to a dot or
   // the end, with a charge allowed last.
   bool Units(int closing) {
@@ -178,6 +212,12 @@ class ModelReader {
     bool bare_symbol = false;  // the last unit is a symbol with no count
     for (;;) {
       const bool blank = Blanks();
+      bool bad_label = false;
+      if (Label(closing == ']' && units == 0 && !blank, bad_label)) {
+        // The symbol it labels follows at once.
+      } else if (bad_label) {
+        return false;
+      }
       const int c = At();
       if (c == kEndOfText || Dot(c)) return closing == 0 && units > 0;
       if (Capital(c) || Small(c)) {
@@ -304,7 +344,8 @@ BigCount Plus(BigCount a, BigCount b) {
 
 using BigCounts = std::vector<BigCount>;
 // Beyond the rows: the electrons that negative charges add and positive
-// ones take away.
+// ones take away, then the labelled atoms, a counter for each isotope in
+// the order first met, the lists growing as they come.
 constexpr std::size_t kAdded = ElementTable::kMaxRows + 1;
 constexpr std::size_t kRemoved = ElementTable::kMaxRows + 2;
 constexpr std::size_t kCounters = ElementTable::kMaxRows + 3;
@@ -314,8 +355,9 @@ constexpr std::size_t kCounters = ElementTable::kMaxRows + 3;
 // into the level's counters times the group's multiplier.
 class ModelEvaluator {
  public:
-  ModelEvaluator(std::vector<std::string> tokens, const ElementTable& table)
-      : tokens_(std::move(tokens)), table_(table) {}
+  ModelEvaluator(std::vector<std::string> tokens, const ElementTable& table,
+                 const IsotopeTable& isotopes)
+      : tokens_(std::move(tokens)), table_(table), isotopes_(isotopes) {}
 
   bool Error = false;
   std::size_t Pos = 1;
@@ -330,6 +372,14 @@ class ModelEvaluator {
       last = token;
       if (token == ")" || token == "]" || token == "}") {
         ++Pos;
+        continue;
+      }
+      if (token[0] == '^' && Digit(token.back())) {
+        // A label: the symbol behind it is that isotope.
+        ++Pos;
+        const std::string symbol = Pos <= tokens_.size() ? tokens_[Pos - 1] : std::string();
+        ++Pos;
+        weight = AddIsotope(symbol, std::stoi(token.substr(1)), counts, weight);
         continue;
       }
       if (token[0] == '^') {
@@ -364,7 +414,8 @@ class ModelEvaluator {
           Error = true;
           continue;
         }
-        for (std::size_t i = 1; i < kCounters; ++i) {
+        if (counts.size() < own.size()) counts.resize(own.size());
+        for (std::size_t i = 1; i < own.size(); ++i) {
           counts[i] = Plus(counts[i], Times(own[i], multiplier));
           own[i] = {};
         }
@@ -389,14 +440,59 @@ class ModelEvaluator {
         counts[i] = Plus(counts[i], {count, false});
         weight = StoredReal(Extended(table_.Row(i).weight) * Extended(count) + Extended(weight));
       }
+      // D and T, where no row has that symbol, are hydrogen's isotopes.
+      if (!matched && (symbol == "D " || symbol == "T ") && FirstRow("H ") != 0) {
+        weight = AddIsotope(padded.substr(0, at) + "H", symbol == "D " ? 2 : 3, counts, weight);
+        continue;
+      }
       if (!matched) Error = true;
     }
     return weight;
   }
 
  private:
+  int FirstRow(const std::string& symbol) const {
+    for (int i = 1; i <= table_.RowCount(); ++i)
+      if (table_.Row(i).symbol == symbol) return i;
+    return 0;
+  }
+
+  // The token `symbol` ("2C": its count, then its letters) as atoms of the
+  // isotope `mass_number`: the first row of that symbol, an element's,
+  // weighed at the isotope table's mass.
+  StoredReal AddIsotope(const std::string& symbol, int mass_number, BigCounts& counts,
+                        StoredReal weight) {
+    std::size_t at = 0;
+    while (at < symbol.size() && Digit(symbol[at])) ++at;
+    const std::uint64_t count = at == 0 ? 1 : std::stoull(symbol.substr(0, at));
+    std::string letters = symbol.substr(at);
+    letters.resize(2, ' ');
+    const int row = FirstRow(letters);
+    if (row == 0) {
+      Error = true;
+      return weight;
+    }
+    const std::string_view element = ElementSymbolOf(table_.Row(row));
+    const Isotope* isotope = element.empty() ? nullptr : isotopes_.Find(element, mass_number);
+    if (isotope == nullptr) {
+      Error = true;
+      return weight;
+    }
+    const auto [kept, added] =
+        isotope_slots_.try_emplace(std::pair(row, mass_number), kCounters + isotope_slots_.size());
+    const std::size_t slot = kept->second;
+    if (counts.size() <= slot) counts.resize(slot + 1);
+    counts[slot] = Plus(counts[slot], {count, false});
+    return StoredReal(Extended(StoredReal(isotope->mass)) * Extended(count) + Extended(weight));
+  }
+
   std::vector<std::string> tokens_;
   const ElementTable& table_;
+  const IsotopeTable& isotopes_;
+
+ public:
+  // Each isotope's counter, by row and mass number.
+  std::map<std::pair<int, int>, std::size_t> isotope_slots_;
 };
 
 struct Outcome {
@@ -409,7 +505,7 @@ struct Outcome {
 };
 
 // What the g/mol field and the checklist show for `text`, by the rules.
-Outcome Expected(const std::string& text, const ElementTable& table) {
+Outcome Expected(const std::string& text, const ElementTable& table, const IsotopeTable& isotopes) {
   Outcome out;
   std::vector<std::string> tokens;
   if (!ModelReader(text).Read(tokens) || tokens.empty()) {
@@ -417,7 +513,7 @@ Outcome Expected(const std::string& text, const ElementTable& table) {
     return out;
   }
   for (const std::string& token : tokens) out.tokens += (out.tokens.empty() ? "" : " ") + token;
-  ModelEvaluator eval(tokens, table);
+  ModelEvaluator eval(tokens, table, isotopes);
   BigCounts counts(kCounters);
   StoredReal mass;
   try {
@@ -430,6 +526,7 @@ Outcome Expected(const std::string& text, const ElementTable& table) {
   }
   BigCount total;
   for (int i = 1; i <= ElementTable::kMaxRows; ++i) total = Plus(total, counts[i]);
+  for (std::size_t i = kCounters; i < counts.size(); ++i) total = Plus(total, counts[i]);
   const BigCount added = counts[kAdded];
   const BigCount removed = counts[kRemoved];
   constexpr std::uint64_t kMaxCharge = std::numeric_limits<std::int64_t>::max();
@@ -449,19 +546,27 @@ Outcome Expected(const std::string& text, const ElementTable& table) {
                         (added.value > removed.value ? "-" : "+"));
   }
   out.lines.push_back(" ");
+  // Each row's labelled atoms follow it, by mass number: "2 [2H] ( Hydrogen)".
   for (int i = 1; i <= ElementTable::kMaxRows; ++i) {
-    if (counts[i].Zero()) continue;
-    out.lines.push_back(std::to_string(counts[i].value) + " " + table.Row(i).symbol + " (" +
-                        table.Row(i).name + ")");
+    if (!counts[i].Zero()) {
+      out.lines.push_back(std::to_string(counts[i].value) + " " + table.Row(i).symbol + " (" +
+                          table.Row(i).name + ")");
+    }
+    for (const auto& [isotope, slot] : eval.isotope_slots_) {
+      if (isotope.first != i || slot >= counts.size() || counts[slot].Zero()) continue;
+      out.lines.push_back(
+          std::to_string(counts[slot].value) + " [" + std::to_string(isotope.second) +
+          std::string(ElementSymbolOf(table.Row(i))) + "] (" + table.Row(i).name + ")");
+    }
   }
   out.molar_mass = FormatFixed(Extended(mass), 2);
   return out;
 }
 
-Outcome Actual(const std::string& text, const ElementTable& table) {
+Outcome Actual(const std::string& text, const ElementTable& table, const IsotopeTable& isotopes) {
   Outcome out;
   try {
-    const FormulaResult result = Evaluate(text, table);
+    const FormulaResult result = Evaluate(text, table, isotopes);
     // What a formula that does not read leaves is the reader's own matter.
     if (result.status != FormulaStatus::kUnreadable) out.tokens = TokenList(text, result);
     out.molar_mass = MolarMassText(result);
@@ -480,7 +585,7 @@ Outcome Actual(const std::string& text, const ElementTable& table) {
 // One result evaluated into from input to input, as pondera-calc reuses
 // it, must come out as a fresh evaluation does; every other input leaves
 // its checklist out.
-void CheckReused(const std::string& text, const ElementTable& table) {
+void CheckReused(const std::string& text, const ElementTable& table, const IsotopeTable& isotopes) {
   static FormulaEngine engine;
   static FormulaResult reused;
   static bool checklist = false;
@@ -488,13 +593,13 @@ void CheckReused(const std::string& text, const ElementTable& table) {
   FormulaResult fresh;
   bool fresh_raised = false;
   try {
-    fresh = Evaluate(text, table);
+    fresh = Evaluate(text, table, isotopes);
   } catch (const FloatOverflowError&) {
     fresh_raised = true;
   }
   bool raised = false;
   try {
-    engine.EvaluateInto(text, table, EvaluationParts{.checklist = checklist}, reused);
+    engine.EvaluateInto(text, table, isotopes, EvaluationParts{.checklist = checklist}, reused);
   } catch (const FloatOverflowError&) {
     raised = true;
   }
@@ -504,7 +609,7 @@ void CheckReused(const std::string& text, const ElementTable& table) {
       reused.reason_place != fresh.reason_place || reused.bad_token != fresh.bad_token ||
       TokenList(text, reused) != TokenList(text, fresh) ||
       !(reused.molar_mass == fresh.molar_mass) || reused.counts != fresh.counts ||
-      reused.charge != fresh.charge)
+      reused.charge != fresh.charge || reused.isotopes != fresh.isotopes)
     Broken("a reused result differs from a fresh one");
   if (reused.checklist != (checklist ? fresh.checklist : std::vector<std::string>()))
     Broken("a reused result's checklist differs from a fresh one's");
@@ -540,6 +645,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     table.LoadFile(PONDERA_PERIODIC_TXT);
     return table;
   }();
+  static const IsotopeTable isotopes = [] {
+    IsotopeTable table;
+    table.LoadFile(PONDERA_ISOTOPES_TXT);
+    return table;
+  }();
   ElementTable own;
   const ElementTable* table = &ours;
   const auto* nul = static_cast<const std::uint8_t*>(std::memchr(data, 0, size));
@@ -557,14 +667,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   const std::string text(reinterpret_cast<const char*>(data), size);
 
-  const Outcome expected = Expected(text, *table);
-  const Outcome first = Actual(text, *table);
+  const Outcome expected = Expected(text, *table, isotopes);
+  const Outcome first = Actual(text, *table, isotopes);
   if (!(first == expected))
     Broken("Evaluate differs from the rules",
            "expected " + Describe(expected) + "actual " + Describe(first));
-  const Outcome second = Actual(text, *table);
+  const Outcome second = Actual(text, *table, isotopes);
   if (!(second == first)) Broken("the same text gave another result the second time");
-  CheckReused(text, *table);
+  CheckReused(text, *table, isotopes);
   CheckSummed(text, *table, expected);
   if (ReadCharacters(text).roles.size() != ModelReader(text).Characters())
     Broken("not one role per character");

@@ -13,12 +13,12 @@ namespace pondera::python {
 
 std::size_t MaxFormulaBytes() { return LineReader::kMaxLineBytes; }
 
-Evaluation EvaluateFormula(std::string_view formula, const ElementTable& table,
+Evaluation EvaluateFormula(std::string_view formula, const Tables& tables,
                            const EvaluationParts& parts, FormulaEngine& engine,
                            FormulaResult& scratch) {
   Evaluation out;
   try {
-    engine.EvaluateInto(formula, table, parts, scratch);
+    engine.EvaluateInto(formula, tables.elements, tables.isotopes, parts, scratch);
   } catch (const FloatOverflowError& error) {
     // pondera-calc's answer: the formula gives ERROR!, and the reason is
     // the window's message.
@@ -75,7 +75,7 @@ Details WorkOutDetails(std::string_view formula, const Tables& tables) {
   Details details;
   FormulaResult result;
   try {
-    result = Evaluate(formula, table);
+    result = Evaluate(formula, table, tables.isotopes);
   } catch (const FloatOverflowError&) {
     // The tokens read, as pondera-calc --tokens lists them after an overflow.
     details.tokens = SplitTokens(TokenList(formula, ReadFormula(formula).tokens));

@@ -55,7 +55,7 @@ struct Evaluation {
 
 // Evaluates with `engine` into `scratch`, whose storage is reused from
 // formula to formula, and takes what a result shows from it.
-Evaluation EvaluateFormula(std::string_view formula, const ElementTable& table,
+Evaluation EvaluateFormula(std::string_view formula, const Tables& tables,
                            const EvaluationParts& parts, FormulaEngine& engine,
                            FormulaResult& scratch);
 

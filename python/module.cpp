@@ -16,7 +16,7 @@ PYBIND11_MODULE(_core, module) {
   BindResult(module);
   BindTable(module);
   module.def(
-      "molar_mass", [](py::handle formula) { return MolarMass(ShippedTable()->elements, formula); },
+      "molar_mass", [](py::handle formula) { return MolarMass(*ShippedTable(), formula); },
       py::arg("formula"),
       "The molar mass of one formula in g/mol on the table the package ships, exactly as "
       "stored, as decimal.Decimal. Raises pondera.FormulaError (with reason and place) where "

@@ -23,7 +23,7 @@ constexpr EvaluationParts kResultParts{.checklist = false};
 // Work on a long formula lets other threads run meanwhile.
 constexpr std::size_t kLongFormulaBytes = 4096;
 
-Evaluation EvaluateOne(const ElementTable& table, std::string_view formula) {
+Evaluation EvaluateOne(const Tables& table, std::string_view formula) {
   FormulaEngine engine;
   FormulaResult scratch;
   if (formula.size() < kLongFormulaBytes) {
@@ -99,8 +99,7 @@ py::list EvaluateResults(const SharedTable& table, FormulaBatch& batch) {
     FormulaEngine engine;
     FormulaResult scratch;
     for (std::size_t i = 0; i < batch.Size(); ++i) {
-      evaluations[i] =
-          EvaluateFormula(batch.Bytes(i), table->elements, kResultParts, engine, scratch);
+      evaluations[i] = EvaluateFormula(batch.Bytes(i), *table, kResultParts, engine, scratch);
     }
   }
   py::list results(batch.Size());
@@ -111,7 +110,7 @@ py::list EvaluateResults(const SharedTable& table, FormulaBatch& batch) {
   return results;
 }
 
-py::tuple EvaluateValues(const ElementTable& table, const FormulaBatch& batch) {
+py::tuple EvaluateValues(const Tables& table, const FormulaBatch& batch) {
   const auto size = static_cast<py::ssize_t>(batch.Size());
   py::array_t<double> masses(size);
   py::array_t<bool> mask(size);
@@ -124,7 +123,7 @@ py::tuple EvaluateValues(const ElementTable& table, const FormulaBatch& batch) {
     for (std::size_t i = 0; i < batch.Size(); ++i) {
       bool has_mass = false;
       try {
-        engine.EvaluateInto(batch.Bytes(i), table, kResultParts, scratch);
+        engine.EvaluateInto(batch.Bytes(i), table.elements, table.isotopes, kResultParts, scratch);
         has_mass = scratch.HasMolarMass();
       } catch (const FloatOverflowError&) {
         // ERROR!, as for a single formula.
@@ -209,11 +208,11 @@ const SharedTable& ShippedTable() {
 
 py::object EvaluateToResult(const SharedTable& table, py::handle formula) {
   const std::string_view bytes = FormulaBytes(formula);
-  return py::cast(Result(py::reinterpret_borrow<py::object>(formula), table,
-                         EvaluateOne(table->elements, bytes)));
+  return py::cast(
+      Result(py::reinterpret_borrow<py::object>(formula), table, EvaluateOne(*table, bytes)));
 }
 
-py::object MolarMass(const ElementTable& table, py::handle formula) {
+py::object MolarMass(const Tables& table, py::handle formula) {
   const std::string_view bytes = FormulaBytes(formula);
   const Evaluation evaluation = EvaluateOne(table, bytes);
   if (evaluation.HasMolarMass()) return Decimal(evaluation.molar_mass);
@@ -245,9 +244,7 @@ of threads may evaluate on it at once.)")
           "result too (ok is False, text is \"ERROR!\"). The formula must be a str.")
       .def(
           "molar_mass",
-          [](const Table& table, py::handle formula) {
-            return MolarMass(table.tables->elements, formula);
-          },
+          [](const Table& table, py::handle formula) { return MolarMass(*table.tables, formula); },
           py::arg("formula"),
           "The molar mass of one formula in g/mol, exactly as stored, as decimal.Decimal. "
           "Raises pondera.FormulaError (with reason and place) where the window shows ERROR!.")
@@ -255,7 +252,7 @@ of threads may evaluate on it at once.)")
           "evaluate_many",
           [](const Table& table, py::handle formulas, bool values) -> py::object {
             FormulaBatch batch(formulas);
-            if (values) return EvaluateValues(table.tables->elements, batch);
+            if (values) return EvaluateValues(*table.tables, batch);
             return EvaluateResults(table.tables, batch);
           },
           py::arg("formulas"), py::kw_only(), py::arg("values") = false,

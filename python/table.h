@@ -25,7 +25,7 @@ const SharedTable& ShippedTable();
 // One formula evaluated into a result.
 py::object EvaluateToResult(const SharedTable& table, py::handle formula);
 // The molar mass as decimal.Decimal, or pondera.FormulaError.
-py::object MolarMass(const ElementTable& table, py::handle formula);
+py::object MolarMass(const Tables& table, py::handle formula);
 
 void BindTable(py::module_& module);
 

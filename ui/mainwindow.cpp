@@ -6,6 +6,7 @@
 #include "core/formula/formula.h"
 #include "ui/announcement.h"
 #include "ui/errorbox.h"
+#include "ui/isotopefile.h"
 #include "ui/menucommands.h"
 #include "ui/screentext.h"
 #include "ui/version.h"
@@ -196,7 +197,9 @@ MainWindow::MainWindow()
           [this] { RunHandler([this] { KeepAbbreviationsShown(); }); });
   connect(formula_edit_, &FieldEdit::enterPressed, this, [this] {
     RunHandler([this] {
-      const FormulaResult result = EnterInFormulaField(*command_fields_, element_table_);
+      ReadIsotopesIfNeeded();
+      const FormulaResult result =
+          EnterInFormulaField(*command_fields_, element_table_, isotope_table_);
       ExplainMolarMassField(result);
       checklist_uncertainty_->FollowFormula(result, element_table_, checklist_action_->isChecked());
       AnnounceMolarMass(result);
@@ -314,6 +317,14 @@ void MainWindow::BindHelpKeys() {
                 [show_help] { show_help(HelpPage::kFindMolarWeight); });
   new QShortcut(QKeySequence(Qt::Key_F1), abbreviations_window_.get(), this,
                 [show_help] { show_help(HelpPage::kAbbreviations); });
+}
+
+void MainWindow::ReadIsotopesIfNeeded() {
+  if (isotope_table_read_) return;
+  const std::string formula = QStringToUtf8(formula_edit_->text());
+  if (Evaluate(formula, element_table_).status != FormulaStatus::kUnknownIsotope) return;
+  isotope_table_.LoadFile(IsotopeFilePath());
+  isotope_table_read_ = true;
 }
 
 void MainWindow::ExplainMolarMassField(const FormulaResult& result) {

@@ -103,6 +103,9 @@ class MainWindow : public QMainWindow {
   // field's tooltip and what a screen reader says of it tell where the
   // formula failed and why.
   void ExplainMolarMassField(const FormulaResult& result);
+  // Reads the isotope table when the formula in the field needs it and it
+  // has not been read yet.
+  void ReadIsotopesIfNeeded();
   // `length` characters from `place` are at fault.
   void SetMolarMassExplanation(const std::string& why, std::size_t place, std::size_t length);
   // The line under the fields that gives the reason, shown while there is
@@ -136,6 +139,10 @@ class MainWindow : public QMainWindow {
   std::function<void()> reset_command_;
   // The element table formulas are evaluated with.
   ElementTable element_table_;
+  // The isotopes labelled atoms weigh, read the first time a formula
+  // needs them: most users never write a label.
+  IsotopeTable isotope_table_;
+  bool isotope_table_read_ = false;
   std::unique_ptr<CommandFields> command_fields_;
 
   std::unique_ptr<ChecklistWindow> checklist_window_;

@@ -1,13 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/masseswindow.h"
+#include "ui/isotopefile.h"
 
 #include "ui/screentext.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -179,16 +177,6 @@ void MassesWindow::RestoreEntries(const ToolEntries& entries) {
 void MassesWindow::KeepEntries(ToolEntries& entries) const {
   entries[kIonKey] = QStringToUtf8(ion_chooser_->currentText());
   entries[kResolutionKey] = std::to_string(resolution_chooser_->currentData().toInt());
-}
-
-std::string MassesWindow::IsotopeFilePath() {
-  if (QFileInfo(kIsotopeFileName).isFile()) return kIsotopeFileName;
-  const QString installed =
-      QDir(QCoreApplication::applicationDirPath())
-          .filePath(PONDERA_TABLE_FROM_BINDIR "/" + QString::fromLatin1(kIsotopeFileName));
-  // A missing table is read from the working folder all the same, so that
-  // the reason names the file a user would put there.
-  return QFileInfo(installed).isFile() ? QStringToUtf8(installed) : kIsotopeFileName;
 }
 
 void MassesWindow::showEvent(QShowEvent* event) {

@@ -74,10 +74,6 @@ class MassesWindow : public ToolWindow {
   QPlainTextEdit* peak_list_;
   QPushButton* copy_button_;
 
-  // Where the isotope table is read from: the working folder, beside
-  // periodic.txt, or else the installed program's data folder.
-  static std::string IsotopeFilePath();
-
   // The formula last entered, as typed, its result and the main window's
   // table it was read with (which lives as long as the program).
   std::string formula_;

@@ -146,6 +146,11 @@ class CellReader {
         cell.level = Level::kRaised;
         if (c == '^' || c == '{' || c == '}') cell.glyph = kNoGlyph;
         break;
+      case CharacterRole::kLabel:
+        // A mass number stands raised before its symbol, "^13C" as "¹³C".
+        cell.level = Level::kRaised;
+        if (c == '^') cell.glyph = kNoGlyph;
+        break;
       case CharacterRole::kError:
       case CharacterRole::kUnread:
         cell.level = LooksLike(c);
@@ -376,8 +381,9 @@ QString SpokenFormula(const QString& formula, const CharacterReading& reading,
       said = kMiddleDot;
     } else if (role == CharacterRole::kSubscript) {
       said = FromSubscript(c);
-    } else if (role == CharacterRole::kCharge && FromSuperscript(c) != 0) {
-      if (index == 0 || RoleAt(reading, index - 1) != CharacterRole::kCharge) spoken += '^';
+    } else if ((role == CharacterRole::kCharge || role == CharacterRole::kLabel) &&
+               FromSuperscript(c) != 0) {
+      if (index == 0 || RoleAt(reading, index - 1) != role) spoken += '^';
       said = FromSuperscript(c);
     }
     Append(spoken, said);

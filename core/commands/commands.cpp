@@ -36,10 +36,11 @@ void ShowError(FieldView& view) {
 
 }  // namespace
 
-FormulaResult EnterInFormulaField(FieldView& view, const ElementTable& table) {
+FormulaResult EnterInFormulaField(FieldView& view, const ElementTable& table,
+                                  const IsotopeTable& isotopes) {
   const std::string formula = view.Text(Field::kFormula);
   if (formula.empty()) return {};
-  FormulaResult result = Evaluate(formula, table);
+  FormulaResult result = Evaluate(formula, table, isotopes);
   // Nothing but blanks: the checklist and the other fields stay.
   if (result.status == FormulaStatus::kNoTokens) {
     ShowError(view);

@@ -36,7 +36,12 @@ class FieldView {
 // too large to store arises, having done what came before it.
 // Enter in the formula field returns the formula's result, which says why
 // there is no molar mass when the g/mol field shows "ERROR!".
-FormulaResult EnterInFormulaField(FieldView& view, const ElementTable& table);
+// Labelled atoms weigh their isotopes from `isotopes`.
+FormulaResult EnterInFormulaField(FieldView& view, const ElementTable& table,
+                                  const IsotopeTable& isotopes);
+inline FormulaResult EnterInFormulaField(FieldView& view, const ElementTable& table) {
+  return EnterInFormulaField(view, table, NoIsotopes());
+}
 void EnterInMolarMassField(FieldView& view);
 void EnterInGramsField(FieldView& view);
 void EnterInMolesField(FieldView& view);

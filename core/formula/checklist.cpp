@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -50,7 +51,7 @@ void RetireChecklist(FormulaResult& result, std::vector<std::string>& spare) {
 void FillChecklist(const ElementTable& table, std::span<const std::uint8_t> rows,
                    FormulaResult& result, std::vector<std::string>& spare) {
   constexpr std::size_t kCountDigits = std::numeric_limits<AtomCount>::digits10 + 1;
-  result.checklist.reserve(rows.size() + 3);
+  result.checklist.reserve(rows.size() + result.isotopes.size() + 3);
   LineSupply lines(result, spare);
   std::string& total = lines.Next(0);
   total += "Total: ";
@@ -66,19 +67,34 @@ void FillChecklist(const ElementTable& table, std::span<const std::uint8_t> rows
     line += charge < 0 ? '-' : '+';
   }
   lines.Next(0) += ' ';
-  for (const int row : rows) {
-    const AtomCount count = result.counts[static_cast<std::size_t>(row)];
-    if (count == 0) continue;
-    const ElementRecord& record = table.Row(row);
-    // The count's digits, " ", the symbol, " (", the name and ")".
-    std::string& line = lines.Next(kCountDigits + 4 + record.symbol.size() + record.name.size());
+  // The count's digits, " ", the symbol or label, " (", the name and ")".
+  auto add = [&](AtomCount count, std::string_view symbol, const ElementRecord& record) {
+    std::string& line = lines.Next(kCountDigits + 4 + symbol.size() + record.name.size());
     formula_text::AppendDecimal(line, count);
     line += ' ';
-    line += record.symbol;
+    line += symbol;
     line += " (";
     line += record.name;
     line += ')';
+  };
+  // The labelled atoms are in table order too: each row's follow it.
+  std::span<const IsotopeAtoms> isotopes = result.isotopes;
+  auto add_isotopes_up_to = [&](int last_row) {
+    for (; !isotopes.empty() && isotopes.front().row <= last_row; isotopes = isotopes.subspan(1)) {
+      const IsotopeAtoms& isotope = isotopes.front();
+      if (isotope.count != 0) add(isotope.count, isotope.Label(), table.Row(isotope.row));
+    }
+  };
+  for (const int row : rows) {
+    add_isotopes_up_to(row - 1);
+    const AtomCount count = result.counts[static_cast<std::size_t>(row)];
+    if (count != 0) {
+      const ElementRecord& record = table.Row(row);
+      add(count, record.symbol, record);
+    }
+    add_isotopes_up_to(row);
   }
+  add_isotopes_up_to(ElementTable::kMaxRows);
 }
 
 }  // namespace pondera

@@ -14,7 +14,8 @@ namespace pondera {
 
 // One checklist row with its share of the molar mass.
 struct CompositionRow {
-  // Views into the table's row: valid while the table is.
+  // Views into the table's row, valid while the table is, and for labelled
+  // atoms into the result ("[13C]"), valid while it is.
   std::string_view symbol;  // without the blank a one-letter symbol carries
   std::string_view name;    // without its leading blank
   AtomCount count = 0;

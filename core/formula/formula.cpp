@@ -4,7 +4,9 @@
 #include "core/formula/formulascanner.h"
 #include "core/formula/masssum.h"
 #include "core/formula/onepasssum.h"
+#include "core/numbers/decimaldigits.h"
 #include "core/numbers/storedsum.h"
+#include "core/table/groupatoms.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -70,9 +72,9 @@ void SetBit(std::vector<std::uint64_t>& bits, std::size_t depth) {
 // per level only where a group has something to keep.
 class Evaluator {
  public:
-  Evaluator(std::string_view text, const ElementTable& table, FormulaResult& result,
-            EvaluationWorkspace& room)
-      : text_(text), table_(table), result_(result), room_(room) {}
+  Evaluator(std::string_view text, const ElementTable& table, const IsotopeTable& isotopes,
+            FormulaResult& result, EvaluationWorkspace& room)
+      : text_(text), table_(table), isotopes_(isotopes), result_(result), room_(room) {}
 
   // Puts the rows the formula named in table order, where the result keeps
   // them: a short formula then need not look at all 143 counts. By
@@ -118,6 +120,11 @@ class Evaluator {
           break;
         case TokenKind::kCharge:
           AddCharge(token);
+          break;
+        case TokenKind::kLabel:
+          // The reader puts the labelled symbol right behind its label.
+          if (!AddLabelled(i)) return;
+          ++i;
           break;
       }
     }
@@ -231,6 +238,12 @@ class Evaluator {
   bool AddSymbol(const FormulaToken& token, std::size_t index) {
     const int first_row = FindRow(text_, token);
     if (first_row == 0) {
+      // D and T, where the table has no row of that name, are hydrogen's
+      // isotopes of mass numbers 2 and 3.
+      const char letter = text_[token.offset()];
+      const int hydrogen = table_.FindFormulaSymbol('H', ' ');
+      if (token.length() == 1 && (letter == 'D' || letter == 'T') && hydrogen != 0)
+        return AddIsotope(index, index, hydrogen, letter == 'D' ? 2 : 3);
       UnknownSymbol(token, index);
       return false;
     }
@@ -257,6 +270,98 @@ class Evaluator {
     }
     deferred_overflow_ = true;
     return true;
+  }
+
+  // The label at tokens[index] and the symbol behind it.
+  bool AddLabelled(std::size_t index) {
+    const FormulaToken& symbol = result_.tokens[index + 1];
+    const int row = FindRow(text_, symbol);
+    if (row == 0) {
+      UnknownSymbol(symbol, index + 1);
+      return false;
+    }
+    return AddIsotope(index, index + 1, row, result_.tokens[index].value());
+  }
+
+  // Atoms of the isotope `mass_number` of the element in `row`, labelled by
+  // the notation from tokens[first] to tokens[symbol].
+  bool AddIsotope(std::size_t first, std::size_t symbol, int row, std::uint32_t mass_number) {
+    const FormulaToken& token = result_.tokens[symbol];
+    const std::string_view element = ElementSymbolOf(table_.Row(row));
+    const Isotope* isotope =
+        element.empty() ? nullptr : isotopes_.Find(element, static_cast<int>(mass_number));
+    if (isotope == nullptr) {
+      UnknownIsotope(first, symbol, element);
+      return false;
+    }
+    const StoredReal weight(isotope->mass);
+    const AtomCount count = token.value();
+    AtomCount atoms = 0;
+    const bool fits = factor_ != kHuge && MultiplyCount(count, factor_, atoms);
+    mass_sum::AddAtoms(weight_, PackStored(Extended(weight)), count);
+    IsotopeAtoms& kept = KeptIsotope(row, mass_number, weight, element);
+    if (fits && AddCount(kept.count, atoms)) return true;
+    if (count == 0 || factor_ == 0) return true;
+    if (depth_ == 0) {
+      result_.status = FormulaStatus::kCountOverflow;
+      return false;
+    }
+    deferred_overflow_ = true;
+    return true;
+  }
+
+  // The result's entry for an isotope, made on its first atoms.
+  IsotopeAtoms& KeptIsotope(int row, std::uint32_t mass_number, StoredReal weight,
+                            std::string_view element) {
+    for (IsotopeAtoms& kept : result_.isotopes) {
+      if (kept.row == row && kept.mass_number == mass_number) return kept;
+    }
+    IsotopeAtoms& kept = result_.isotopes.emplace_back();
+    kept.row = static_cast<std::uint8_t>(row);
+    kept.mass_number = static_cast<std::uint16_t>(mass_number);
+    kept.weight = weight;
+    char* at = kept.label.data();
+    *at++ = '[';
+    at = numbers_internal::PutDecimal(mass_number, at);
+    for (const char letter : element) *at++ = letter;
+    *at = ']';
+    return kept;
+  }
+
+  void UnknownIsotope(std::size_t first, std::size_t symbol, std::string_view element) {
+    const FormulaToken& label = result_.tokens[first];
+    const FormulaToken& token = result_.tokens[symbol];
+    const std::size_t place = CharacterPlace(text_, label.offset());
+    std::string& reason = result_.reason;
+    reason.clear();
+    reason += '"';
+    reason += text_.substr(label.offset(), token.offset() + token.length() - label.offset());
+    reason += "\" at character ";
+    formula_text::AppendDecimal(reason, place);
+    if (element.empty()) {
+      reason += " labels ";
+      reason += text_.substr(token.offset(), token.length());
+      reason += ", which is no element: a label names an isotope of an element";
+    } else if (!isotopes_.Loaded()) {
+      reason += " is an isotope, and there is no isotope table: ";
+      reason += isotopes_.Problem();
+    } else {
+      const std::string exist = isotopes_.MassNumbersText(element);
+      reason += " is no isotope the isotope table holds: ";
+      if (exist.empty()) {
+        reason.append("it has none of ").append(element);
+      } else {
+        reason.append("the isotopes of ")
+            .append(element)
+            .append(" have mass numbers ")
+            .append(exist);
+      }
+    }
+    result_.status = FormulaStatus::kUnknownIsotope;
+    result_.bad_token = TokenNumber(result_.tokens, first);
+    result_.reason_place = place;
+    result_.reason_offset = label.offset();
+    result_.reason_bytes = token.offset() + token.length() - label.offset();
   }
 
   void AddCharge(const FormulaToken& token) {
@@ -347,6 +452,7 @@ class Evaluator {
 
   std::string_view text_;
   const ElementTable& table_;
+  const IsotopeTable& isotopes_;
   FormulaResult& result_;
   EvaluationWorkspace& room_;
   // The sum of the group being read (core/numbers/storedsum.h); a group's sum is
@@ -380,16 +486,21 @@ void Reset(FormulaResult& result, EvaluationWorkspace& room) {
   result.counts[0] = 0;
   for (const std::uint8_t row : result.NamedRows()) result.counts[row] = 0;
   result.named_row_count = 0;
+  result.isotopes.clear();
   result.charge = 0;
   if (!result.checklist.empty()) RetireChecklist(result, room.spare_lines);
 }
 
-// Adds up the rows' counts into slot 0; false when the total does not fit.
+// Adds up the rows' counts and the labelled atoms into slot 0; false when
+// the total does not fit.
 bool CountTotal(std::span<const std::uint8_t> rows, FormulaResult& result) {
   // Only the rows that got atoms can hold a count.
   AtomCount total = 0;
   for (const int row : rows) {
     if (!AddCount(total, result.counts[static_cast<std::size_t>(row)])) return false;
+  }
+  for (const IsotopeAtoms& isotope : result.isotopes) {
+    if (!AddCount(total, isotope.count)) return false;
   }
   result.counts[0] = total;
   return true;
@@ -398,8 +509,8 @@ bool CountTotal(std::span<const std::uint8_t> rows, FormulaResult& result) {
 // Returns whether the workspace was used: the one-pass sum leaves it as
 // it was.
 bool EvaluateKeepingWorkspace(std::string_view formula, const ElementTable& table,
-                              const EvaluationParts& parts, FormulaResult& result,
-                              EvaluationWorkspace& room) {
+                              const IsotopeTable& isotopes, const EvaluationParts& parts,
+                              FormulaResult& result, EvaluationWorkspace& room) {
   Reset(result, room);
   if (formula.empty()) return false;
   if (!parts.details) {
@@ -428,10 +539,13 @@ bool EvaluateKeepingWorkspace(std::string_view formula, const ElementTable& tabl
     result.reason = "No element symbol in the formula";
     return true;
   }
-  Evaluator evaluator(formula, table, result, room);
+  Evaluator evaluator(formula, table, isotopes, result, room);
   evaluator.Run(reading.depth + 1);
   if (result.status == FormulaStatus::kMolarMass) {
     const std::span<const std::uint8_t> rows = evaluator.SortNamedRows();
+    std::ranges::sort(result.isotopes, {}, [](const IsotopeAtoms& isotope) {
+      return std::pair(isotope.row, isotope.mass_number);
+    });
     if (!CountTotal(rows, result)) {
       result.status = FormulaStatus::kCountOverflow;
     } else if (Extended(result.molar_mass) < kMinimumMolarMass) {
@@ -465,9 +579,19 @@ void TrimWorkspace(EvaluationWorkspace& room) {
 
 }  // namespace
 
+const IsotopeTable& NoIsotopes() {
+  static const IsotopeTable none;
+  return none;
+}
+
 FormulaResult Evaluate(std::string_view formula, const ElementTable& table) {
+  return Evaluate(formula, table, NoIsotopes());
+}
+
+FormulaResult Evaluate(std::string_view formula, const ElementTable& table,
+                       const IsotopeTable& isotopes) {
   FormulaResult result;
-  FormulaEngine().EvaluateInto(formula, table, EvaluationParts{}, result);
+  FormulaEngine().EvaluateInto(formula, table, isotopes, EvaluationParts{}, result);
   return result;
 }
 
@@ -486,7 +610,7 @@ bool operator==(const FormulaResult& a, const FormulaResult& b) {
          a.reason_place == b.reason_place && a.reason_offset == b.reason_offset &&
          a.reason_bytes == b.reason_bytes && a.molar_mass == b.molar_mass && a.counts == b.counts &&
          a.charge == b.charge && same_rows(a.NamedRows(), b.NamedRows()) &&
-         a.checklist == b.checklist;
+         a.isotopes == b.isotopes && a.checklist == b.checklist;
 }
 
 std::string MolarMassText(const FormulaResult& result) {
@@ -497,7 +621,13 @@ std::string MolarMassText(const FormulaResult& result) {
 
 void FormulaEngine::EvaluateInto(std::string_view formula, const ElementTable& table,
                                  const EvaluationParts& parts, FormulaResult& result) {
-  if (EvaluateKeepingWorkspace(formula, table, parts, result, workspace_))
+  EvaluateInto(formula, table, NoIsotopes(), parts, result);
+}
+
+void FormulaEngine::EvaluateInto(std::string_view formula, const ElementTable& table,
+                                 const IsotopeTable& isotopes, const EvaluationParts& parts,
+                                 FormulaResult& result) {
+  if (EvaluateKeepingWorkspace(formula, table, isotopes, parts, result, workspace_))
     TrimWorkspace(workspace_);
 }
 

@@ -17,6 +17,7 @@
 #include "core/formula/masssum.h"
 #include "core/numbers/numbers.h"
 #include "core/table/elementtable.h"
+#include "core/table/isotopetable.h"
 
 namespace pondera {
 
@@ -30,13 +31,34 @@ using AtomCount = std::uint64_t;
 using AtomCounts = std::array<AtomCount, ElementTable::kMaxRows + 1>;
 
 enum class FormulaStatus {
-  kMolarMass,      // molar_mass holds the result
-  kEmpty,          // the text is empty: there is nothing to show
-  kNoTokens,       // the text holds nothing but blanks
-  kUnreadable,     // the reader stopped at a character it cannot read
-  kUnknownSymbol,  // token number bad_token names no table row
-  kCountOverflow,  // an atom count, the total or the charge does not fit
-  kBelowMinimum,   // the molar mass lies below kMinimumMolarMass
+  kMolarMass,       // molar_mass holds the result
+  kEmpty,           // the text is empty: there is nothing to show
+  kNoTokens,        // the text holds nothing but blanks
+  kUnreadable,      // the reader stopped at a character it cannot read
+  kUnknownSymbol,   // token number bad_token names no table row
+  kUnknownIsotope,  // token number bad_token labels an isotope that the
+                    // isotope table does not hold, or there is no table
+  kCountOverflow,   // an atom count, the total or the charge does not fit
+  kBelowMinimum,    // the molar mass lies below kMinimumMolarMass
+};
+
+// Atoms of one isotope of an element row, labelled in the formula ([13C],
+// ¹³C, ^13C, or D and T for hydrogen's): weighed at the isotope's mass,
+// counted apart from the row's other atoms.
+struct IsotopeAtoms {
+  std::uint8_t row = 0;  // the element's row
+  std::uint16_t mass_number = 0;
+  AtomCount count = 0;
+  // The isotope's mass in u, rounded to the stored format as a weight is:
+  // its molar mass in g/mol.
+  StoredReal weight;
+  // How the checklist and the composition name it: "[13C]", "[2H]".
+  std::array<char, 8> label{};
+
+  std::string_view Label() const {
+    return {label.data(), std::char_traits<char>::length(label.data())};
+  }
+  friend bool operator==(const IsotopeAtoms&, const IsotopeAtoms&) = default;
 };
 
 struct FormulaResult {
@@ -61,6 +83,9 @@ struct FormulaResult {
   StoredReal molar_mass;
   AtomCounts counts{};
   std::int64_t charge = 0;  // in elementary charges, negative for an anion
+  // The labelled atoms; with a molar mass in table order, then by mass
+  // number. They are in the total (counts[0]), not in their row's count.
+  std::vector<IsotopeAtoms> isotopes;
   // The rows the formula named, so that a result evaluated into again
   // clears only their counts: every row with a count that is not 0 is
   // among them. With a molar mass they are in table order, and a row named
@@ -69,7 +94,8 @@ struct FormulaResult {
   std::size_t named_row_count = 0;
   // "Total: 21 atoms/groups", "Charge: 2-" for an ion, " ", then one line
   // per row with atoms, in table order: "10 H  ( Hydrogen)" keeps the
-  // symbol's and the name's blanks.
+  // symbol's and the name's blanks; a row's labelled atoms follow it, a
+  // line per isotope: "2 [2H] ( Hydrogen)".
   std::vector<std::string> checklist;
 
   bool HasMolarMass() const { return status == FormulaStatus::kMolarMass; }
@@ -90,7 +116,17 @@ struct FormulaResult {
 // bracket, and a part's at the next dot or the end. A charge adds the
 // electron's molar mass times its size, with the electron's sign, where it
 // stands. The two decimals shown depend on that order of roundings.
+//
+// A labelled atom weighs its isotope's mass from `isotopes`; without one
+// (the first overload), or where it lacks the isotope, the formula gives
+// kUnknownIsotope with a reason that says which isotopes there are or why
+// there is no table. Formulas without labels never read it.
 FormulaResult Evaluate(std::string_view formula, const ElementTable& table);
+FormulaResult Evaluate(std::string_view formula, const ElementTable& table,
+                       const IsotopeTable& isotopes);
+
+// An isotope table with nothing in it, for evaluations that have none.
+const IsotopeTable& NoIsotopes();
 
 // The parts of a result beyond the status, the molar mass, the counts, the
 // charge, the tokens and the reason, which every caller gets. A caller that
@@ -132,6 +168,9 @@ class FormulaEngine {
   // status says nothing yet; it may still be evaluated into.
   void EvaluateInto(std::string_view formula, const ElementTable& table,
                     const EvaluationParts& parts, FormulaResult& result);
+  void EvaluateInto(std::string_view formula, const ElementTable& table,
+                    const IsotopeTable& isotopes, const EvaluationParts& parts,
+                    FormulaResult& result);
   // The molar mass of `formula`, summed in the pass that reads it, for a
   // caller that needs nothing else: nothing where the formula gives none
   // or needs the full evaluation (EvaluateInto then says what it gives).

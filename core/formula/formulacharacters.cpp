@@ -25,6 +25,8 @@ CharacterRole RoleIn(const FormulaToken& token, std::size_t at, Character c) {
       return own ? CharacterRole::kBracket : digit;
     case TokenKind::kPart:
       return own ? CharacterRole::kDot : CharacterRole::kCoefficient;
+    case TokenKind::kLabel:
+      return CharacterRole::kLabel;
     case TokenKind::kCharge:
       break;
   }

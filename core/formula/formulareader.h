@@ -12,7 +12,14 @@
 // What is read:
 //   symbols      a capital letter and at most one small letter (or one or
 //                two small letters, for tables with such rows), with a count
-//                of one or two digits behind it: H2O, Cu, or subscripts: H₂O
+//                of up to five digits behind it: H2O, Cu, C1000H1000, or
+//                subscripts: H₂O
+//   labels       an isotope's mass number of up to three digits right
+//                before a symbol: in superscript digits (¹³C), behind a
+//                caret (^13C) or first in square brackets ([13C], [2H]2O,
+//                [13CH4]); D and T are hydrogen's, where the element table
+//                has no row of that name. A leading number stays a
+//                coefficient: 13CO2 is thirteen CO2
 //   brackets     ( ) [ ] { }, each closed by its own kind, with a
 //                multiplier of up to five digits behind the closing one
 //   dots         . * · ⋅ • ∙ each start a new part, and the parts are added;
@@ -29,16 +36,18 @@
 // Everything else is an error: a sign right after digits (Fe3+ could be a
 // charge of 3+ or three Fe of charge 1+), a fraction (CaSO4.0.5H2O), three
 // or more letters in a row (Hex), brackets that do not pair, a number with
-// nothing to count, a count of 100 or more, and any other character.
+// nothing to count, a count of more than five digits, and any other
+// character.
 //
 // The token list, the form pondera-calc --tokens prints, joins the tokens
 // by one blank: counts stand in front of their symbol ("2H"), a group is
 // "(" ... ")" with its multiplier as the token after the closing bracket
 // ("1" when none is written), brackets keep their kind ("[" ... "] 1"),
 // every part that begins at a dot or with a coefficient is a group
-// "( ... ) n" of its coefficient, and a charge is "^" with its size and sign
-// ("^2-", "^1+"). CuSO4.5H2O gives "Cu S 4O ( 2H O ) 5", 2H2O gives
-// "( 2H O ) 2" and SO₄²⁻ gives "S 4O ^2-".
+// "( ... ) n" of its coefficient, a charge is "^" with its size and sign
+// ("^2-", "^1+") and a label "^" with its mass number before its symbol
+// ("^13 C"). CuSO4.5H2O gives "Cu S 4O ( 2H O ) 5", 2H2O gives
+// "( 2H O ) 2", SO₄²⁻ gives "S 4O ^2-" and [13C]O2 gives "[ ^13 C ] 1 2O".
 #pragma once
 
 #include <cstddef>
@@ -96,6 +105,8 @@ enum class CharacterRole : std::uint8_t {
   kDot,          // a dot that starts a part
   kBracket,      // an opening or closing bracket of a group
   kCharge,       // a character of a charge (sign, caret, digits, braces)
+  kLabel,        // a character of an isotope label's mass number (its caret,
+                 // its digits), drawn raised before the symbol it labels
   kBlank,        // a blank
   kError,        // a character the reading's error names
   kUnread,       // a character behind the error

@@ -30,6 +30,7 @@ struct AcceptingConsumer {
   bool Close(std::uint32_t, std::size_t, std::size_t, std::uint32_t) { return true; }
   bool Part(std::size_t, std::size_t, std::size_t, std::uint32_t) { return true; }
   bool Charge(std::size_t, std::size_t, std::uint32_t, bool) { return true; }
+  bool Label(std::size_t, std::size_t, std::uint32_t) { return true; }
 };
 
 // Where the part that holds `offset` ends: at the next dot or the end.
@@ -257,6 +258,45 @@ bool ScannerBase::FailOther(Character c, const Body& body) {
   return Fail(at_) << Named{at_} << " cannot appear in a formula";
 }
 
+std::size_t ScannerBase::LabelBytes(const Body& body) const {
+  std::size_t end = at_;
+  const unsigned char first = ByteAt(at_);
+  const bool in_square_bracket =
+      body.after == After::kOpen && !body.blank && at_ > 0 && text_[at_ - 1] == '[';
+  if (first == '^' || (IsDigit(first) && in_square_bracket)) {
+    if (first == '^') ++end;
+    const std::size_t digits = end;
+    while (IsDigit(ByteAt(end))) ++end;
+    if (end == digits) return 0;
+  } else {
+    for (Character c = Peek(); SuperscriptDigitOf(c.code) >= 0; c = PeekAt(end)) end += c.bytes;
+  }
+  return end > at_ && IsCapital(ByteAt(end)) ? end - at_ : 0;
+}
+
+bool ScannerBase::ReadMassNumber(std::size_t bytes, std::uint32_t& mass_number) {
+  // The digits as ordinary ones, superscripts too; a reason shows the
+  // first 64 of a longer number.
+  char digits[64];
+  std::size_t count = 0;
+  for (std::size_t i = at_; i < at_ + bytes;) {
+    const Character c = PeekAt(i);
+    const int digit = IsDigit(c.code) ? static_cast<int>(c.code - '0') : SuperscriptDigitOf(c.code);
+    if (digit >= 0 && count < sizeof digits) digits[count++] = static_cast<char>('0' + digit);
+    i += c.bytes;
+  }
+  const std::size_t start = text_[at_] == '^' ? at_ + 1 : at_;
+  if (count > kMaxLabelDigits)
+    return Fail(start, at_ + bytes - start)
+           << "The mass number " << std::string_view(digits, count) << At{start}
+           << " is too large: a mass number is at most "
+           << Decimal{LargestOfDigits(kMaxLabelDigits)};
+  mass_number = 0;
+  for (std::size_t i = 0; i < count; ++i)
+    mass_number = mass_number * 10 + static_cast<std::uint32_t>(digits[i] - '0');
+  return true;
+}
+
 // A number where no count can stand.
 bool ScannerBase::FailNumber(const Body& body) {
   const std::size_t start = at_;
@@ -268,9 +308,11 @@ bool ScannerBase::FailNumber(const Body& body) {
   if (body.blank || (start > 0 && text_[start - 1] == ' '))
     return reason << " follows a blank, so it could count what stands before it or what "
                      "follows: write it right behind what it counts";
-  if (body.after == After::kOpen)
-    return reason << " has nothing before it to count (isotope labels such as [13C] are not read)";
-  return reason << " has nothing before it to count";
+  reason << " has nothing before it to count";
+  // "(13C)": a label meant, in the wrong brackets.
+  if (body.after == After::kOpen && IsCapital(ByteAt(at_)))
+    reason << ": an isotope label stands in square brackets, as in [13C]";
+  return false;
 }
 
 bool ScannerBase::FailLongSymbol(std::size_t start, std::size_t letters) {

@@ -17,6 +17,8 @@
 //                                                  (length is the dot's bytes)
 //                                                  or with a coefficient
 //   bool Charge(offset, length, size, negative)    a charge, last in its part
+//   bool Label(offset, length, mass_number)        an isotope label; the
+//                                                  symbol it labels follows
 // Offsets and lengths are in bytes of the text; digits is the bytes of the
 // number behind the notation (0 when none is written, and the number is 1).
 // Used only inside core/.
@@ -57,8 +59,8 @@ struct ScannerState {
   std::size_t depth = 0;  // the most brackets open at once
 };
 
-// The rules that hand nothing to a consumer: digits, charges' notations,
-// and the reasons. FormulaScanner below adds the rest.
+// The rules that hand nothing to a consumer: digits, charges' and labels'
+// notations, and the reasons. FormulaScanner below adds the rest.
 class ScannerBase {
  protected:
   static constexpr std::size_t kNoDot = static_cast<std::size_t>(-1);
@@ -207,6 +209,17 @@ class ScannerBase {
   bool FailLongMultiplier(std::size_t start, const Digits& multiplier);
   bool FailUnclosed();
 
+  // The bytes of an isotope label's notation at the reading place, up to
+  // the symbol it labels, or 0 when none stands there: a mass number in
+  // superscript digits or behind a caret ("¹³C", "^13C") wherever a symbol
+  // may stand, or in ordinary digits right inside a square bracket
+  // ("[13C]"). A number or a superscript anywhere else reads as it always
+  // has, as a coefficient, a count or a charge.
+  std::size_t LabelBytes(const Body& body) const;
+  // The mass number of the label of `bytes` bytes at the reading place;
+  // false, having failed, when it is too long.
+  bool ReadMassNumber(std::size_t bytes, std::uint32_t& mass_number);
+
   // A charge's notation at the reading place, after `body`: read and
   // checked, up to its end.
   bool IsBraceCharge() const;
@@ -332,9 +345,10 @@ class FormulaScanner : private ScannerBase {
     return true;
   }
 
-  // One symbol, bracket, number or charge at the reading place.
+  // One symbol, label, bracket, number or charge at the reading place.
   bool ReadItem(Character c, Body& body) {
     if (IsCapital(c.code) || IsSmall(c.code)) return ReadSymbol(body.after);
+    if (const std::size_t label = LabelBytes(body); label != 0) return ReadLabel(label, body.after);
     if (IsOpening(c.code) && !(c.code == '{' && IsBraceCharge())) return ReadOpening(body.after);
     if (IsClosing(c.code)) return ReadClosing(body.after);
     if (IsChargeStart(c.code)) return ReadCharge(body);
@@ -357,6 +371,16 @@ class FormulaScanner : private ScannerBase {
       return Stop();
     after = count.count == 0 ? After::kItem : count.subscript ? After::kSubscripts : After::kDigits;
     return true;
+  }
+
+  // An isotope label and the symbol it labels, with its count.
+  bool ReadLabel(std::size_t bytes, After& after) {
+    const std::size_t start = at_;
+    std::uint32_t mass_number;
+    if (!ReadMassNumber(bytes, mass_number)) return false;
+    at_ += bytes;
+    if (!consumer_.Label(start, bytes, mass_number)) return Stop();
+    return ReadSymbol(after);
   }
 
   bool ReadOpening(After& after) {
@@ -451,6 +475,10 @@ class TokenCollector {
   }
   bool Charge(std::size_t offset, std::size_t length, std::uint32_t size, bool negative) {
     tokens_.emplace_back(TokenKind::kCharge, offset, length, 0, size, negative);
+    return true;
+  }
+  bool Label(std::size_t offset, std::size_t length, std::uint32_t mass_number) {
+    tokens_.emplace_back(TokenKind::kLabel, offset, length, 0, mass_number);
     return true;
   }
 

@@ -182,6 +182,13 @@ void AtomsOfInto(const FormulaResult& result, const ElementTable& table, Formula
     return;
   }
   atoms.charge = result.charge;
+  for (const IsotopeAtoms& isotope : result.isotopes) {
+    if (isotope.count != 0 &&
+        !atoms.Add(ElementSymbolOf(table.Row(isotope.row)), isotope.mass_number, isotope.count)) {
+      atoms.reason = "there are too many atoms to count";
+      return;
+    }
+  }
   for (const std::uint8_t row_index : result.NamedRows()) {
     const AtomCount count = result.counts[row_index];
     if (count == 0) continue;

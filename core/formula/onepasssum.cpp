@@ -62,6 +62,9 @@ class MassConsumer {
     mass_sum::AddCharge(sum_, size, negative);
     return true;
   }
+  // A labelled atom weighs its isotope, from the isotope table: the full
+  // evaluation's.
+  bool Label(std::size_t, std::size_t, std::uint32_t) { return false; }
 
   // The molar mass once the whole text is read, if it is one.
   std::optional<StoredReal> Finish() {

@@ -4,9 +4,10 @@
 // It reads with the one reader and sums by the rules of
 // core/formula/masssum.h, so what it gives is exactly what the full
 // evaluation gives; at anything else than a plain success (an error, a
-// symbol listed twice in the table, counts of many digits, a molar mass
-// below the minimum, deep nesting) it gives nothing, and the caller
-// evaluates the formula in full. Used only inside core/.
+// symbol listed twice in the table, an isotope label or D and T, counts
+// of many digits, a molar mass below the minimum, deep nesting) it gives
+// nothing, and the caller evaluates the formula in full. Used only inside
+// core/.
 #pragma once
 
 #include <optional>

@@ -54,6 +54,10 @@ class TokenListWriter {
         at = PutDecimal(token.value(), at);
         *at++ = token.negative() ? '-' : '+';
         return at;
+      case TokenKind::kLabel:
+        at = Separate(at);
+        *at++ = '^';
+        return PutDecimal(token.value(), at);
     }
     return at;
   }

@@ -158,6 +158,31 @@ TEST_F(CalcTest, TableFromTheCurrentFolderAndLoadFailures) {
   EXPECT_EQ(r.status, 2);
 }
 
+// Labelled atoms weigh their isotopes from the isotope table beside the
+// element table, read only once a formula has a label; without one, only
+// the labelled formulas fail, each saying why.
+TEST_F(CalcTest, IsotopeLabelsReadTheIsotopeTableBesideTheElementTable) {
+  folder_.Write("periodic.txt", "H  1 Hydrogen\r\nC  12 Carbon\r\nO  16 Oxygen\r\n");
+  Outcome r = Calc("CO2 [13C]O2 D2O");
+  EXPECT_EQ(r.out, "CO2\t44.00\n[13C]O2\tERROR!\nD2O\tERROR!\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("pondera-calc: formula \"[13C]O2\": \"13C\" at character 2 is an isotope, "
+                       "and there is no isotope table: "),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.err.find("formula \"CO2\""), std::string::npos) << r.err;
+
+  folder_.Write("isotopes.txt",
+                "H 2 2.01410177812 0.0000000004 0.000115\nC 13 13.00335483507 "
+                "0.00000000023 0.0107\nO 16 15.99491461957 0.00000000017 "
+                "0.99757\n");
+  r = Calc("CO2 [13C]O2 ^13CO2 D2O [99C]");
+  EXPECT_EQ(r.out, "CO2\t44.00\n[13C]O2\t45.00\n^13CO2\t45.00\nD2O\t20.03\n[99C]\tERROR!\n");
+  EXPECT_EQ(r.err,
+            "pondera-calc: formula \"[99C]\": \"99C\" at character 2 is no isotope the isotope "
+            "table holds: the isotopes of C have mass numbers 13\n");
+}
+
 // The first rows of the shipped table, with carbon's weight as a user might
 // mistype it.
 std::string TableWithCarbonWeight(const std::string& weight) {
@@ -581,8 +606,8 @@ TEST_F(CalcTest, DashArgumentsThatAreFormulas) {
 // Solutions at the bench and the uncertainty, as columns and JSON members.
 TEST_F(CalcTest, MassToWeighConcentrationAndUncertainty) {
   Outcome r = Calc(Table() +
-                   "--concentration '0.1 M' --volume '250 mL' --purity 98% --uncertainty "
-                   "CuSO4.5H2O CuSO4 TcO4^- Xx");
+                   "--concentration \"0.1 M\" --volume \"250 mL\" --purity 98% --uncertainty "
+                   "CuSO4.5H2O CuSO4 \"TcO4^-\" Xx");
   EXPECT_EQ(r.out,
             "CuSO4.5H2O\t249.69\t6.370 g\t0.0055\n"
             "CuSO4\t159.61\t4.072 g\t0.0052\n"
@@ -590,12 +615,12 @@ TEST_F(CalcTest, MassToWeighConcentrationAndUncertainty) {
             "Xx\tERROR!\t\t\n");
   EXPECT_EQ(r.status, 1);
   // --grams alone keeps its column; with --volume the concentration follows.
-  r = Calc(Table() + "--grams 1.5 --volume '100 mL' C6H12O6");
+  r = Calc(Table() + "--grams 1.5 --volume \"100 mL\" C6H12O6");
   EXPECT_EQ(r.out, "C6H12O6\t180.16\t8.3259E-3\t83.26 mM\n");
   EXPECT_EQ(r.status, 0);
 
   // A unit that does not fit is a usage error that names the text.
-  r = Calc(Table() + "--concentration '5 uL' --volume 1L H2O");
+  r = Calc(Table() + "--concentration \"5 uL\" --volume 1L H2O");
   EXPECT_EQ(r.err.substr(0, r.err.find('\n')),
             "pondera-calc: --concentration: \"5 uL\": uL is a unit of volume, not of "
             "concentration; write M, mM, \xC2\xB5M, nM, mol/L, g/L, mg/mL, mg/L or % (w/v)");
@@ -605,7 +630,7 @@ TEST_F(CalcTest, MassToWeighConcentrationAndUncertainty) {
 
 TEST_F(CalcTest, BenchJsonMembers) {
   const Outcome r = Calc(Table() +
-                         "--json --concentration '0.1 M' --volume '250 mL' --grams 1.5 "
+                         "--json --concentration \"0.1 M\" --volume \"250 mL\" --grams 1.5 "
                          "--uncertainty CuSO4.5H2O Xx");
   const nlohmann::json first = nlohmann::json::parse(r.out.substr(0, r.out.find('\n')));
   EXPECT_EQ(first["mass_to_weigh"], nlohmann::json::parse(R"({"value": 6.242, "unit": "g"})"));

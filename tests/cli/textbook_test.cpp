@@ -62,6 +62,10 @@ constexpr Compound kCompounds[] = {
     // Proteins and polymers, with counts of three and four digits.
     {"C257H383N65O77S6", "5807.57"},  // insulin
     {"C1000H1000", "13018.64"},
+    // Labelled atoms, weighed at their isotopes.
+    {"CDCl3", "120.38"},
+    {"D2O", "20.03"},
+    {"[13C]O2", "45.00"},
 };
 
 TEST(TextbookMolarMassTest, ShippedTableGivesTheValuesReferencesPrint) {

@@ -78,8 +78,9 @@ void Check(const std::string& input) {
 
 // Formula texts made of what chemists write and the slips they make, with
 // the places where the rules change: the longest counts and the next digit,
-// every dot and bracket, charges in each notation, fractions, blanks, and
-// bytes that are not UTF-8. One text in ten brings a small table of its own.
+// every dot and bracket, charges and isotope labels in each notation, D and
+// T, fractions, blanks, and bytes that are not UTF-8. One text in ten brings a small table of its
+// own.
 class FormulaTexts {
  public:
   explicit FormulaTexts(std::vector<std::string> symbols) : symbols_(std::move(symbols)) {}
@@ -146,10 +147,34 @@ class FormulaTexts {
         text += kOpenings[bracket] + Units(symbols, depth + 1, multiplier) + kClosings[bracket] +
                 Number(multiplier);
       } else {
-        text += Pick(symbols) + Number(5);
+        if (Below(12) == 0) text += Label();
+        text += (Below(40) == 0 ? std::string(Below(2) ? "D" : "T") : Pick(symbols)) + Number(5);
       }
     }
     return text;
+  }
+
+  // An isotope label for the symbol behind it, in each notation, or a
+  // labelled atom in square brackets; mass numbers the table holds, does
+  // not hold, and too long.
+  std::string Label() {
+    static const char* const kMassNumbers[] = {"1",  "2",  "3", "12", "13",  "16",
+                                               "18", "35", "0", "99", "238", "1234"};
+    const std::string mass = Pick(kMassNumbers);
+    switch (Below(3)) {
+      case 0:
+        return "^" + mass;
+      case 1: {
+        static const char* const kSuperscripts[] = {"\u2070", "\u00b9", "\u00b2", "\u00b3",
+                                                    "\u2074", "\u2075", "\u2076", "\u2077",
+                                                    "\u2078", "\u2079"};
+        std::string superscript;
+        for (const char d : mass) superscript += kSuperscripts[d - '0'];
+        return superscript;
+      }
+      default:
+        return "[" + mass + Pick(symbols_) + Number(2) + "]";
+    }
   }
 
   // A formula of parts between dots, each with a coefficient now and then,

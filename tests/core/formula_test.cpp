@@ -2,6 +2,7 @@
 #include "core/formula/formula.h"
 #include "core/formula/formulareader.h"
 #include "core/formula/formulatext.h"
+#include "core/table/isotopetable.h"
 
 #include <filesystem>
 #include <iterator>
@@ -155,6 +156,33 @@ const ReadCase kNotations[] = {
 
 TEST(ReaderTest, Notations) { ExpectReadings(kNotations); }
 
+// An isotope's mass number right before its symbol: in superscript digits,
+// behind a caret, or first in square brackets. A leading number stays a
+// coefficient, and D and T are symbols to the reader.
+const ReadCase kLabels[] = {
+    {"[13C]O2", "[ ^13 C ] 1 2O"},
+    {"¹³CO2", "^13 C 2O"},
+    {"^13CO2", "^13 C 2O"},
+    {"[2H]2O", "[ ^2 H ] 2 O"},
+    {"[13CH4]", "[ ^13 C 4H ] 1"},
+    {"H2¹⁸O", "2H ^18 O"},
+    {"H₂¹⁸O", "2H ^18 O"},
+    {"CH3 ^13CH3", "C 3H ^13 C 3H"},
+    {"²³⁸U", "^238 U"},
+    {"CD3OD", "C 3D O D"},
+    {"13CO2", "( C 2O ) 13"},
+    {"2H2O", "( 2H O ) 2"},
+    {"SO₄²⁻", "S 4O ^2-"},
+    {"[1234C]", "[", 2,
+     "The mass number 1234 at character 2 is too large: a mass number is at most 999"},
+    {"^1234C", "", 2, "The mass number 1234 at character 2 is too large"},
+    {"¹³c", "", 1, "\"¹\" (U+00B9) at character 1 has nothing before it to charge"},
+    {"[13 C]", "[", 2, "The number 13 at character 2 has nothing before it to count"},
+    {"CO2 ¹³", "C 2O", 5, "follows a blank"},
+};
+
+TEST(ReaderTest, IsotopeLabels) { ExpectReadings(kLabels); }
+
 // Each error names the character at fault and says how to write it.
 const ReadCase kErrors[] = {
     {"Fe3+", "3Fe", 4,
@@ -203,10 +231,13 @@ const ReadCase kErrors[] = {
     {"CuSO4 5H2O", "Cu S 4O", 7, "The number 5 at character 7 follows a blank"},
     {"H2O 2", "2H O", 5, "The number 2 at character 5 follows a blank"},
     {"2 2H2O", "( ) 2", 3, "The number 2 at character 3 follows a blank"},
-    {"[13C]", "[", 2, "(isotope labels such as [13C] are not read)"},
+    {"(13C)O2", "(", 2,
+     "The number 13 at character 2 has nothing before it to count: an isotope label stands in "
+     "square brackets, as in [13C]"},
+    {"[13]", "[", 2, "The number 13 at character 2 has nothing before it to count"},
     {"₂H", "", 1, "The number 2 at character 1 has nothing before it to count"},
     {"H₂2O", "", 3, "\"2\" at character 3 mixes ordinary and subscript digits"},
-    {"H²O", "H", 2, "\"²\" (U+00B2) at character 2 is a superscript number without a sign"},
+    {"H²", "H", 2, "\"²\" (U+00B2) at character 2 is a superscript number without a sign"},
     {"Na+Cl-", "Na ^1+", 3, "\"+\" at character 3 is not at the end: a charge stands last"},
     {"Na +", "Na", 4, "\"+\" at character 4 follows a blank"},
     {"SO4^2", "S 4O", 4, "\"^\" at character 4 needs a charge behind it, such as ^2- or ^+"},
@@ -406,7 +437,7 @@ TEST(ReaderTest, AnErrorNamesAllItIsAbout) {
 std::string Roles(std::string_view formula) {
   std::string out;
   for (const CharacterRole role : ReadCharacters(formula).roles)
-    out += "Scskdbq_!~"[static_cast<int>(role)];
+    out += "ScskdbqL_!~"[static_cast<int>(role)];
   return out;
 }
 
@@ -423,6 +454,9 @@ TEST(ReaderTest, CharacterRolesForTheStrip) {
       {"Fe3+", "SSc!"},
       {"(H2O", "!ScS"},
       {"CaOH)2x", "SSSS!~~"},
+      {"[13C]O2", "bLLSbSc"},
+      {"^13CO₂", "LLLSSs"},
+      {"¹³CO2", "LLSSc"},
       {"Hex", "!!!"},
       {"Ca()2", "SS!!~"},
   };
@@ -661,6 +695,104 @@ TEST_F(EvaluateTest, LongListIsReadInLinearTime) {
   const FormulaResult result = Evaluate(formula, table_);
   EXPECT_EQ(result.molar_mass, Stored("4500000"));
   EXPECT_EQ(result.counts[kHydrogen], 500000u);
+}
+
+// Labelled atoms weigh their isotope, from the shipped tables.
+class LabelTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    table_.LoadFile(PONDERA_PERIODIC_TXT);
+    isotopes_.LoadFile(PONDERA_ISOTOPES_TXT);
+  }
+  static ElementTable table_;
+  static IsotopeTable isotopes_;
+};
+ElementTable LabelTest::table_;
+IsotopeTable LabelTest::isotopes_;
+
+TEST_F(LabelTest, LabelledAtomsWeighTheirIsotopes) {
+  const struct {
+    const char* formula;
+    const char* molar_mass;
+    std::vector<std::string> checklist;  // the lines after the total and the blank
+  } cases[] = {
+      {"CDCl3", "120.38", {"1 [2H] ( Hydrogen)", "1 C  ( Carbon)", "3 Cl ( Chlorine)"}},
+      {"D2O", "20.03", {"2 [2H] ( Hydrogen)", "1 O  ( Oxygen)"}},
+      {"[13C]O2", "45.00", {"1 [13C] ( Carbon)", "2 O  ( Oxygen)"}},
+      {"¹³CO₂", "45.00", {"1 [13C] ( Carbon)", "2 O  ( Oxygen)"}},
+      {"^13CO2", "45.00", {"1 [13C] ( Carbon)", "2 O  ( Oxygen)"}},
+      {"[2H]2O", "20.03", {"2 [2H] ( Hydrogen)", "1 O  ( Oxygen)"}},
+      {"T2O", "22.03", {"2 [3H] ( Hydrogen)", "1 O  ( Oxygen)"}},
+      // A row's own atoms come first, then its isotopes by mass number.
+      {"CH3[13C]H2^14CH3",
+       "47.08",
+       {"8 H  ( Hydrogen)", "1 C  ( Carbon)", "1 [13C] ( Carbon)", "1 [14C] ( Carbon)"}},
+      // Labels count in groups and parts as any atom does.
+      {"(CD3)2SO",
+       "84.17",
+       {"6 [2H] ( Hydrogen)", "2 C  ( Carbon)", "1 O  ( Oxygen)", "1 S  ( Sulfur)"}},
+      {"CuSO4.5D2O",
+       "259.75",
+       {"10 [2H] ( Hydrogen)", "9 O  ( Oxygen)", "1 S  ( Sulfur)", "1 Cu ( Copper)"}},
+      // A leading number stays a coefficient.
+      {"13CO2", "572.12", {"13 C  ( Carbon)", "26 O  ( Oxygen)"}},
+      {"2H2O", "36.03", {"4 H  ( Hydrogen)", "2 O  ( Oxygen)"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.formula);
+    const FormulaResult result = Evaluate(c.formula, table_, isotopes_);
+    ASSERT_TRUE(result.HasMolarMass()) << result.reason;
+    EXPECT_EQ(MolarMassText(result), c.molar_mass);
+    ASSERT_GE(result.checklist.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(result.checklist.begin() + 2, result.checklist.end()),
+              c.checklist);
+  }
+  const FormulaResult cdcl3 = Evaluate("CDCl3", table_, isotopes_);
+  EXPECT_EQ(cdcl3.checklist[0], "Total: 5 atoms/groups");
+  EXPECT_EQ(cdcl3.counts[0], 5u);
+}
+
+TEST_F(LabelTest, WhatALabelCannotName) {
+  const struct {
+    const char* formula;
+    std::int64_t bad_token;
+    std::size_t reason_place;
+    const char* reason;
+  } cases[] = {
+      {"[99C]", 2, 2,
+       "\"99C\" at character 2 is no isotope the isotope table holds: the isotopes of C have mass "
+       "numbers 9 to 22"},
+      {"H2O^99O", 3, 4, "\"^99O\" at character 4 is no isotope the isotope table holds"},
+      {"[13Me]", 2, 2, "\"13Me\" at character 2 labels Me, which is no element"},
+      {"[13Xx]", 3, 4, "\"Xx\" at character 4 is not in the element table"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.formula);
+    const FormulaResult result = Evaluate(c.formula, table_, isotopes_);
+    EXPECT_EQ(MolarMassText(result), "ERROR!");
+    EXPECT_EQ(result.bad_token, c.bad_token);
+    EXPECT_EQ(result.reason_place, c.reason_place);
+    EXPECT_NE(result.reason.find(c.reason), std::string::npos) << result.reason;
+  }
+}
+
+// Without an isotope table only labelled formulas lose their molar mass,
+// and a table that has a row D keeps its meaning.
+TEST_F(LabelTest, NoIsotopeTableStopsOnlyLabels) {
+  IsotopeTable missing;
+  missing.LoadFile("/nonexistent/isotopes.txt");
+  EXPECT_EQ(MolarMassText(Evaluate("CO2", table_, missing)), "44.01");
+  const FormulaResult labelled = Evaluate("[13C]O2", table_, missing);
+  EXPECT_EQ(labelled.status, FormulaStatus::kUnknownIsotope);
+  EXPECT_NE(labelled.reason.find("\"13C\" at character 2 is an isotope, and there is no isotope "
+                                 "table: "),
+            std::string::npos)
+      << labelled.reason;
+  EXPECT_NE(labelled.reason.find("isotopes.txt"), std::string::npos) << labelled.reason;
+  EXPECT_EQ(Evaluate("D2O", table_).status, FormulaStatus::kUnknownIsotope);
+
+  const ElementTable with_d = ExampleTable("D  5 Dummy\r\n");
+  EXPECT_EQ(MolarMassText(Evaluate("D2O", with_d, isotopes_)), "26.00");
 }
 
 }  // namespace

@@ -49,6 +49,15 @@ def test_molar_mass_is_the_stored_value_exactly(table):
     assert pondera.molar_mass("CuSO4.5H2O") == mass == table.molar_mass("CuSO4.5H2O")
 
 
+def test_labelled_atoms_weigh_their_isotopes(table):
+    # The isotope table that goes with the element table, for one formula
+    # and for many at once.
+    assert [table.evaluate(f).text for f in ["CDCl3", "D2O", "[13C]O2"]] == ["120.38", "20.03", "45.00"]
+    values, ok = table.evaluate_many(["D2O", "[99C]"], values=True)
+    assert list(ok) == [True, False]
+    assert decimal.Decimal(float(values[0])) == table.molar_mass("D2O")
+
+
 # formula, g/mol text, place, failed token
 FAILURES = [
     pytest.param("Fe3+", "ERROR!", 4, None, id="sign after digits"),

@@ -453,6 +453,7 @@ class TestDesktop : public QObject {
         {"CuSO4*5H2O", "CuSO4·5H2O"}, {"CuSO4 . 5H2O", "CuSO4 · 5H2O"},
         {"CoCl₂•6H₂O", "CoCl2·6H2O"}, {"SO₄²⁻", "SO4^2-"},
         {"[Fe(CN)6]-", "[Fe(CN)6]-"}, {"Fe3+", "Fe3+"},
+        {"¹³CO₂", "^13CO2"},
     };
     for (const auto& reading : readings) {
       window_->formula_edit()->setText(QString::fromUtf8(reading.typed));

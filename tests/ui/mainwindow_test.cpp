@@ -11,6 +11,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -190,6 +191,41 @@ class TestMainWindow : public QObject {
     const QString why = window_->molar_mass_edit()->toolTip();
     QVERIFY2(why.startsWith(QString::fromUtf8("\"·\"")) && why.contains("at character 4"),
              qPrintable(why));
+  }
+
+  // Labelled atoms weigh their isotopes from the isotope table in the
+  // working folder, read once a formula has a label.
+  void LabelledAtomsWeighTheirIsotopes() {
+    EnterFormula(*window_, "CO2");
+    QCOMPARE(window_->molar_mass_edit()->text(), QString("44.01"));
+    QVERIFY(QFile::copy(PONDERA_ISOTOPES_TXT, QDir::current().filePath("isotopes.txt")));
+    const struct {
+      const char* formula;
+      const char* molar_mass;
+    } formulas[] = {
+        {"CDCl3", "120.38"}, {"D2O", "20.03"}, {"[13C]O2", "45.00"}, {"¹³CO₂", "45.00"}};
+    for (const auto& each : formulas) {
+      Click(window_->formula_strip());
+      window_->formula_edit()->setText(QString::fromUtf8(each.formula));
+      Press(Qt::Key_Return);
+      QCOMPARE(window_->molar_mass_edit()->text(), QString(each.molar_mass));
+    }
+    EnterFormula(*window_, "[99C]");
+    QCOMPARE(window_->molar_mass_edit()->text(), QString("ERROR!"));
+    QVERIFY2(window_->molar_mass_edit()->toolTip().contains("mass numbers 9 to 22"),
+             qPrintable(window_->molar_mass_edit()->toolTip()));
+  }
+
+  // Without an isotope table, only a labelled formula gives ERROR!, and
+  // says why.
+  void MissingIsotopeTableStopsOnlyLabels() {
+    EnterFormula(*window_, "[13C]O2");
+    QCOMPARE(window_->molar_mass_edit()->text(), QString("ERROR!"));
+    QVERIFY2(window_->molar_mass_edit()->toolTip().contains(
+                 "there is no isotope table: isotopes.txt: File not found"),
+             qPrintable(window_->molar_mass_edit()->toolTip()));
+    EnterFormula(*window_, "CO2");
+    QCOMPARE(window_->molar_mass_edit()->text(), QString("44.01"));
   }
 
   // With the checklist open, an error puts the reason in it, one item

@@ -202,6 +202,10 @@ class TestStrip : public QObject {
         {"charge in braces, drawn without them", "SO4{2-}", "llsr-", "SO42-"},
         {"subscripts and a superscript charge", "SO₄²⁻", "llsr-", "SO42-"},
         {"middle dot and subscripts", "CoCl₂·6H₂O", "l--lsrlls-", "CoCl2.6H2O"},
+        // An isotope label stands raised before its symbol.
+        {"label in superscript", "¹³CO₂", "rrlls", "13CO2"},
+        {"label after a caret, drawn without it", "^13CO2", "rrlls", "13CO2"},
+        {"label in square brackets", "[13C]O2", "-rrl-ls", ""},
         // Unread text stands where it looks as if it belongs: the dot still
         // raised while the part after it is typed, a count still lowered.
         {"dot at the end", "H2.", "lsr", ""},
@@ -254,6 +258,7 @@ class TestStrip : public QObject {
     QTest::newRow("superscript plus") << QString::fromUtf8("Na⁺") << "Na+";
     QTest::newRow("charge after a caret") << "SO4^2-" << QString::fromUtf8("SO₄²⁻");
     QTest::newRow("charge in braces") << "SO4{2-}" << QString::fromUtf8("SO₄²⁻");
+    QTest::newRow("label after a caret") << "^13CO2" << QString::fromUtf8("¹³CO₂");
   }
   void NotationsLookAlike() {
     QFETCH(QString, text);
