@@ -2,7 +2,6 @@
 #include "cli/widetext.h"
 
 #include <cstddef>
-#include <cstring>
 
 namespace pondera {
 
@@ -64,16 +63,17 @@ bool IsUtf16(std::string_view line, bool big_endian) {
 
 }  // namespace
 
-std::optional<WideText> RecogniseWideText(std::string_view line) {
+namespace wide_text_internal {
+
+std::optional<WideText> Recognise(std::string_view line) {
   using namespace std::string_view_literals;
-  if (line.empty()) return std::nullopt;
   // The bytes 0xFE and 0xFF never occur in UTF-8, so a mark is never taken
   // for the start of a formula.
   if (StartsWith(line, "\xFF\xFE\0\0"sv)) return kUtf32LittleMark;
   if (StartsWith(line, "\0\0\xFE\xFF"sv)) return kUtf32BigMark;
   if (StartsWith(line, "\xFF\xFE"sv)) return kUtf16LittleMark;
   if (StartsWith(line, "\xFE\xFF"sv)) return kUtf16BigMark;
-  if (std::memchr(line.data(), '\0', line.size()) == nullptr) return std::nullopt;
+  if (line.find('\0') == std::string_view::npos) return std::nullopt;
   if (IsUtf32(line, false)) return kUtf32Little;
   if (IsUtf32(line, true)) return kUtf32Big;
   if (IsUtf16(line, false)) return kUtf16Little;
@@ -81,4 +81,5 @@ std::optional<WideText> RecogniseWideText(std::string_view line) {
   return std::nullopt;
 }
 
+}  // namespace wide_text_internal
 }  // namespace pondera

@@ -28,10 +28,11 @@ class MassesCalcTest : public testing::Test {
 
 TEST_F(MassesCalcTest, MassesAndAdductsAsColumnsAfterTheMolarMass) {
   const CommandOutcome r = Calc(Table() + "--masses --mz " + Quote("[M+H]+") + " --mz " +
-                                Quote("[M+Na]+") + " C8H10N4O2 C6H12O6");
+                                Quote("[M+Na]+") + " C8H10N4O2 C6H12O6 CDCl3");
   EXPECT_EQ(r.out,
             "C8H10N4O2\t194.19\t194.080376\t194\t194.080376\t195.087652\t217.069596\n"
-            "C6H12O6\t180.16\t180.063388\t180\t180.063388\t181.070665\t203.052609\n");
+            "C6H12O6\t180.16\t180.063388\t180\t180.063388\t181.070665\t203.052609\n"
+            "CDCl3\t120.38\t118.920660\t119\t118.920660\t119.927936\t141.909881\n");
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 0);
 }

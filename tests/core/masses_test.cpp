@@ -70,20 +70,34 @@ TEST_F(MassesTest, MonoisotopicNominalAndMostAbundantMasses) {
   }
 }
 
+// A labelled atom weighs its isotope's mass, in the molar mass as in the
+// exact masses, and is left out of the spread of its element.
 TEST_F(MassesTest, LabelledAtomsWeighTheirIsotope) {
-  FormulaAtoms heavy_water;
-  heavy_water.Add("H", 2, 2);
-  heavy_water.Add("O", kNaturalComposition, 1);
-  ExactMasses masses = ExactMassesOf(heavy_water, isotopes_);
-  ASSERT_TRUE(masses.HasMasses()) << masses.reason;
-  EXPECT_EQ(ExactMassText(masses.monoisotopic), "20.023118");
-  EXPECT_EQ(masses.nominal, 20u);
-
-  FormulaAtoms labelled;
-  labelled.Add("C", 13, 1);
-  labelled.Add("O", kNaturalComposition, 2);
-  EXPECT_EQ(ExactMassText(ExactMassesOf(labelled, isotopes_).monoisotopic), "44.993184");
-
+  const struct {
+    const char* formula;
+    const char* molar_mass;
+    const char* monoisotopic;
+    std::uint64_t nominal;
+    const char* most_abundant;
+  } kCases[] = {
+      {"CDCl3", "120.38", "118.920660", 119, "118.920660"},
+      {"D2O", "20.03", "20.023118", 20, "20.023118"},
+      {"[13C]O2", "45.00", "44.993184", 45, "44.993184"},
+      // Four chlorines hold one 37Cl more often than none.
+      {"[13C]Cl4", "154.82", "152.878766", 153, "154.875815"},
+      {"¹³CO₂", "45.00", "44.993184", 45, "44.993184"},
+      {"T2O", "22.03", "22.027013", 22, "22.027013"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.formula);
+    const FormulaResult result = Evaluate(c.formula, elements_, isotopes_);
+    EXPECT_EQ(MolarMassText(result), c.molar_mass);
+    const ExactMasses masses = ExactMassesOf(AtomsOf(result, elements_), isotopes_);
+    ASSERT_TRUE(masses.HasMasses()) << masses.reason;
+    EXPECT_EQ(ExactMassText(masses.monoisotopic), c.monoisotopic);
+    EXPECT_EQ(masses.nominal, c.nominal);
+    EXPECT_EQ(ExactMassText(masses.most_abundant), c.most_abundant);
+  }
   FormulaAtoms unknown;
   unknown.Add("C", 99, 1);
   EXPECT_EQ(ExactMassesOf(unknown, isotopes_).reason,
