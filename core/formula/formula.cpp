@@ -2,7 +2,7 @@
 #include "core/formula/formula.h"
 #include "core/formula/checklist.h"
 #include "core/formula/evaluator.h"
-#include "core/formula/formulascanner.h"
+#include "core/formula/tokencollector.h"
 #include "core/formula/masssum.h"
 #include "core/formula/onepasssum.h"
 #include "core/numbers/decimaldigits.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/formula/formulareader.h"
 
-#include "core/formula/formulascanner.h"
+#include "core/formula/tokencollector.h"
 
 namespace pondera {
 

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The formula reader's rules, each stated once: parts and their
-// coefficients, symbols and their counts, brackets and their multipliers,
-// charges, and the reason for the first character that breaks a rule. The
-// reader hands what it reads, item by item in the order of the text, to a
-// consumer: TokenCollector below builds the token list that the checklist,
-// the strip, --tokens and the reasons are made from; the one-pass sum of
-// core/formula/onepasssum.h adds the molar mass up as it goes. A consumer
+// coefficients, symbols and their counts, isotope labels, brackets and
+// their multipliers, charges, and the reason for the first character that
+// breaks a rule. The reader hands what it reads, item by item in the order
+// of the text, to a consumer: the one of core/formula/tokencollector.h
+// builds the token list that the checklist, the strip, --tokens and the
+// reasons are made from; the one-pass sum of core/formula/onepasssum.h adds
+// the molar mass up as it goes. A consumer
 // may stop the reading; a reading stopped so has no error of its own.
 //
 // A consumer has these members; each returns false to stop the reading.
@@ -59,9 +60,12 @@ struct ScannerState {
   std::size_t depth = 0;  // the most brackets open at once
 };
 
-// The rules that hand nothing to a consumer: digits, charges' and labels'
-// notations, and the reasons. FormulaScanner below adds the rest.
-class ScannerBase {
+// The place in the text and what every rule reads and writes with: the
+// characters at the reading place, digits, the reason being written, and
+// the rewrites a reason offers. The rules are in the classes below it:
+// ChargeRules, ScannerBase, and FormulaScanner, which hands what it reads
+// to a consumer.
+class ReadingPlace {
  protected:
   static constexpr std::size_t kNoDot = static_cast<std::size_t>(-1);
 
@@ -127,7 +131,7 @@ class ScannerBase {
   // false, what every step returns when it fails.
   class Reason {
    public:
-    Reason(std::string& out, std::string_view text, const ScannerBase& scanner)
+    Reason(std::string& out, std::string_view text, const ReadingPlace& scanner)
         : out_(out), text_(text), scanner_(scanner) {}
     Reason& operator<<(std::string_view s) {
       out_ += s;
@@ -149,10 +153,10 @@ class ScannerBase {
    private:
     std::string& out_;
     std::string_view text_;
-    const ScannerBase& scanner_;
+    const ReadingPlace& scanner_;
   };
 
-  ScannerBase(std::string_view text, ScannerState& state) : text_(text), state_(state) {}
+  ReadingPlace(std::string_view text, ScannerState& state) : text_(text), state_(state) {}
 
   Character Peek() const { return Decode(text_, at_); }
   Character PeekAt(std::size_t offset) const { return Decode(text_, offset); }
@@ -192,6 +196,67 @@ class ScannerBase {
   bool ReadSubscripts(Digits& digits);
   bool FailMixedDigits();
 
+  // The last symbol or closing bracket read, for a sign behind its digits.
+  void NoteItem(std::size_t offset, std::size_t length, bool symbol) {
+    item_offset_ = offset;
+    item_length_ = length;
+    item_is_symbol_ = symbol;
+  }
+  // Where the part being read begins (behind its dot), and its body (behind
+  // its coefficient).
+  void NotePart() { part_start_ = at_; }
+  void NoteBody() { body_start_ = at_; }
+
+  // The text with the bytes [from, to) replaced by `replacement`, when it
+  // reads without error; else the part it is in, rewritten, or the part up
+  // to the rewrite; else empty. A long formula gets only its part.
+  std::string_view Rewrite(std::size_t from, std::size_t to, std::string_view replacement) const;
+  RewriteRoom& Room() const { return state_.rewrites != nullptr ? *state_.rewrites : own_room_; }
+
+  std::string_view text_;
+  std::size_t at_ = 0;  // the byte being read
+  ScannerState& state_;
+  // The last symbol or closing bracket read, and the part and body.
+  std::size_t item_offset_ = 0;
+  std::size_t item_length_ = 0;
+  bool item_is_symbol_ = false;
+  std::size_t part_start_ = 0;
+  std::size_t body_start_ = 0;
+
+ private:
+  mutable RewriteRoom own_room_;
+};
+
+// The rules of charges: a sign, signs repeated, a caret or braces with a
+// number and a sign, superscripts; and the reasons for what looks like a
+// charge and is none (Fe3+, Fe+3, Fe(III)).
+class ChargeRules : protected ReadingPlace {
+ protected:
+  ChargeRules(std::string_view text, ScannerState& state) : ReadingPlace(text, state) {}
+
+  // A charge's notation at the reading place, after `body`: read and
+  // checked, up to its end.
+  bool IsBraceCharge() const;
+  bool ReadChargeNotation(const Body& body, Charge& charge);
+  bool ReadSigns(After after, Charge& charge);
+  bool ReadCaretCharge(Charge& charge);
+  bool ReadSuperscriptCharge(Charge& charge);
+  bool FailAmbiguousSign();
+  bool IsTrailingNumberCharge() const;
+  bool FailTrailingNumberCharge();
+  // "(III)" right behind a symbol: an oxidation state, not iodine.
+  bool IsOxidationState() const;
+  bool FailOxidationState();
+};
+
+// The rules that hand nothing to a consumer besides the charges': numbers
+// that are no count, coefficients and the fractions a coefficient may not
+// be, labels' mass numbers, brackets that do not pair, and their reasons.
+// FormulaScanner below adds the rest.
+class ScannerBase : protected ChargeRules {
+ protected:
+  ScannerBase(std::string_view text, ScannerState& state) : ChargeRules(text, state) {}
+
   bool FailPartStart(std::size_t dot);
   // The coefficient at the reading place, up to the body it counts; false,
   // having failed, when it is no coefficient. `start` is where it began.
@@ -219,49 +284,6 @@ class ScannerBase {
   // The mass number of the label of `bytes` bytes at the reading place;
   // false, having failed, when it is too long.
   bool ReadMassNumber(std::size_t bytes, std::uint32_t& mass_number);
-
-  // A charge's notation at the reading place, after `body`: read and
-  // checked, up to its end.
-  bool IsBraceCharge() const;
-  bool ReadChargeNotation(const Body& body, Charge& charge);
-  bool ReadSigns(After after, Charge& charge);
-  bool ReadCaretCharge(Charge& charge);
-  bool ReadSuperscriptCharge(Charge& charge);
-  bool FailAmbiguousSign();
-  bool IsTrailingNumberCharge() const;
-  bool FailTrailingNumberCharge();
-  // "(III)" right behind a symbol: an oxidation state, not iodine.
-  bool IsOxidationState() const;
-  bool FailOxidationState();
-
-  // The last symbol or closing bracket read, for a sign behind its digits.
-  void NoteItem(std::size_t offset, std::size_t length, bool symbol) {
-    item_offset_ = offset;
-    item_length_ = length;
-    item_is_symbol_ = symbol;
-  }
-  // Where the part being read begins (behind its dot), and its body (behind
-  // its coefficient).
-  void NotePart() { part_start_ = at_; }
-  void NoteBody() { body_start_ = at_; }
-
-  // The text with the bytes [from, to) replaced by `replacement`, when it
-  // reads without error; else the part it is in, rewritten, or the part up
-  // to the rewrite; else empty. A long formula gets only its part.
-  std::string_view Rewrite(std::size_t from, std::size_t to, std::string_view replacement) const;
-  RewriteRoom& Room() const { return state_.rewrites != nullptr ? *state_.rewrites : own_room_; }
-
-  std::string_view text_;
-  std::size_t at_ = 0;  // the byte being read
-  ScannerState& state_;
-
- private:
-  std::size_t item_offset_ = 0;
-  std::size_t item_length_ = 0;
-  bool item_is_symbol_ = false;
-  std::size_t part_start_ = 0;
-  std::size_t body_start_ = 0;
-  mutable RewriteRoom own_room_;
 };
 
 // The reading itself, handing each item to `Consumer`.
@@ -441,57 +463,5 @@ class FormulaScanner : private ScannerBase {
 // Whether `text` reads without error (its reason offers no rewrites), read
 // in `room`'s error and open brackets.
 bool ReadsWithoutError(std::string_view text, RewriteRoom& room);
-
-// The consumer that builds the token list, into the caller's list.
-class TokenCollector {
- public:
-  TokenCollector(std::vector<FormulaToken>& tokens, std::size_t text_bytes) : tokens_(tokens) {
-    tokens_.clear();
-    // Every token covers at least one byte of its own, so the tokens never
-    // outgrow this, and a long formula's tokens are never copied to a
-    // larger list; pages of it that no token reaches are never touched.
-    if (tokens_.capacity() < text_bytes) tokens_.reserve(text_bytes);
-  }
-
-  bool Symbol(std::size_t offset, std::size_t letters, std::size_t digits, std::uint32_t count) {
-    tokens_.emplace_back(TokenKind::kSymbol, offset, letters, digits, count);
-    return true;
-  }
-  bool Open(std::size_t offset, std::uint32_t& handle) {
-    handle = static_cast<std::uint32_t>(tokens_.size());
-    tokens_.emplace_back(TokenKind::kOpen, offset, 1, 0, 1);
-    return true;
-  }
-  // The opening bracket's token gets the multiplier too: the evaluator
-  // needs it there.
-  bool Close(std::uint32_t handle, std::size_t offset, std::size_t digits,
-             std::uint32_t multiplier) {
-    tokens_[handle].set_value(multiplier);
-    tokens_.emplace_back(TokenKind::kClose, offset, 1, digits, multiplier);
-    return true;
-  }
-  bool Part(std::size_t offset, std::size_t length, std::size_t digits, std::uint32_t coefficient) {
-    tokens_.emplace_back(TokenKind::kPart, offset, length, digits, coefficient);
-    return true;
-  }
-  bool Charge(std::size_t offset, std::size_t length, std::uint32_t size, bool negative) {
-    tokens_.emplace_back(TokenKind::kCharge, offset, length, 0, size, negative);
-    return true;
-  }
-  bool Label(std::size_t offset, std::size_t length, std::uint32_t mass_number) {
-    tokens_.emplace_back(TokenKind::kLabel, offset, length, 0, mass_number);
-    return true;
-  }
-
- private:
-  std::vector<FormulaToken>& tokens_;
-};
-
-// Reads `text` into `tokens`.
-inline void ReadTokens(std::string_view text, std::vector<FormulaToken>& tokens,
-                       ScannerState& state) {
-  TokenCollector collector(tokens, text.size());
-  FormulaScanner<TokenCollector>(text, state, collector).Run();
-}
 
 }  // namespace pondera::formula_text
