@@ -19,14 +19,10 @@ namespace {
 // --value text of a stored value take 45 bytes at most.
 constexpr std::size_t kShortParts = 128;
 
-// A shown mass, two decimals, at `at` (kShortParts / 2 bytes at most).
-char* PutFixed(StoredReal value, char* at) {
-  char* end = PutTwoDecimals(value, at);
-  if (end != nullptr) return end;
-  std::string text;  // beyond 2^51: only from a table of huge weights
-  FormatFixedInto(value, 2, text);
-  return PutText(text, at);
-}
+// A shown mass, two decimals, at `at` (kShortParts / 2 bytes at most), as
+// the g/mol field shows it.
+char* PutFixed(StoredReal value, char* at) { return PutShownMass(value, at); }
+static_assert(kShownMassRoom <= kShortParts / 2);
 
 // Whether the options print more of a result than its molar mass: the
 // tokens, the counts or what is made of them (the exact masses are made of

@@ -168,7 +168,8 @@ bool operator==(const FormulaResult& a, const FormulaResult& b) {
 std::string MolarMassText(const FormulaResult& result) {
   if (result.status == FormulaStatus::kEmpty) return {};
   if (!result.HasMolarMass()) return kErrorText;
-  return FormatFixed(Extended(result.molar_mass), 2);
+  char text[kShownMassRoom];
+  return std::string(text, PutShownMass(Extended(result.molar_mass), text));
 }
 
 void FormulaEngine::EvaluateInto(std::string_view formula, const ElementTable& table,

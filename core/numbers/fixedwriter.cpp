@@ -265,6 +265,16 @@ char* PutTwoDecimals(Extended value, char* at) {
   return end;
 }
 
+char* PutShownMass(Extended value, char* at) {
+  if (char* end = PutTwoDecimals(value, at)) return end;
+  // Beyond 2^51, from a table of huge weights only.
+  std::string text;
+  FormatFixedInto(value, 2, text);
+  const std::size_t bytes = std::min(text.size(), kShownMassRoom);
+  std::memcpy(at, text.data(), bytes);
+  return at + bytes;
+}
+
 std::string FormatFixed(Extended value, int decimals) {
   std::string text;
   FormatFixedInto(value, decimals, text);

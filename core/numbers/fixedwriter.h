@@ -25,4 +25,11 @@ inline constexpr std::size_t kTwoDecimalsRoom = 24;
 // with nothing written, for any other value, which FormatFixed still takes.
 char* PutTwoDecimals(Extended value, char* at);
 
+// The room PutShownMass may write: two decimals of any stored value.
+inline constexpr std::size_t kShownMassRoom = 64;
+// FormatFixed(value, 2) written at `at`, and the end of it, for a stored
+// value: the text of every shown mass, the g/mol field's and pondera-calc's
+// alike.
+char* PutShownMass(Extended value, char* at);
+
 }  // namespace pondera
