@@ -480,9 +480,11 @@ std::span<const std::uint8_t> EvaluateTokens(std::string_view text, const Elemen
   Evaluator evaluator(text, table, isotopes, result, room);
   evaluator.Run(depth);
   if (result.status != FormulaStatus::kMolarMass) return {};
-  std::ranges::sort(result.isotopes, {}, [](const IsotopeAtoms& isotope) {
-    return std::pair(isotope.row, isotope.mass_number);
-  });
+  // Not std::ranges::sort, which the libc++ of Debian 12 (LLVM 14) lacks.
+  std::sort(result.isotopes.begin(), result.isotopes.end(),
+            [](const IsotopeAtoms& a, const IsotopeAtoms& b) {
+              return std::pair(a.row, a.mass_number) < std::pair(b.row, b.mass_number);
+            });
   return evaluator.SortNamedRows();
 }
 
