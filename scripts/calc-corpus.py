@@ -338,7 +338,9 @@ def run_case(command, corpus, case, windows_paths):
 
 
 def run(args):
-    command = args.command
+    # The cases run in DIR: a path in the command that names a file from
+    # here is made absolute first.
+    command = [os.path.abspath(w) if os.sep in w and os.path.exists(w) else w for w in args.command]
     if not command:
         sys.exit("calc-corpus run: no command given after --")
     cases = load_cases(args.dir)
