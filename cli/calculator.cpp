@@ -148,8 +148,14 @@ std::string Calculator::QuantityFor(std::string_view formula, const char* option
 bool Calculator::RunSummed(std::string_view formula) {
   const std::optional<StoredReal> mass = engine_.SummedMolarMass(formula, table_);
   if (!mass) return false;
-  out_.Add(formula);
-  char* at = out_.Room(kShortParts);
+  char* at;
+  // A formula's line in one room, unless the formula is long.
+  if (formula.size() <= Output::kMaxRoom - kShortParts) {
+    at = PutText(formula, out_.Room(formula.size() + kShortParts));
+  } else {
+    out_.Add(formula);
+    at = out_.Room(kShortParts);
+  }
   *at++ = '\t';
   at = PutFixed(*mass, at);
   if (options_.value) {

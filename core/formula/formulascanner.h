@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -211,7 +212,11 @@ class ReadingPlace {
   // reads without error; else the part it is in, rewritten, or the part up
   // to the rewrite; else empty. A long formula gets only its part.
   std::string_view Rewrite(std::size_t from, std::size_t to, std::string_view replacement) const;
-  RewriteRoom& Room() const { return state_.rewrites != nullptr ? *state_.rewrites : own_room_; }
+  RewriteRoom& Room() const {
+    if (state_.rewrites != nullptr) return *state_.rewrites;
+    if (!own_room_) own_room_.emplace();
+    return *own_room_;
+  }
 
   std::string_view text_;
   std::size_t at_ = 0;  // the byte being read
@@ -224,7 +229,9 @@ class ReadingPlace {
   std::size_t body_start_ = 0;
 
  private:
-  mutable RewriteRoom own_room_;
+  // Made only when a reason tries a rewrite: a reading is made for every
+  // formula, and most read without one.
+  mutable std::optional<RewriteRoom> own_room_;
 };
 
 // The rules of charges: a sign, signs repeated, a caret or braces with a
