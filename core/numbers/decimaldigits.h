@@ -42,29 +42,33 @@ inline int DecimalDigitCount(std::uint64_t n) {
 }
 
 // The decimal digits of n written back to front so that they end just before
-// `end` (20 bytes at most); returns where they start. Eight digits at a time
-// in 32 bits, which divides faster than 64 bits on every target, then two at
-// a time.
+// `end` (20 bytes at most); returns where they start. Two digits at a time,
+// and eight at a time in 32 bits while n is longer, which divides faster
+// than 64 bits on every target. Most numbers written so are below 100, and
+// take one test before their digits.
 inline char* PutDecimalBefore(std::uint64_t n, char* end) {
   constexpr std::uint32_t kHundredMillion = 100000000;
   char* start = end;
-  for (; n >= kHundredMillion; n /= kHundredMillion) {
-    auto chunk = static_cast<std::uint32_t>(n % kHundredMillion);
-    for (int k = 0; k < 4; ++k, chunk /= 100) {
-      start -= 2;
-      std::memcpy(start, &kDigitPairs[2 * (chunk % 100)], 2);
+  if (n >= 100) {
+    for (; n >= kHundredMillion; n /= kHundredMillion) {
+      auto chunk = static_cast<std::uint32_t>(n % kHundredMillion);
+      for (int k = 0; k < 4; ++k, chunk /= 100) {
+        start -= 2;
+        std::memcpy(start, &kDigitPairs[2 * (chunk % 100)], 2);
+      }
     }
+    auto rest = static_cast<std::uint32_t>(n);
+    for (; rest >= 100; rest /= 100) {
+      start -= 2;
+      std::memcpy(start, &kDigitPairs[2 * (rest % 100)], 2);
+    }
+    n = rest;
   }
-  auto rest = static_cast<std::uint32_t>(n);
-  for (; rest >= 100; rest /= 100) {
+  if (n >= 10) {
     start -= 2;
-    std::memcpy(start, &kDigitPairs[2 * (rest % 100)], 2);
-  }
-  if (rest >= 10) {
-    start -= 2;
-    std::memcpy(start, &kDigitPairs[2 * rest], 2);
+    std::memcpy(start, &kDigitPairs[2 * n], 2);
   } else {
-    *--start = static_cast<char>('0' + rest);
+    *--start = static_cast<char>('0' + n);
   }
   return start;
 }
