@@ -311,9 +311,11 @@ void ExpectTrueAndSafe(const std::string& formula, const std::string& reason) {
           << m.str();
     }
   }
-  static const std::regex kRewrite("(?:write |, or |, )([A-Z0-9(\\[{][^ ,]*)");
+  // A rewrite follows "write "; the later ones of a list of them begin as a
+  // formula's body does, so a list of mass numbers ("13 to 23, 25") is none.
+  static const std::regex kRewrite("write ([A-Z0-9(\\[{][^ ,;]*)|(?:, or |, )([A-Z(\\[{][^ ,;]*)");
   for (std::sregex_iterator it(reason.begin(), reason.end(), kRewrite), end; it != end; ++it) {
-    const std::string rewrite = (*it)[1].str();
+    const std::string rewrite = (*it)[1].matched ? (*it)[1].str() : (*it)[2].str();
     const FormulaReading reading = ReadFormula(rewrite);
     EXPECT_TRUE(reading.Read()) << rewrite << ": " << reading.error;
   }
@@ -760,11 +762,21 @@ TEST_F(LabelTest, WhatALabelCannotName) {
     const char* reason;
   } cases[] = {
       {"[99C]", 2, 2,
-       "\"99C\" at character 2 is no isotope the isotope table holds: the isotopes of C have mass "
-       "numbers 9 to 22"},
-      {"H2O^99O", 3, 4, "\"^99O\" at character 4 is no isotope the isotope table holds"},
-      {"[13Me]", 2, 2, "\"13Me\" at character 2 labels Me, which is no element"},
+       "\"99C\" at character 2 is not an isotope in the isotope table: the isotopes of C have "
+       "mass numbers 9 to 22"},
+      {"H2O^99O", 3, 4, "\"^99O\" at character 4 is not an isotope in the isotope table"},
+      {"[13Me]", 2, 2, "\"13Me\" at character 2 labels Me, which is not an element"},
       {"[13Xx]", 3, 4, "\"Xx\" at character 4 is not in the element table"},
+      // A superscript behind a symbol, a bracket or a count that names no
+      // isotope was most likely meant as a count.
+      {"H²O", 2, 2,
+       "\"²O\" at character 2 is not an isotope in the isotope table: the isotopes of O have "
+       "mass numbers 13 to 23, 25, 27; for a count, write H₂O"},
+      {"Ca(OH)²Cl", 7, 7, "\"²Cl\" at character 7 is not an isotope in the isotope table: the "},
+      {"Ca(OH)²Cl", 7, 7, "; for a count, write Ca(OH)₂Cl"},
+      {"H₂²O", 2, 3, "; for a count, write H₂₂O"},
+      {"H1²O", 2, 3, "; for a count, write H12O"},
+      {"CuSO4·5H²O", 6, 9, "; for a count, write CuSO4·5H₂O"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.formula);
@@ -773,7 +785,23 @@ TEST_F(LabelTest, WhatALabelCannotName) {
     EXPECT_EQ(result.bad_token, c.bad_token);
     EXPECT_EQ(result.reason_place, c.reason_place);
     EXPECT_NE(result.reason.find(c.reason), std::string::npos) << result.reason;
+    ExpectTrueAndSafe(c.formula, result.reason);
   }
+  // Nothing else is read as a count: not a label in brackets or behind a
+  // caret, nor one that begins a part.
+  for (const char* formula : {"[99C]", "H2O^99O", "²O", "H2O·²O", "H ²O"}) {
+    SCOPED_TRACE(formula);
+    const FormulaResult result = Evaluate(formula, table_, isotopes_);
+    EXPECT_EQ(result.reason.find("for a count"), std::string::npos) << result.reason;
+  }
+}
+
+// A superscript that names an isotope stays its label: H¹⁸O is H and 18O.
+TEST_F(LabelTest, ASuperscriptThatNamesAnIsotopeStaysALabel) {
+  const FormulaResult result = Evaluate("H¹⁸O", table_, isotopes_);
+  ASSERT_TRUE(result.HasMolarMass()) << result.reason;
+  ASSERT_EQ(result.isotopes.size(), 1u);
+  EXPECT_EQ(result.isotopes[0].mass_number, 18u);
 }
 
 // Without an isotope table only labelled formulas lose their molar mass,
