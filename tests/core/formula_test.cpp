@@ -268,6 +268,37 @@ const ReadCase kErrors[] = {
 
 TEST(ReaderTest, ErrorsSayWhereAndHowToWriteIt) { ExpectReadings(kErrors); }
 
+// The first byte of the character at a 1-based place, or the formula's
+// size when it has no such place.
+std::size_t OffsetOfPlace(const std::string& formula, std::size_t place) {
+  for (std::size_t b = 0; b < formula.size(); ++b)
+    if (CharacterPlace(formula, b) == place) return b;
+  return formula.size();
+}
+
+// A number a reason names by its place ("The mass number 1234 at character
+// 2") is the formula's digits there, ordinary, subscript or superscript; a
+// very long one is named by its first digits.
+void ExpectNumbersAtTheirPlaces(const std::string& formula, const std::string& reason) {
+  static const std::regex kNumber(
+      "(?:number|coefficient|multiplier|count) ([0-9]+) at character ([0-9]+)");
+  for (std::sregex_iterator it(reason.begin(), reason.end(), kNumber), end; it != end; ++it) {
+    const std::smatch& m = *it;
+    std::string digits;
+    for (std::size_t b = OffsetOfPlace(formula, std::stoul(m[2].str())); b < formula.size();) {
+      const formula_text::Character c = formula_text::Decode(formula, b);
+      int digit = formula_text::IsDigit(c.code) ? static_cast<int>(c.code - '0') : -1;
+      if (digit < 0) digit = formula_text::SubscriptDigitOf(c.code);
+      if (digit < 0) digit = formula_text::SuperscriptDigitOf(c.code);
+      if (digit < 0) break;
+      digits += static_cast<char>('0' + digit);
+      b += c.bytes;
+    }
+    const std::string named = m[1].str();
+    EXPECT_EQ(named.size() >= 64 ? digits.substr(0, named.size()) : digits, named) << m.str();
+  }
+}
+
 // Every reason is true of its formula and safe to print: each character it
 // names ("+" at character 4, U+202E at character 4, the byte 0xE9) is the
 // formula's at that place, every rewrite it offers ("write Fe^3+") reads
@@ -281,12 +312,8 @@ void ExpectTrueAndSafe(const std::string& formula, const std::string& reason) {
     ASSERT_FALSE(formula_text::IsInvisible(c.code));
     i += c.bytes;
   }
-  // The first byte of the character at a place.
-  const auto offset_of = [&](std::size_t place) {
-    for (std::size_t b = 0; b < formula.size(); ++b)
-      if (CharacterPlace(formula, b) == place) return b;
-    return formula.size();
-  };
+  const auto offset_of = [&](std::size_t place) { return OffsetOfPlace(formula, place); };
+  ExpectNumbersAtTheirPlaces(formula, reason);
   static const std::regex kName(
       "(?:\"([^\"]*)\"(?: \\(U\\+[0-9A-F]+\\))?|U\\+([0-9A-F]{4,6})|the byte 0x([0-9A-F]{2}) "
       "\\(not UTF-8 text\\))(?: with U\\+[0-9A-F]+)* at character ([0-9]+)");
@@ -324,7 +351,7 @@ void ExpectTrueAndSafe(const std::string& formula, const std::string& reason) {
 TEST(ReaderTest, EveryReasonIsTrueAndEveryRewriteReads) {
   for (const std::span<const ReadCase> table :
        {std::span<const ReadCase>(kWorkedExamples), std::span<const ReadCase>(kNotations),
-        std::span<const ReadCase>(kErrors)}) {
+        std::span<const ReadCase>(kLabels), std::span<const ReadCase>(kErrors)}) {
     for (const ReadCase& c : table) {
       SCOPED_TRACE(c.formula);
       ExpectTrueAndSafe(c.formula, ReadFormula(c.formula).error);
@@ -817,6 +844,7 @@ TEST_F(LabelTest, NoIsotopeTableStopsOnlyLabels) {
             std::string::npos)
       << labelled.reason;
   EXPECT_NE(labelled.reason.find("isotopes.txt"), std::string::npos) << labelled.reason;
+  ExpectTrueAndSafe("[13C]O2", labelled.reason);
   EXPECT_EQ(Evaluate("D2O", table_).status, FormulaStatus::kUnknownIsotope);
 
   const ElementTable with_d = ExampleTable("D  5 Dummy\r\n");
