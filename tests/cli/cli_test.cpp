@@ -176,7 +176,7 @@ TEST_F(CalcTest, IsotopeLabelsReadTheIsotopeTableBesideTheElementTable) {
                 "H 2 2.01410177812 0.0000000004 0.000115\nC 13 13.00335483507 "
                 "0.00000000023 0.0107\nO 16 15.99491461957 0.00000000017 "
                 "0.99757\n");
-  r = Calc("CO2 [13C]O2 ^13CO2 D2O [99C]");
+  r = Calc("CO2 [13C]O2 \"^13CO2\" D2O [99C]");
   EXPECT_EQ(r.out, "CO2\t44.00\n[13C]O2\t45.00\n^13CO2\t45.00\nD2O\t20.03\n[99C]\tERROR!\n");
   EXPECT_EQ(r.err,
             "pondera-calc: formula \"[99C]\": \"99C\" at character 2 is not an isotope in the "
