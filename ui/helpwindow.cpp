@@ -97,7 +97,7 @@ const HelpText kWritingFormulasPage = {
     {"A charge stands last: Na+, OH-, Fe+++, SO4^2-, SO4{2-} or SO\u2084\u00b2\u207b.",
      "Behind a count write it with ^: Fe^3+, not Fe3+, where 3 could be the",
      "count or the charge. Each charge adds or takes away an electron's mass."},
-    {"An oxidation state is no part of a formula: Fe(III) gives ERROR!, for (III)",
+    {"An oxidation state cannot appear in a formula: Fe(III) gives ERROR!, for (III)",
      "would be three iodine atoms, and it does not change the mass anyway.",
      "Write the compound instead: FeCl3 for iron(III) chloride."},
     {"ERROR! in the g/mol window means the formula could not be read, or names",

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/formula/formulareader.h"
+#include "core/formula/formulascanner.h"
 #include "core/formula/formulatext.h"
 #include "core/formula/masssum.h"
 #include "core/numbers/decimaldigits.h"
@@ -72,8 +73,13 @@ void SetBit(std::vector<std::uint64_t>& bits, std::size_t depth) {
 class Evaluator {
  public:
   Evaluator(std::string_view text, const ElementTable& table, const IsotopeTable& isotopes,
-            FormulaResult& result, GroupRoom& room)
-      : text_(text), table_(table), isotopes_(isotopes), result_(result), room_(room) {}
+            FormulaResult& result, GroupRoom& room, RewriteRoom& rewrites)
+      : text_(text),
+        table_(table),
+        isotopes_(isotopes),
+        result_(result),
+        room_(room),
+        rewrites_(rewrites) {}
 
   // Puts the rows the formula named in table order, where the result keeps
   // them: a short formula then need not look at all 143 counts. By
@@ -340,21 +346,18 @@ class Evaluator {
     if (element.empty()) {
       reason += " labels ";
       reason += text_.substr(token.offset(), token.length());
-      reason += ", which is no element: a label names an isotope of an element";
+      reason += ", which is not an element: a label names an isotope of an element";
     } else if (!isotopes_.Loaded()) {
       reason += " is an isotope, and there is no isotope table: ";
       reason += isotopes_.Problem();
     } else {
       const std::string exist = isotopes_.MassNumbersText(element);
-      reason += " is no isotope the isotope table holds: ";
-      if (exist.empty()) {
-        reason.append("it has none of ").append(element);
-      } else {
-        reason.append("the isotopes of ")
-            .append(element)
-            .append(" have mass numbers ")
-            .append(exist);
-      }
+      reason += " is not an isotope in the isotope table: ";
+      reason.append(exist.empty() ? "it has none of " : "the isotopes of ").append(element);
+      if (!exist.empty()) reason.append(" have mass numbers ").append(exist);
+      const std::string_view count =
+          formula_text::LabelAsCount(text_, label.offset(), token.offset(), rewrites_);
+      if (!count.empty()) reason.append("; for a count, write ").append(count);
     }
     result_.status = FormulaStatus::kUnknownIsotope;
     result_.bad_token = TokenNumber(result_.tokens, first);
@@ -454,6 +457,7 @@ class Evaluator {
   const IsotopeTable& isotopes_;
   FormulaResult& result_;
   GroupRoom& room_;
+  RewriteRoom& rewrites_;
   // The sum of the group being read (core/numbers/storedsum.h); a group's sum is
   // saved packed, in one word.
   RunningSum weight_;
@@ -476,8 +480,9 @@ class Evaluator {
 
 std::span<const std::uint8_t> EvaluateTokens(std::string_view text, const ElementTable& table,
                                              const IsotopeTable& isotopes, std::size_t depth,
-                                             FormulaResult& result, GroupRoom& room) {
-  Evaluator evaluator(text, table, isotopes, result, room);
+                                             FormulaResult& result, GroupRoom& room,
+                                             RewriteRoom& rewrites) {
+  Evaluator evaluator(text, table, isotopes, result, room, rewrites);
   evaluator.Run(depth);
   if (result.status != FormulaStatus::kMolarMass) return {};
   // Not std::ranges::sort, which the libc++ of Debian 12 (LLVM 14) lacks.

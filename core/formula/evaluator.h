@@ -33,9 +33,11 @@ struct GroupRoom {
 // and the charge, or the reason the evaluation ended. With a molar mass it
 // returns the rows that got atoms in table order (the labelled atoms are
 // in table order too), and nothing otherwise. Raises FloatOverflowError
-// when a running weight reaches 2^127.
+// when a running weight reaches 2^127. A rewrite a reason offers is read
+// back in `rewrites`.
 std::span<const std::uint8_t> EvaluateTokens(std::string_view text, const ElementTable& table,
                                              const IsotopeTable& isotopes, std::size_t depth,
-                                             FormulaResult& result, GroupRoom& room);
+                                             FormulaResult& result, GroupRoom& room,
+                                             RewriteRoom& rewrites);
 
 }  // namespace pondera

@@ -95,8 +95,8 @@ bool EvaluateKeepingWorkspace(std::string_view formula, const ElementTable& tabl
     result.reason = "No element symbol in the formula";
     return true;
   }
-  const std::span<const std::uint8_t> rows =
-      EvaluateTokens(formula, table, isotopes, reading.depth + 1, result, room.groups);
+  const std::span<const std::uint8_t> rows = EvaluateTokens(
+      formula, table, isotopes, reading.depth + 1, result, room.groups, room.rewrites);
   if (result.status == FormulaStatus::kMolarMass) {
     if (!CountTotal(rows, result)) {
       result.status = FormulaStatus::kCountOverflow;

@@ -471,4 +471,24 @@ class FormulaScanner : private ScannerBase {
 // in `room`'s error and open brackets.
 bool ReadsWithoutError(std::string_view text, RewriteRoom& room);
 
+// `text` with its bytes from `from` to `to` replaced by `replacement`, when
+// that reads without error: the whole text when it is short, else the part
+// from `part_start` that holds the change; empty when neither reads. It is
+// written in `room`, and stays there until the room's next use.
+std::string_view RewriteThatReads(std::string_view text, std::size_t part_start, std::size_t from,
+                                  std::size_t to, std::string_view replacement, RewriteRoom& room);
+
+// H²O: superscript digits right behind a symbol, a closing bracket or a
+// count, which name no isotope of the symbol that follows, were most
+// likely meant as a count of what stands before them. The formula with
+// them read so (H₂O, or H12O behind ordinary digits), when it reads
+// without error; else empty. `label` and `symbol` are where the digits
+// and that symbol begin; it is written in `room`.
+std::string_view LabelAsCount(std::string_view text, std::size_t label, std::size_t symbol,
+                              RewriteRoom& room);
+
+// Where the part of `text` that holds `offset` begins: right behind the
+// last dot before it, or at 0.
+std::size_t PartStart(std::string_view text, std::size_t offset);
+
 }  // namespace pondera::formula_text

@@ -51,25 +51,68 @@ bool ReadsWithoutError(std::string_view text, RewriteRoom& room) {
   return room.error.empty() && !text.empty();
 }
 
-std::string_view ReadingPlace::Rewrite(std::size_t from, std::size_t to,
-                                       std::string_view replacement) const {
-  if (!state_.suggest) return {};
-  RewriteRoom& room = Room();
+std::size_t PartStart(std::string_view text, std::size_t offset) {
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < offset;) {
+    const Character c = Decode(text, i);
+    i += c.bytes;
+    if (IsDot(c.code)) start = i;
+  }
+  return start;
+}
+
+std::string_view RewriteThatReads(std::string_view text, std::size_t part_start, std::size_t from,
+                                  std::size_t to, std::string_view replacement, RewriteRoom& room) {
   const auto reads = [&](std::size_t begin, std::size_t end) {
-    room.candidate.assign(text_.substr(begin, from - begin));
+    room.candidate.assign(text.substr(begin, from - begin));
     room.candidate += replacement;
-    room.candidate += text_.substr(to, end - to);
+    room.candidate += text.substr(to, end - to);
     return ReadsWithoutError(room.candidate, room);
   };
-  if (text_.size() <= kWholeRewriteBytes && reads(0, text_.size())) return room.candidate;
-  std::size_t begin = part_start_;
-  while (begin < from && text_[begin] == ' ') ++begin;
-  std::size_t end = PartEnd(text_, to);
-  while (end > to && text_[end - 1] == ' ') --end;
+  if (text.size() <= kWholeRewriteBytes && reads(0, text.size())) return room.candidate;
+  std::size_t begin = part_start;
+  while (begin < from && text[begin] == ' ') ++begin;
+  std::size_t end = PartEnd(text, to);
+  while (end > to && text[end - 1] == ' ') --end;
   if (reads(begin, end)) return room.candidate;
   // What follows may not read at all: then the part up to the rewrite.
   if (reads(begin, to)) return room.candidate;
   return {};
+}
+
+std::string_view ReadingPlace::Rewrite(std::size_t from, std::size_t to,
+                                       std::string_view replacement) const {
+  if (!state_.suggest) return {};
+  return RewriteThatReads(text_, part_start_, from, to, replacement, Room());
+}
+
+std::string_view LabelAsCount(std::string_view text, std::size_t label, std::size_t symbol,
+                              RewriteRoom& room) {
+  if (label == 0 || SuperscriptDigitOf(Decode(text, label).code) < 0) return {};
+  const unsigned char before = static_cast<unsigned char>(text[label - 1]);
+  const bool ordinary = IsDigit(before);
+  const bool behind_item =
+      IsCapital(before) || IsSmall(before) || before == ')' || before == ']' || before == '}';
+  const bool behind_subscript = label >= 3 && IsSubscript(Decode(text, label - 3).code);
+  if (!ordinary && !behind_item && !behind_subscript) return {};
+  // Three bytes for each subscript digit.
+  char digits[kMaxLabelDigits * 3];
+  std::size_t used = 0;
+  for (std::size_t i = label; i < symbol && used + 3 <= sizeof digits;) {
+    const Character c = Decode(text, i);
+    const int digit = SuperscriptDigitOf(c.code);
+    if (ordinary) {
+      digits[used++] = static_cast<char>('0' + digit);
+    } else {
+      // U+2080 + digit, in UTF-8.
+      digits[used++] = '\xe2';
+      digits[used++] = '\x82';
+      digits[used++] = static_cast<char>(0x80 + digit);
+    }
+    i += c.bytes;
+  }
+  return RewriteThatReads(text, PartStart(text, label), label, symbol,
+                          std::string_view(digits, used), room);
 }
 
 ReadingPlace::Reason& ReadingPlace::Reason::operator<<(Named n) {

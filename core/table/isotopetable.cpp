@@ -88,7 +88,7 @@ class IsotopeTable::Loader {
              "(or none)";
     }
     if (!IsElementSymbolText(fields[0]))
-      return "\"" + std::string(fields[0]) + "\" is no element symbol";
+      return "\"" + std::string(fields[0]) + "\" is not an element symbol";
     Isotope isotope;
     isotope.mass_number = MassNumberOf(fields[1]);
     if (isotope.mass_number == 0) return "the mass number is not a whole number from 1 to 999";

@@ -179,8 +179,8 @@ TEST_F(CalcTest, IsotopeLabelsReadTheIsotopeTableBesideTheElementTable) {
   r = Calc("CO2 [13C]O2 ^13CO2 D2O [99C]");
   EXPECT_EQ(r.out, "CO2\t44.00\n[13C]O2\t45.00\n^13CO2\t45.00\nD2O\t20.03\n[99C]\tERROR!\n");
   EXPECT_EQ(r.err,
-            "pondera-calc: formula \"[99C]\": \"99C\" at character 2 is no isotope the isotope "
-            "table holds: the isotopes of C have mass numbers 13\n");
+            "pondera-calc: formula \"[99C]\": \"99C\" at character 2 is not an isotope in the "
+            "isotope table: the isotopes of C have mass numbers 13\n");
 }
 
 // The first rows of the shipped table, with carbon's weight as a user might

@@ -268,6 +268,37 @@ const ReadCase kErrors[] = {
 
 TEST(ReaderTest, ErrorsSayWhereAndHowToWriteIt) { ExpectReadings(kErrors); }
 
+// The first byte of the character at a 1-based place, or the formula's
+// size when it has no such place.
+std::size_t OffsetOfPlace(const std::string& formula, std::size_t place) {
+  for (std::size_t b = 0; b < formula.size(); ++b)
+    if (CharacterPlace(formula, b) == place) return b;
+  return formula.size();
+}
+
+// A number a reason names by its place ("The mass number 1234 at character
+// 2") is the formula's digits there, ordinary, subscript or superscript; a
+// very long one is named by its first digits.
+void ExpectNumbersAtTheirPlaces(const std::string& formula, const std::string& reason) {
+  static const std::regex kNumber(
+      "(?:number|coefficient|multiplier|count) ([0-9]+) at character ([0-9]+)");
+  for (std::sregex_iterator it(reason.begin(), reason.end(), kNumber), end; it != end; ++it) {
+    const std::smatch& m = *it;
+    std::string digits;
+    for (std::size_t b = OffsetOfPlace(formula, std::stoul(m[2].str())); b < formula.size();) {
+      const formula_text::Character c = formula_text::Decode(formula, b);
+      int digit = formula_text::IsDigit(c.code) ? static_cast<int>(c.code - '0') : -1;
+      if (digit < 0) digit = formula_text::SubscriptDigitOf(c.code);
+      if (digit < 0) digit = formula_text::SuperscriptDigitOf(c.code);
+      if (digit < 0) break;
+      digits += static_cast<char>('0' + digit);
+      b += c.bytes;
+    }
+    const std::string named = m[1].str();
+    EXPECT_EQ(named.size() >= 64 ? digits.substr(0, named.size()) : digits, named) << m.str();
+  }
+}
+
 // Every reason is true of its formula and safe to print: each character it
 // names ("+" at character 4, U+202E at character 4, the byte 0xE9) is the
 // formula's at that place, every rewrite it offers ("write Fe^3+") reads
@@ -281,12 +312,8 @@ void ExpectTrueAndSafe(const std::string& formula, const std::string& reason) {
     ASSERT_FALSE(formula_text::IsInvisible(c.code));
     i += c.bytes;
   }
-  // The first byte of the character at a place.
-  const auto offset_of = [&](std::size_t place) {
-    for (std::size_t b = 0; b < formula.size(); ++b)
-      if (CharacterPlace(formula, b) == place) return b;
-    return formula.size();
-  };
+  const auto offset_of = [&](std::size_t place) { return OffsetOfPlace(formula, place); };
+  ExpectNumbersAtTheirPlaces(formula, reason);
   static const std::regex kName(
       "(?:\"([^\"]*)\"(?: \\(U\\+[0-9A-F]+\\))?|U\\+([0-9A-F]{4,6})|the byte 0x([0-9A-F]{2}) "
       "\\(not UTF-8 text\\))(?: with U\\+[0-9A-F]+)* at character ([0-9]+)");
@@ -311,9 +338,11 @@ void ExpectTrueAndSafe(const std::string& formula, const std::string& reason) {
           << m.str();
     }
   }
-  static const std::regex kRewrite("(?:write |, or |, )([A-Z0-9(\\[{][^ ,]*)");
+  // A rewrite follows "write "; the later ones of a list of them begin as a
+  // formula's body does, so a list of mass numbers ("13 to 23, 25") is none.
+  static const std::regex kRewrite("write ([A-Z0-9(\\[{][^ ,;]*)|(?:, or |, )([A-Z(\\[{][^ ,;]*)");
   for (std::sregex_iterator it(reason.begin(), reason.end(), kRewrite), end; it != end; ++it) {
-    const std::string rewrite = (*it)[1].str();
+    const std::string rewrite = (*it)[1].matched ? (*it)[1].str() : (*it)[2].str();
     const FormulaReading reading = ReadFormula(rewrite);
     EXPECT_TRUE(reading.Read()) << rewrite << ": " << reading.error;
   }
@@ -322,7 +351,7 @@ void ExpectTrueAndSafe(const std::string& formula, const std::string& reason) {
 TEST(ReaderTest, EveryReasonIsTrueAndEveryRewriteReads) {
   for (const std::span<const ReadCase> table :
        {std::span<const ReadCase>(kWorkedExamples), std::span<const ReadCase>(kNotations),
-        std::span<const ReadCase>(kErrors)}) {
+        std::span<const ReadCase>(kLabels), std::span<const ReadCase>(kErrors)}) {
     for (const ReadCase& c : table) {
       SCOPED_TRACE(c.formula);
       ExpectTrueAndSafe(c.formula, ReadFormula(c.formula).error);
@@ -760,11 +789,21 @@ TEST_F(LabelTest, WhatALabelCannotName) {
     const char* reason;
   } cases[] = {
       {"[99C]", 2, 2,
-       "\"99C\" at character 2 is no isotope the isotope table holds: the isotopes of C have mass "
-       "numbers 9 to 22"},
-      {"H2O^99O", 3, 4, "\"^99O\" at character 4 is no isotope the isotope table holds"},
-      {"[13Me]", 2, 2, "\"13Me\" at character 2 labels Me, which is no element"},
+       "\"99C\" at character 2 is not an isotope in the isotope table: the isotopes of C have "
+       "mass numbers 9 to 22"},
+      {"H2O^99O", 3, 4, "\"^99O\" at character 4 is not an isotope in the isotope table"},
+      {"[13Me]", 2, 2, "\"13Me\" at character 2 labels Me, which is not an element"},
       {"[13Xx]", 3, 4, "\"Xx\" at character 4 is not in the element table"},
+      // A superscript behind a symbol, a bracket or a count that names no
+      // isotope was most likely meant as a count.
+      {"H²O", 2, 2,
+       "\"²O\" at character 2 is not an isotope in the isotope table: the isotopes of O have "
+       "mass numbers 13 to 23, 25, 27; for a count, write H₂O"},
+      {"Ca(OH)²Cl", 7, 7, "\"²Cl\" at character 7 is not an isotope in the isotope table: the "},
+      {"Ca(OH)²Cl", 7, 7, "; for a count, write Ca(OH)₂Cl"},
+      {"H₂²O", 2, 3, "; for a count, write H₂₂O"},
+      {"H1²O", 2, 3, "; for a count, write H12O"},
+      {"CuSO4·5H²O", 6, 9, "; for a count, write CuSO4·5H₂O"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.formula);
@@ -773,7 +812,23 @@ TEST_F(LabelTest, WhatALabelCannotName) {
     EXPECT_EQ(result.bad_token, c.bad_token);
     EXPECT_EQ(result.reason_place, c.reason_place);
     EXPECT_NE(result.reason.find(c.reason), std::string::npos) << result.reason;
+    ExpectTrueAndSafe(c.formula, result.reason);
   }
+  // Nothing else is read as a count: not a label in brackets or behind a
+  // caret, nor one that begins a part.
+  for (const char* formula : {"[99C]", "H2O^99O", "²O", "H2O·²O", "H ²O"}) {
+    SCOPED_TRACE(formula);
+    const FormulaResult result = Evaluate(formula, table_, isotopes_);
+    EXPECT_EQ(result.reason.find("for a count"), std::string::npos) << result.reason;
+  }
+}
+
+// A superscript that names an isotope stays its label: H¹⁸O is H and 18O.
+TEST_F(LabelTest, ASuperscriptThatNamesAnIsotopeStaysALabel) {
+  const FormulaResult result = Evaluate("H¹⁸O", table_, isotopes_);
+  ASSERT_TRUE(result.HasMolarMass()) << result.reason;
+  ASSERT_EQ(result.isotopes.size(), 1u);
+  EXPECT_EQ(result.isotopes[0].mass_number, 18u);
 }
 
 // Without an isotope table only labelled formulas lose their molar mass,
@@ -789,6 +844,7 @@ TEST_F(LabelTest, NoIsotopeTableStopsOnlyLabels) {
             std::string::npos)
       << labelled.reason;
   EXPECT_NE(labelled.reason.find("isotopes.txt"), std::string::npos) << labelled.reason;
+  ExpectTrueAndSafe("[13C]O2", labelled.reason);
   EXPECT_EQ(Evaluate("D2O", table_).status, FormulaStatus::kUnknownIsotope);
 
   const ElementTable with_d = ExampleTable("D  5 Dummy\r\n");

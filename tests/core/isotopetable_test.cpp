@@ -100,8 +100,8 @@ TEST(IsotopeTableTest, ABadRowLeavesTheTableEmptyAndNamesItsLine) {
       {"too many fields", "C 12 12 0 1 1\n",
        "line 1: a row is an element, a mass number, a mass, its uncertainty and an abundance (or "
        "none)"},
-      {"no symbol", "# x\n12 12 12 0\n", "line 2: \"12\" is no element symbol"},
-      {"lower-case symbol", "c 12 12 0\n", "line 1: \"c\" is no element symbol"},
+      {"no symbol", "# x\n12 12 12 0\n", "line 2: \"12\" is not an element symbol"},
+      {"lower-case symbol", "c 12 12 0\n", "line 1: \"c\" is not an element symbol"},
       {"mass number 0", "C 0 12 0\n",
        "line 1: the mass number is not a whole number from 1 to 999"},
       {"mass number with a point", "C 12.0 12 0\n",
