@@ -175,17 +175,15 @@ std::string FollowLinks(const std::string& path) {
   return Utf8(final_path);
 }
 
-FileKind KindOf(const std::string& path) {
+FileKind KindAt(const std::string& path) {
   const Handle file(OpenToInspect(Wide(path)));
   if (!file.Valid()) {
     if (IsMissing(GetLastError())) return FileKind::kMissing;
     RaiseLastError();
   }
-  if (GetFileType(file.Get()) != FILE_TYPE_DISK) return FileKind::kOther;
-  BY_HANDLE_FILE_INFORMATION info;
-  if (!GetFileInformationByHandle(file.Get(), &info)) RaiseLastError();
-  return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? FileKind::kOther
-                                                                 : FileKind::kRegular;
+  const FileKind kind = KindOf(file.Get());
+  if (kind == FileKind::kUnknown) RaiseLastError();
+  return kind;
 }
 
 // The read-only attribute refuses writing to everyone on Windows; it is
@@ -298,13 +296,29 @@ std::string FollowLinks(const std::string& path) {
   return target.string();
 }
 
-FileKind KindOf(const std::string& path) {
-  struct stat info;
-  if (::stat(path.c_str(), &info) != 0) {
+// O_PATH opens the file only to name it: no permission on it is needed, and
+// a device or FIFO is not opened as one. Where the system lacks it, a
+// read-only open that does not wait stands in.
+#ifdef O_PATH
+constexpr int kOpenToInspect = O_PATH;
+#else
+constexpr int kOpenToInspect = O_RDONLY | O_NONBLOCK | O_NOCTTY;
+#endif
+
+FileKind KindAt(const std::string& path) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), kOpenToInspect | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
     if (errno == ENOENT) return FileKind::kMissing;
     RaiseErrno();
   }
-  return S_ISREG(info.st_mode) ? FileKind::kRegular : FileKind::kOther;
+  const FileKind kind = KindOf(fd);
+  const int error = errno;
+  ::close(fd);
+  if (kind == FileKind::kUnknown) throw IoError(IoCodeFromErrno(error));
+  return kind;
 }
 
 void CheckWritable(const std::string& path) {

@@ -13,22 +13,21 @@
 #include <cstdint>
 #include <string>
 
-namespace pondera::filecalls {
+#include "core/table/filekind.h"
 
-enum class FileKind {
-  kMissing,
-  kRegular,
-  kOther,  // a folder, a device, a FIFO or a socket
-};
+namespace pondera::filecalls {
 
 // The file `path` leads to: a symbolic link is followed to what it names,
 // through at most 40 links. Anything else, a missing file included, is
 // `path` itself.
 std::string FollowLinks(const std::string& path);
 
-// What is at `path`, links followed. Raises IoError when that cannot be told
-// for another reason than a missing file.
-FileKind KindOf(const std::string& path);
+// What is at `path`, links followed: kMissing, kRegular, kFolder or kOther.
+// The path is opened for no access at all, which neither acts on a device
+// nor waits on a FIFO, and needs no permission on the file itself. Raises
+// IoError when the kind cannot be told for another reason than a missing
+// file.
+FileKind KindAt(const std::string& path);
 
 // Raises IoError ("File access denied") when the regular file `path` may
 // not be written, as a write-protected file may not. Opens it without

@@ -15,9 +15,9 @@ void WriteReplacing(const std::string& target, const std::string& text) {
   // that the path leads to stays as it is, and is not even opened for
   // writing: opening a device can act on it, and opening a FIFO can wait for
   // ever.
-  const filecalls::FileKind kind = filecalls::KindOf(target);
-  if (kind == filecalls::FileKind::kOther) throw IoError(kIoAccessDenied);
-  const bool old_exists = kind == filecalls::FileKind::kRegular;
+  const FileKind kind = filecalls::KindAt(target);
+  if (kind != FileKind::kMissing && kind != FileKind::kRegular) throw IoError(kIoAccessDenied);
+  const bool old_exists = kind == FileKind::kRegular;
   // Replacing goes by the folder's permissions only; a write-protected old
   // file must stop the save as well, as it would stop writing into it.
   if (old_exists) filecalls::CheckWritable(target);

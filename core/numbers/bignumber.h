@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "core/numbers/decimaldigits.h"
+
 namespace pondera::numbers_internal {
 
 // A non-negative integer of any size, for the exact decimal conversions that
@@ -133,14 +135,20 @@ class BigNumber {
   // The decimal digits, "0" for zero.
   std::string ToDecimal() const {
     constexpr std::uint32_t kBillion = 1000000000;
+    constexpr int kGroupDigits = 9;
     BigNumber rest = *this;
-    std::string digits;
+    std::vector<std::uint32_t> groups;  // of nine digits, the lowest first
     do {
-      std::uint32_t group = rest.DivideSmall(kBillion);
-      for (int k = 0; k < 9; ++k, group /= 10) digits += static_cast<char>('0' + group % 10);
+      groups.push_back(rest.DivideSmall(kBillion));
     } while (!rest.IsZero());
-    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-    std::reverse(digits.begin(), digits.end());
+    char group_text[kGroupDigits];
+    std::string digits(group_text, PutDecimal(groups.back(), group_text));
+    // Every group after the first has all nine digits, leading zeros too.
+    for (std::size_t k = groups.size() - 1; k-- > 0;) {
+      std::fill_n(group_text, kGroupDigits, '0');
+      PutDecimalBefore(groups[k], group_text + kGroupDigits);
+      digits.append(group_text, kGroupDigits);
+    }
     return digits;
   }
 

@@ -155,10 +155,7 @@ bool FormatFixedFast(bool negative, Extended magnitude, int decimals, std::strin
     std::copy_n(fraction, decimals, start);
     *--start = '.';
   }
-  do {
-    *--start = static_cast<char>('0' + integer % 10);
-    integer /= 10;
-  } while (integer != 0);
+  start = numbers_internal::PutDecimalBefore(integer, start);
   if (negative) *--start = '-';
   text.assign(start, static_cast<std::size_t>(out + sizeof out - start));
   return true;
@@ -240,29 +237,15 @@ char* PutTwoDecimals(Extended value, char* at) {
                              : product.low >> shift | product.high << (64 - shift);
   }
   if (value.IsNegative()) *at++ = '-';
-  // The integer part's digits, counted first without a loop, so that the
-  // text is laid out back to front where it stands.
-  std::uint64_t rest = hundredths / 100;
-  const std::uint64_t cents = hundredths - rest * 100;
-  int integer_digits = (std::bit_width(rest) * 1233) >> 12;  // log10, or one less
-  integer_digits +=
-      rest >= numbers_internal::kPowersOfTen[static_cast<std::size_t>(integer_digits)] ? 1 : 0;
-  integer_digits += integer_digits == 0 ? 1 : 0;  // "0"
-  char* const end = at + integer_digits + 3;
-  char* digit = end - 2;
-  std::memcpy(digit, numbers_internal::kDigitPairs.data() + 2 * cents, 2);
-  *--digit = '.';
-  while (rest >= 100) {
-    digit -= 2;
-    std::memcpy(digit, numbers_internal::kDigitPairs.data() + 2 * (rest % 100), 2);
-    rest /= 100;
-  }
-  if (rest >= 10) {
-    std::memcpy(digit - 2, numbers_internal::kDigitPairs.data() + 2 * rest, 2);
-  } else {
-    digit[-1] = static_cast<char>('0' + rest);
-  }
-  return end;
+  // The integer part's digits, counted first, so that the text is laid out
+  // back to front where it stands.
+  const std::uint64_t integer = hundredths / 100;
+  const std::uint64_t cents = hundredths - integer * 100;
+  char* const point = at + numbers_internal::DecimalDigitCount(integer);
+  numbers_internal::PutDecimalBefore(integer, point);
+  *point = '.';
+  std::memcpy(point + 1, numbers_internal::kDigitPairs.data() + 2 * cents, 2);
+  return point + 3;
 }
 
 char* PutShownMass(Extended value, char* at) {

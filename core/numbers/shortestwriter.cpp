@@ -47,7 +47,6 @@ constexpr std::array<Limbs, kLargestFivePower + 1> kPowersOfFive = [] {
   return powers;
 }();
 
-using numbers_internal::kDigitPairs;
 using numbers_internal::kPowersOfTen;
 
 // a * b, where b has 40 bits or fewer and the product fits 192 bits.
@@ -242,31 +241,10 @@ char* LayOutGeneral(bool negative, const char* digits, int size, int decimal_exp
 }
 
 // The decimal digits of value, most significant first, laid out at the end
-// of `buffer`; returns where they start. Eight digits at a time in 32 bits,
-// which divides faster than 64 bits.
+// of `buffer`; returns where they start.
 constexpr std::size_t kMostDigits = 20;
 char* WriteDigits(std::uint64_t value, char (&buffer)[kMostDigits]) {
-  constexpr std::uint32_t kHundredMillion = 100000000;
-  char* start = buffer + sizeof buffer;
-  for (; value >= kHundredMillion; value /= kHundredMillion) {
-    auto chunk = static_cast<std::uint32_t>(value % kHundredMillion);
-    for (int k = 0; k < 4; ++k, chunk /= 100) {
-      start -= 2;
-      std::memcpy(start, &kDigitPairs[2 * (chunk % 100)], 2);
-    }
-  }
-  auto rest = static_cast<std::uint32_t>(value);
-  for (; rest >= 100; rest /= 100) {
-    start -= 2;
-    std::memcpy(start, &kDigitPairs[2 * (rest % 100)], 2);
-  }
-  if (rest >= 10) {
-    start -= 2;
-    std::memcpy(start, &kDigitPairs[2 * rest], 2);
-  } else {
-    *--start = static_cast<char>('0' + rest);
-  }
-  return start;
+  return numbers_internal::PutDecimalBefore(value, buffer + sizeof buffer);
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <cerrno>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <sys/types.h>
 #ifdef _WIN32
 #include <io.h>
@@ -15,11 +14,10 @@
 #endif
 
 #include "core/errors.h"
+#include "core/table/filekind.h"
 
 namespace pondera {
 namespace {
-
-enum class FileKind { kRegular, kFolder, kOther };
 
 constexpr std::size_t kBufferSize = std::size_t{1} << 16;
 
@@ -52,12 +50,7 @@ int OpenForReading(const std::string& path) {
   return fd;
 }
 
-FileKind KindOf(int fd) {
-  struct _stat64 info;
-  if (_fstat64(fd, &info) != 0) return FileKind::kOther;
-  if ((info.st_mode & _S_IFMT) == _S_IFREG) return FileKind::kRegular;
-  return (info.st_mode & _S_IFMT) == _S_IFDIR ? FileKind::kFolder : FileKind::kOther;
-}
+SystemFile SystemFileOf(int fd) { return reinterpret_cast<SystemFile>(_get_osfhandle(fd)); }
 
 // Opening never waits on Windows: a pipe or device opens or fails at once.
 bool WaitForDataWhenReading(int) { return true; }
@@ -87,12 +80,7 @@ int OpenForReading(const std::string& path) {
   return fd;
 }
 
-FileKind KindOf(int fd) {
-  struct stat info;
-  if (::fstat(fd, &info) != 0) return FileKind::kOther;
-  if (S_ISREG(info.st_mode)) return FileKind::kRegular;
-  return S_ISDIR(info.st_mode) ? FileKind::kFolder : FileKind::kOther;
-}
+SystemFile SystemFileOf(int fd) { return fd; }
 
 // Reads from the regular file wait as usual again.
 bool WaitForDataWhenReading(int fd) {
@@ -119,8 +107,9 @@ int TextReader::TryOpen(const std::string& path) {
   // A folder, a FIFO or a device such as /dev/zero may open, but it is no
   // text file: reading one could wait for ever or never end. A folder gives
   // "File access denied", which is what opening one gives on Windows, so a
-  // user who names a folder sees the same message on every system.
-  const FileKind kind = KindOf(fd);
+  // user who names a folder sees the same message on every system. A file
+  // whose kind the system cannot tell is refused as well.
+  const FileKind kind = KindOf(SystemFileOf(fd));
   if (kind != FileKind::kRegular) {
     CloseFile(fd);
     return kind == FileKind::kFolder ? kIoAccessDenied : kIoNotRegularFile;

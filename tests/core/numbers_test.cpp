@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/numbers/numbers.h"
+#include "core/numbers/decimaldigits.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -415,6 +417,25 @@ TEST(FormatShortestTest, SameTextAsTryingEveryPrecision) {
   for (const StoredReal& value : values) {
     const std::string expected = SlowShortest(value);
     ASSERT_EQ(FormatShortest(value), expected) << expected;
+  }
+}
+
+// Each length's first and last number, where a digit count that is one off
+// would show, and the ends of the range.
+TEST(WholeNumberDigitsTest, EveryLengthFromOneToTwenty) {
+  std::vector<std::uint64_t> numbers = {0, ~std::uint64_t{0}};
+  for (std::uint64_t power = 1;; power *= 10) {
+    numbers.insert(numbers.end(), {power - 1, power, power + 1});
+    if (power > ~std::uint64_t{0} / 10) break;
+  }
+  for (const std::uint64_t n : numbers) {
+    const std::string expected = std::to_string(n);
+    SCOPED_TRACE(expected);
+    char text[20];
+    EXPECT_EQ(std::string(text, numbers_internal::PutDecimal(n, text)), expected);
+    EXPECT_EQ(numbers_internal::DecimalDigitCount(n), static_cast<int>(expected.size()));
+    char* const start = numbers_internal::PutDecimalBefore(n, std::end(text));
+    EXPECT_EQ(std::string(start, std::end(text)), expected);
   }
 }
 
