@@ -75,7 +75,7 @@ class MassConsumer {
     // positive one; it is the full evaluation's too.
     if (mass >= std::uint64_t{1} << (kStoredBits + 8) || mass < kMinimumPackedMolarMass)
       return std::nullopt;
-    return StoredReal(UnpackStored(mass));
+    return StoredReal::AlreadyStored(UnpackStored(mass));
   }
 
  private:

@@ -42,6 +42,13 @@ class StoredReal {
  public:
   constexpr StoredReal() = default;
   constexpr explicit StoredReal(Extended value) : value_(RoundToStored(value)) {}
+  // A value that is already stored, unpacked from its word: nothing to
+  // round, and every molar mass summed in one pass is made so.
+  static constexpr StoredReal AlreadyStored(Extended stored) {
+    StoredReal value;
+    value.value_ = stored;
+    return value;
+  }
 
   constexpr Extended Value() const { return value_; }
   constexpr operator Extended() const {  // NOLINT: a stored value reads as a number
