@@ -89,7 +89,7 @@ pondera_jobs() {
 pondera_build() {
   local preset=$1 jobs=$2
   shift 2
-  cmake --preset "$preset" >/dev/null
+  cmake --preset "$preset" >/dev/null || return
   cmake --build --preset "$preset" -j "$jobs" ${1:+--target "$@"}
 }
 
@@ -109,7 +109,9 @@ pondera_build_and_test() {
   if [ ${#left_out[@]} -gt 0 ]; then
     options=(--label-exclude "^($(IFS='|'; echo "${left_out[*]}"))\$")
   fi
-  pondera_build "$preset" "$jobs"
-  ctest --preset "$preset" -j "$jobs" ${options[@]+"${options[@]}"}
+  # Each step returns its failure itself: a caller may run this inside
+  # "|| status=1", where the shell's -e does not act.
+  pondera_build "$preset" "$jobs" || return
+  ctest --preset "$preset" -j "$jobs" ${options[@]+"${options[@]}"} || return
   if [ "$unrooted" = 1 ]; then echo "not run: needs root"; fi
 }
