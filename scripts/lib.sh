@@ -115,3 +115,30 @@ pondera_build_and_test() {
   ctest --preset "$preset" -j "$jobs" ${options[@]+"${options[@]}"} || return
   if [ "$unrooted" = 1 ]; then echo "not run: needs root"; fi
 }
+
+# pondera_program
+# Prints the pondera to run: $PONDERA, or build/dev's, built first when it
+# is not there yet.
+pondera_program() {
+  local program=${PONDERA:-$PWD/build/dev/app/pondera}
+  if [ ! -x "$program" ]; then
+    cmake --preset dev >/dev/null || return
+    cmake --build --preset dev --target pondera >&2 || return
+  fi
+  echo "$program"
+}
+
+# pondera_scratch
+# Sets work to a new temporary folder and pids to an empty list; on exit the
+# processes in pids are stopped and the folder removed.
+pondera_scratch() {
+  work=$(mktemp -d)
+  pids=()
+  trap pondera_scratch_end EXIT
+}
+pondera_scratch_end() {
+  local pid
+  for pid in ${pids[@]+"${pids[@]}"}; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}

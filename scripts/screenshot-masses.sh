@@ -32,21 +32,9 @@ ion=${3:-[M+H]+}
 
 source scripts/lib.sh
 pondera_need build ui
-program=${PONDERA:-$root/build/dev/app/pondera}
-if [ ! -x "$program" ]; then
-  cmake --preset dev >/dev/null
-  cmake --build --preset dev --target pondera
-fi
+program=$(pondera_program)
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  local pid
-  for pid in ${pids[@]+"${pids[@]}"}; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+pondera_scratch
 cp data/periodic.txt data/isotopes.txt "$work/"
 printf '%s\r\n' "[Masses]" "Ion=$ion" "Shown=1" >"$work/Tools.ini"
 

@@ -24,21 +24,9 @@ esac
 
 source scripts/lib.sh
 pondera_need build ui e2e
-program=$root/build/dev/app/pondera
-if [ ! -x "$program" ]; then
-  cmake --preset dev >/dev/null
-  cmake --build --preset dev --target pondera
-fi
+program=$(pondera_program)
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  local pid
-  for pid in ${pids[@]+"${pids[@]}"}; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+pondera_scratch
 cp data/periodic.txt "$work/"
 
 pondera_start_xvfb pids "$work" 1024x768x24 ||

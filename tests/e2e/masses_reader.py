@@ -11,62 +11,15 @@ import subprocess
 import sys
 import time
 
-import gi
-
-gi.require_version("Atspi", "2.0")
-from gi.repository import GLib  # noqa: E402
-import pyatspi  # noqa: E402
+from toolwindow_client import descendants, give_up, labels, tool_window, wait_for
 
 window_id, formula = sys.argv[1], sys.argv[2]
 
-
-def give_up(why):
-    print("masses_reader.py: " + why, file=sys.stderr)
-    sys.exit(2)
-
-
-def wait_for(condition, seconds=20):
-    context = GLib.MainContext.default()
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        value = condition()
-        if value:
-            return value
-        while context.pending():
-            context.iteration(False)
-        time.sleep(0.1)
-    return None
-
-
-def descendants(accessible):
-    for i in range(accessible.childCount):
-        child = accessible.getChildAtIndex(i)
-        if child is not None:
-            yield child
-            yield from descendants(child)
-
-
-def masses_window():
-    for app in pyatspi.Registry.getDesktop(0):
-        if app is not None and app.name == "Pondera":
-            for window in app:
-                if window is not None and window.name == "Masses":
-                    return window
-    return None
-
-
-window = wait_for(masses_window)
-if window is None:
-    give_up("no Masses window on the bus")
-
-
-def labels():
-    return [(child.description, child.name) for child in descendants(window)
-            if child.getRoleName() == "label" and child.description]
+window = tool_window("Masses")
 
 
 def mz_shown():
-    return any(what == "m/z of the ion" and text != "-" for what, text in labels())
+    return any(what == "m/z of the ion" and text != "-" for what, text in labels(window))
 
 
 for attempt in range(3):
@@ -79,9 +32,9 @@ for attempt in range(3):
     if wait_for(mz_shown, 10):
         break
 else:
-    give_up("the m/z never came: %r" % labels())
+    give_up("the m/z never came: %r" % labels(window))
 
-for what, text in labels():
+for what, text in labels(window):
     print("%s: %s" % (what, text))
 for child in descendants(window):
     if child.getRoleName() == "text" and child.name == "Peak list":
