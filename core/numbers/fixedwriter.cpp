@@ -248,9 +248,8 @@ char* PutTwoDecimals(Extended value, char* at) {
   return point + 3;
 }
 
-char* PutShownMass(Extended value, char* at) {
-  if (char* end = PutTwoDecimals(value, at)) return end;
-  // Beyond 2^51, from a table of huge weights only.
+// Beyond 2^51, from a table of huge weights only.
+char* PutShownMassBeyondTwoDecimals(Extended value, char* at) {
   std::string text;
   FormatFixedInto(value, 2, text);
   const std::size_t bytes = std::min(text.size(), kShownMassRoom);

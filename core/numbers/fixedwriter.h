@@ -29,7 +29,11 @@ char* PutTwoDecimals(Extended value, char* at);
 inline constexpr std::size_t kShownMassRoom = 64;
 // FormatFixed(value, 2) written at `at`, and the end of it, for a stored
 // value: the text of every shown mass, the g/mol field's and pondera-calc's
-// alike.
-char* PutShownMass(Extended value, char* at);
+// alike. Every result line writes several, so the common case is inline.
+char* PutShownMassBeyondTwoDecimals(Extended value, char* at);
+inline char* PutShownMass(Extended value, char* at) {
+  if (char* end = PutTwoDecimals(value, at)) return end;
+  return PutShownMassBeyondTwoDecimals(value, at);
+}
 
 }  // namespace pondera
