@@ -31,6 +31,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/formula/formulatext.h"
@@ -293,12 +294,18 @@ class ScannerBase : protected ChargeRules {
   bool ReadMassNumber(std::size_t bytes, std::uint32_t& mass_number);
 };
 
-// The reading itself, handing each item to `Consumer`.
+// The reading itself, handing each item to `Consumer`: a reference to the
+// caller's consumer, or one the scanner holds itself. One held by value is
+// a member beside the reading place, so the compiler knows that what the
+// consumer adds up never moves the place, and keeps both in registers.
 template <class Consumer>
 class FormulaScanner : private ScannerBase {
  public:
-  FormulaScanner(std::string_view text, ScannerState& state, Consumer& consumer)
-      : ScannerBase(text, state), consumer_(consumer) {}
+  FormulaScanner(std::string_view text, ScannerState& state, Consumer consumer)
+      : ScannerBase(text, state), consumer_(std::forward<Consumer>(consumer)) {}
+
+  // The consumer, once the reading is done.
+  Consumer& Taken() { return consumer_; }
 
   void Run() {
     if (text_.size() > kMaxFormulaBytes) {
@@ -464,7 +471,7 @@ class FormulaScanner : private ScannerBase {
     return true;
   }
 
-  Consumer& consumer_;
+  Consumer consumer_;
 };
 
 // Whether `text` reads without error (its reason offers no rewrites), read

@@ -97,18 +97,21 @@ class MassConsumer {
 
 }  // namespace
 
-std::optional<StoredReal> OnePassMolarMass(std::string_view formula, const ElementTable& table,
-                                           std::vector<OpenBracket>& open) {
+// Every step of the reading and the sum is inlined here, so that the sum
+// and the reading place stay in registers from symbol to symbol.
+[[gnu::flatten]] std::optional<StoredReal> OnePassMolarMass(std::string_view formula,
+                                                            const ElementTable& table,
+                                                            std::vector<OpenBracket>& open) {
   std::string no_error;
   open.clear();
   formula_text::ScannerState state{no_error, open};
   // A formula that gives an error is read again for its reason.
   state.suggest = false;
-  MassConsumer consumer(formula, table);
   try {
-    formula_text::FormulaScanner<MassConsumer>(formula, state, consumer).Run();
+    formula_text::FormulaScanner<MassConsumer> scanner(formula, state, MassConsumer(formula, table));
+    scanner.Run();
     if (state.stopped || !no_error.empty()) return std::nullopt;
-    return consumer.Finish();
+    return scanner.Taken().Finish();
   } catch (const FloatOverflowError&) {
     // The full evaluation raises it where it belongs: after the reading.
     return std::nullopt;

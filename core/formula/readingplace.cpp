@@ -47,7 +47,7 @@ bool ReadsWithoutError(std::string_view text, RewriteRoom& room) {
   ScannerState state{room.error, room.open};
   state.suggest = false;
   AcceptingConsumer consumer;
-  FormulaScanner<AcceptingConsumer>(text, state, consumer).Run();
+  FormulaScanner<AcceptingConsumer&>(text, state, consumer).Run();
   return room.error.empty() && !text.empty();
 }
 

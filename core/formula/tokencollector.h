@@ -63,7 +63,7 @@ class TokenCollector {
 inline void ReadTokens(std::string_view text, std::vector<FormulaToken>& tokens,
                        ScannerState& state) {
   TokenCollector collector(tokens, text.size());
-  FormulaScanner<TokenCollector>(text, state, collector).Run();
+  FormulaScanner<TokenCollector&>(text, state, collector).Run();
 }
 
 }  // namespace pondera::formula_text
