@@ -97,11 +97,8 @@ class MassConsumer {
 
 }  // namespace
 
-// Every step of the reading and the sum is inlined here, so that the sum
-// and the reading place stay in registers from symbol to symbol.
-[[gnu::flatten]] std::optional<StoredReal> OnePassMolarMass(std::string_view formula,
-                                                            const ElementTable& table,
-                                                            std::vector<OpenBracket>& open) {
+std::optional<StoredReal> OnePassMolarMass(std::string_view formula, const ElementTable& table,
+                                           std::vector<OpenBracket>& open) {
   std::string no_error;
   open.clear();
   formula_text::ScannerState state{no_error, open};
