@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The formula reader's rules, each stated once: parts and their
-// coefficients, symbols and their counts, isotope labels, brackets and
-// their multipliers, charges, and the reason for the first character that
-// breaks a rule. The reader hands what it reads, item by item in the order
-// of the text, to a consumer: the one of core/formula/tokencollector.h
-// builds the token list that the checklist, the strip, --tokens and the
-// reasons are made from; the one-pass sum of core/formula/onepasssum.h adds
-// the molar mass up as it goes. A consumer
-// may stop the reading; a reading stopped so has no error of its own.
+// The formula reader's rules, each stated once: parts and their coefficients,
+// symbols and their counts, isotope labels, brackets and their multipliers,
+// charges, and the reason for the first character that breaks a rule. The
+// reader hands what it reads, item by item in the order of the text, to a
+// consumer: the one of core/formula/tokencollector.h builds the token list that
+// the checklist, the strip, --tokens and the reasons are made from; the
+// one-pass sum of core/formula/onepasssum.h adds the molar mass up as it goes.
+// A consumer may stop the reading; a reading stopped so has no error of its own.
 //
 // A consumer has these members; each returns false to stop the reading.
 //   bool Symbol(offset, letters, digits, count)    a symbol and its count
