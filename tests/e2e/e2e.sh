@@ -200,6 +200,17 @@ start_accessibility_bus() {
     variant:boolean:true >/dev/null || fail "no accessibility bus on the session bus"
 }
 
+# Waits up to 5 s for the main window to hold the keyboard; fails otherwise.
+expect_main_window_active() {
+  local active=""
+  for _ in $(seq 50); do
+    sleep 0.1
+    active=$(xdotool getactivewindow getwindowname 2>/dev/null || true)
+    [ "$active" = "$main_title" ] && return 0
+  done
+  fail "the active window is '$active', not the main window"
+}
+
 case $case_name in
   first_start)
     # No Prefs.ini: the windows at their default places, the default marks,
@@ -227,13 +238,7 @@ case $case_name in
     start_pondera
     main=$(wait_window "$main_title")
     wait_window "Abbrieviations" >/dev/null
-    active=""
-    for _ in $(seq 50); do
-      sleep 0.1
-      active=$(xdotool getactivewindow getwindowname 2>/dev/null || true)
-      [ "$active" = "$main_title" ] && break
-    done
-    [ "$active" = "$main_title" ] || fail "the active window is '$active', not the main window"
+    expect_main_window_active
     press_until_gone "$main" alt+F4
     wait_exit
     expect_code "$exit_code" 0
@@ -391,13 +396,7 @@ case $case_name in
     start_pondera
     main=$(wait_window "$main_title")
     wait_window "Masses" >/dev/null
-    active=""
-    for _ in $(seq 50); do
-      sleep 0.1
-      active=$(xdotool getactivewindow getwindowname 2>/dev/null || true)
-      [ "$active" = "$main_title" ] && break
-    done
-    [ "$active" = "$main_title" ] || fail "the active window is '$active', not the main window"
+    expect_main_window_active
     press_until_gone "$main" alt+F4
     wait_exit
     expect_code "$exit_code" 0
