@@ -41,6 +41,14 @@ bool OnlySummed(const Options& options, const MassColumns* masses) {
          !options.concentration && !options.volume;
 }
 
+// Whether the options print nothing but the molar mass, its --value text
+// and the --masses columns: then the atoms are counted as the formula is
+// read, and the exact masses made of them.
+bool OnlySummedMasses(const Options& options, const MassColumns* masses) {
+  return masses != nullptr && options.masses && options.adducts.empty() && !options.pattern &&
+         OnlySummed(options, nullptr);
+}
+
 }  // namespace
 
 Calculator::Calculator(const Options& options, const ElementTable& table, Output& out,
@@ -53,6 +61,7 @@ Calculator::Calculator(const Options& options, const ElementTable& table, Output
       parts_{.checklist = options.checklist,
              .details = NeedsDetails(options, masses) || OnlySummed(options, masses)},
       summed_(OnlySummed(options, masses)),
+      summed_masses_(OnlySummedMasses(options, masses)),
       bench_(options) {}
 
 // The message is built in a string kept from formula to formula and
@@ -145,23 +154,40 @@ std::string Calculator::QuantityFor(std::string_view formula, const char* option
   }
 }
 
+char* Calculator::PutSummedLine(std::string_view formula, StoredReal mass, std::size_t more) {
+  char* at;
+  // A formula's line in one room, unless the formula is long.
+  if (formula.size() <= Output::kMaxRoom - kShortParts - more) {
+    at = PutText(formula, out_.Room(formula.size() + kShortParts + more));
+  } else {
+    out_.Add(formula);
+    at = out_.Room(kShortParts + more);
+  }
+  *at++ = '\t';
+  at = PutFixed(mass, at);
+  if (options_.value) {
+    *at++ = '\t';
+    at = PutShortest(mass, at);
+  }
+  return at;
+}
+
 bool Calculator::RunSummed(std::string_view formula) {
   const std::optional<StoredReal> mass = engine_.SummedMolarMass(formula, table_);
   if (!mass) return false;
-  char* at;
-  // A formula's line in one room, unless the formula is long.
-  if (formula.size() <= Output::kMaxRoom - kShortParts) {
-    at = PutText(formula, out_.Room(formula.size() + kShortParts));
-  } else {
-    out_.Add(formula);
-    at = out_.Room(kShortParts);
-  }
-  *at++ = '\t';
-  at = PutFixed(*mass, at);
-  if (options_.value) {
-    *at++ = '\t';
-    at = PutShortest(*mass, at);
-  }
+  char* at = PutSummedLine(formula, *mass, 0);
+  *at++ = '\n';
+  out_.Added(at);
+  return true;
+}
+
+bool Calculator::RunSummedMasses(std::string_view formula) {
+  // Worked out before anything of the line is written: a formula that
+  // needs more leaves no trace for the full evaluation to write over.
+  if (!engine_.SumAtoms(formula, table_, summed_atoms_) || !masses_->ComputeSummed(summed_atoms_))
+    return false;
+  char* at = PutSummedLine(formula, summed_atoms_.molar_mass, MassColumns::kSummedColumnsRoom);
+  at = masses_->PutSummedColumns(at);
   *at++ = '\n';
   out_.Added(at);
   return true;
@@ -169,6 +195,7 @@ bool Calculator::RunSummed(std::string_view formula) {
 
 void Calculator::Run(std::string_view formula) {
   if (summed_ && RunSummed(formula)) return;
+  if (summed_masses_ && RunSummedMasses(formula)) return;
   Evaluate(formula);
   composition_rows_ = 0;
   if (has_mass_ && (options_.composition || options_.json)) {

@@ -50,6 +50,12 @@ class Calculator {
   // A formula of a plain or --value run that sums in one pass, written
   // at once; false, having written nothing, for any other.
   bool RunSummed(std::string_view formula);
+  // The same for a formula of a --masses run whose atoms the one pass
+  // counts, and whose masses need no reason.
+  bool RunSummedMasses(std::string_view formula);
+  // A summed formula's line up to its molar mass's texts, with `more`
+  // bytes of room behind them; the caller ends it and tells Added.
+  char* PutSummedLine(std::string_view formula, StoredReal mass, std::size_t more);
   void Evaluate(std::string_view formula);
   void Quantities(std::string_view formula);
   void WriteText(std::string_view formula);
@@ -69,6 +75,9 @@ class Calculator {
   const EvaluationParts parts_;
   // No option asks for more than the molar mass and its --value text.
   const bool summed_;
+  // ... but the --masses columns, summed and counted in one pass.
+  const bool summed_masses_;
+  SummedAtoms summed_atoms_;
   // The parts of the formula last run, reused.
   FormulaEngine engine_;
   FormulaResult result_;

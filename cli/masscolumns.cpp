@@ -2,8 +2,11 @@
 #include "cli/masscolumns.h"
 
 #include "cli/jsonrecord.h"
+#include "core/numbers/decimaldigits.h"
 #include "core/numbers/decimalreader.h"
 #include "core/numbers/fixedwriter.h"
+
+#include <algorithm>
 
 namespace pondera {
 
@@ -29,7 +32,7 @@ void AppendStringOrNull(const std::string& text, std::string& out) {
 
 MassColumns::MassColumns(const Options& options, const ElementTable& table,
                          const IsotopeTable& isotopes)
-    : options_(options), table_(table), isotopes_(isotopes) {
+    : options_(options), table_(table), isotopes_(isotopes), row_isotopes_(table, isotopes) {
   for (const std::string& text : options.adducts) {
     AdductColumn column;
     column.text = text;
@@ -94,6 +97,27 @@ void MassColumns::ComputeMasses() {
   } else {
     FormatFixedInto(masses_.most_abundant, kExactMassDecimals, most_abundant_);
   }
+}
+
+bool MassColumns::ComputeSummed(const SummedAtoms& atoms) {
+  if (!ExactMassesOfRows(atoms.rows, atoms.charge, row_isotopes_, masses_)) return false;
+  // PutFixed writes any mass below 2^64 u, far beyond any a count gives.
+  const auto fits = [](Extended mass) { return mass.IsZero() || mass.Exponent() < 64; };
+  return fits(masses_.monoisotopic) && fits(masses_.most_abundant);
+}
+
+char* MassColumns::PutSummedColumns(char* at) const {
+  *at++ = '\t';
+  const char* const monoisotopic = at;
+  at = PutFixed(masses_.monoisotopic, kExactMassDecimals, at);
+  const char* const monoisotopic_end = at;
+  *at++ = '\t';
+  at = numbers_internal::PutDecimal(masses_.nominal, at);
+  *at++ = '\t';
+  // Most often the same number, whose text is written already.
+  if (masses_.most_abundant == masses_.monoisotopic)
+    return std::copy(monoisotopic, monoisotopic_end, at);
+  return PutFixed(masses_.most_abundant, kExactMassDecimals, at);
 }
 
 void MassColumns::ComputeAdducts() {

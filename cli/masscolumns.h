@@ -15,8 +15,10 @@
 #include "core/formula/formula.h"
 #include "core/formula/isotopepattern.h"
 #include "core/formula/masses.h"
+#include "core/formula/onepassatoms.h"
 #include "core/table/elementtable.h"
 #include "core/table/isotopetable.h"
+#include "core/numbers/fixedwriter.h"
 
 namespace pondera {
 
@@ -32,6 +34,15 @@ class MassColumns {
   // Works out the masses of a result; a result without a molar mass has
   // none, and its columns stay empty.
   void Compute(const FormulaResult& result);
+  // Works out the --masses columns of atoms summed in one pass, for a run
+  // that asks for nothing else of the exact masses; false, with nothing
+  // worked out, where Compute is needed to say why there are none.
+  bool ComputeSummed(const SummedAtoms& atoms);
+  // The room the columns ComputeSummed worked out take: three tabs, two
+  // exact masses and the nominal mass's 20 digits at most.
+  static constexpr std::size_t kSummedColumnsRoom = 3 + 2 * FixedRoom(kExactMassDecimals) + 20;
+  // Those columns, each with its tab, written at `at`, and their end.
+  char* PutSummedColumns(char* at) const;
   // Why some of them could not be worked out, for standard error:
   // "exact masses: ...", "[M+H]+: ...", "pattern: ...".
   const std::vector<std::string>& Reasons() const { return reasons_; }
@@ -69,6 +80,7 @@ class MassColumns {
   std::string problem_;
   PatternOptions pattern_options_;
   std::vector<AdductColumn> adducts_;
+  RowIsotopes row_isotopes_;
 
   bool has_atoms_ = false;
   FormulaAtoms atoms_;

@@ -190,4 +190,9 @@ std::optional<StoredReal> FormulaEngine::SummedMolarMass(std::string_view formul
   return OnePassMolarMass(formula, table, workspace_.open_brackets);
 }
 
+bool FormulaEngine::SumAtoms(std::string_view formula, const ElementTable& table,
+                             SummedAtoms& atoms) {
+  return !formula.empty() && OnePassAtoms(formula, table, workspace_.open_brackets, atoms);
+}
+
 }  // namespace pondera

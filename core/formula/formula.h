@@ -17,6 +17,7 @@
 #include "core/formula/formulareader.h"
 #include "core/formula/formularesult.h"
 #include "core/formula/masssum.h"
+#include "core/formula/onepassatoms.h"
 #include "core/numbers/numbers.h"
 #include "core/table/elementtable.h"
 #include "core/table/isotopetable.h"
@@ -87,6 +88,10 @@ class FormulaEngine {
   // caller that needs nothing else: nothing where the formula gives none
   // or needs the full evaluation (EvaluateInto then says what it gives).
   std::optional<StoredReal> SummedMolarMass(std::string_view formula, const ElementTable& table);
+  // The molar mass of `formula` and its atoms per element row, summed in
+  // the pass that reads it (core/formula/onepassatoms.h), into `atoms`;
+  // false where the formula gives none or needs the full evaluation.
+  bool SumAtoms(std::string_view formula, const ElementTable& table, SummedAtoms& atoms);
 
  private:
   EvaluationWorkspace workspace_;

@@ -102,37 +102,19 @@ struct LikeliestShare {
   bool monoisotopic = true;
 };
 
-// Adds one kind of atom's share to the monoisotopic and the nominal mass
-// and gives its share of the most abundant isotopologue; false with a
-// reason when the table cannot give it.
-bool AddAtom(const FormulaAtom& atom, const IsotopeTable& isotopes, ExactMasses& masses,
-             LikeliestShare& likeliest) {
-  const std::string_view element = atom.Symbol();
-  likeliest = LikeliestShare{};
-  if (atom.mass_number != kNaturalComposition) {
-    const Isotope* isotope = isotopes.Find(element, atom.mass_number);
-    if (isotope == nullptr) {
-      masses.reason = "the isotope table has no " + std::to_string(atom.mass_number) +
-                      std::string(element) + " (mass numbers " + isotopes.MassNumbersText(element) +
-                      ")";
-      return false;
-    }
-    return AddIsotope(isotope->mass, isotope->mass_number, atom.count, masses, likeliest.mass);
-  }
+// Adds `count` atoms of natural composition, `natural` not empty, to the
+// monoisotopic and the nominal mass and gives their share of the most
+// abundant isotopologue; false with a reason when the nominal mass would
+// pass what a count holds.
+bool AddNaturalAtoms(std::span<const NaturalIsotope> natural, AtomCount count_of_atoms,
+                     ExactMasses& masses, LikeliestShare& likeliest) {
   // The most abundant isotope first.
-  const std::span<const NaturalIsotope> natural = isotopes.NaturalIsotopesOf(element);
-  if (natural.empty()) {
-    masses.reason = isotopes.IsotopesOf(element).empty()
-                        ? "the isotope table has no isotopes of " + std::string(element)
-                        : NoNaturalIsotopeReason(element, isotopes);
-    return false;
-  }
-  if (!AddIsotope(natural[0].mass, natural[0].mass_number, atom.count, masses, likeliest.mass))
+  if (!AddIsotope(natural[0].mass, natural[0].mass_number, count_of_atoms, masses, likeliest.mass))
     return false;
   // Every atom at the most abundant isotope is the likeliest draw when no
   // move of one atom to another isotope makes it likelier (p_j n < p_0):
   // the distribution has one peak, and most formulas' elements are so.
-  const auto count = static_cast<double>(atom.count);
+  const auto count = static_cast<double>(count_of_atoms);
   bool monoisotopic = true;
   for (std::size_t j = 1; j < natural.size(); ++j)
     monoisotopic = monoisotopic && natural[j].abundance * count < natural[0].abundance;
@@ -143,14 +125,92 @@ bool AddAtom(const FormulaAtom& atom, const IsotopeTable& isotopes, ExactMasses&
   const std::span<AtomCount> counts =
       more_counts.empty() ? std::span<AtomCount>(counts_in_place.data(), natural.size())
                           : std::span<AtomCount>(more_counts);
-  ModeCounts(natural, atom.count, counts);
-  if (counts[0] == atom.count) return true;
+  ModeCounts(natural, count_of_atoms, counts);
+  if (counts[0] == count_of_atoms) return true;
   likeliest.monoisotopic = false;
   likeliest.mass = Extended();
   for (std::size_t i = 0; i < natural.size(); ++i) {
     if (counts[i] != 0) likeliest.mass += natural[i].mass * Extended(counts[i]);
   }
   return true;
+}
+
+// The exact masses summed one kind of atom after another: the same numbers
+// in the same order, whether the atoms come by symbol (ExactMassesOf) or by
+// element row (ExactMassesOfRows). Each add gives false, with the reason,
+// when the nominal mass would pass what a count holds.
+class ExactMassSum {
+ public:
+  explicit ExactMassSum(ExactMasses& masses) : masses_(masses) {}
+
+  // Atoms of one isotope: labelled ones.
+  bool AddIsotopeAtoms(const Isotope& isotope, AtomCount count) {
+    const Extended before = masses_.monoisotopic;
+    LikeliestShare likeliest;
+    if (!AddIsotope(isotope.mass, isotope.mass_number, count, masses_, likeliest.mass))
+      return false;
+    Take(before, likeliest);
+    return true;
+  }
+  // Atoms of natural composition; `natural` is not empty.
+  bool AddNatural(std::span<const NaturalIsotope> natural, AtomCount count) {
+    const Extended before = masses_.monoisotopic;
+    LikeliestShare likeliest;
+    if (!AddNaturalAtoms(natural, count, masses_, likeliest)) return false;
+    Take(before, likeliest);
+    return true;
+  }
+  void Finish(std::int64_t charge) {
+    if (!apart_) masses_.most_abundant = masses_.monoisotopic;
+    // Each negative charge is an electron more, each positive one an
+    // electron less; the nominal mass counts nucleons only.
+    if (charge != 0) {
+      const Extended electrons = kElectronMass * Extended(charge);
+      masses_.monoisotopic -= electrons;
+      masses_.most_abundant -= electrons;
+    }
+  }
+
+ private:
+  // The most abundant isotopologue takes the monoisotopic sums, the same
+  // numbers in the same order, as long as each kind of atom's likeliest
+  // draw is its monoisotopic one; from the first that is not, it is summed
+  // apart. Most formulas never part, and each sum costs.
+  void Take(Extended before, const LikeliestShare& likeliest) {
+    if (!apart_ && !likeliest.monoisotopic) {
+      apart_ = true;
+      masses_.most_abundant = before;
+    }
+    if (apart_) masses_.most_abundant += likeliest.mass;
+  }
+
+  ExactMasses& masses_;
+  bool apart_ = false;
+};
+
+// Adds one kind of atom to `sum`, by its symbol; false with a reason when
+// the table cannot give it.
+bool AddAtom(const FormulaAtom& atom, const IsotopeTable& isotopes, ExactMasses& masses,
+             ExactMassSum& sum) {
+  const std::string_view element = atom.Symbol();
+  if (atom.mass_number != kNaturalComposition) {
+    const Isotope* isotope = isotopes.Find(element, atom.mass_number);
+    if (isotope == nullptr) {
+      masses.reason = "the isotope table has no " + std::to_string(atom.mass_number) +
+                      std::string(element) + " (mass numbers " + isotopes.MassNumbersText(element) +
+                      ")";
+      return false;
+    }
+    return sum.AddIsotopeAtoms(*isotope, atom.count);
+  }
+  const std::span<const NaturalIsotope> natural = isotopes.NaturalIsotopesOf(element);
+  if (natural.empty()) {
+    masses.reason = isotopes.IsotopesOf(element).empty()
+                        ? "the isotope table has no isotopes of " + std::string(element)
+                        : NoNaturalIsotopeReason(element, isotopes);
+    return false;
+  }
+  return sum.AddNatural(natural, atom.count);
 }
 
 }  // namespace
@@ -232,30 +292,35 @@ ExactMasses ExactMassesOf(const FormulaAtoms& atoms, const IsotopeTable& isotope
     masses.reason = "the isotope table could not be read: " + isotopes.Problem();
     return masses;
   }
-  // The most abundant isotopologue takes the monoisotopic sums, the same
-  // numbers in the same order, as long as each kind of atom's likeliest
-  // draw is its monoisotopic one; from the first that is not, it is summed
-  // apart. Most formulas never part, and each sum costs.
-  bool apart = false;
-  LikeliestShare likeliest;
+  ExactMassSum sum(masses);
   for (const FormulaAtom& atom : atoms.atoms) {
-    const Extended before = masses.monoisotopic;
-    if (!AddAtom(atom, isotopes, masses, likeliest)) return masses;
-    if (!apart && !likeliest.monoisotopic) {
-      apart = true;
-      masses.most_abundant = before;
-    }
-    if (apart) masses.most_abundant += likeliest.mass;
+    if (!AddAtom(atom, isotopes, masses, sum)) return masses;
   }
-  if (!apart) masses.most_abundant = masses.monoisotopic;
-  // Each negative charge is an electron more, each positive one an
-  // electron less; the nominal mass counts nucleons only.
-  if (atoms.charge != 0) {
-    const Extended electrons = kElectronMass * Extended(atoms.charge);
-    masses.monoisotopic -= electrons;
-    masses.most_abundant -= electrons;
-  }
+  sum.Finish(atoms.charge);
   return masses;
+}
+
+RowIsotopes::RowIsotopes(const ElementTable& table, const IsotopeTable& isotopes) {
+  for (int row = 1; row <= table.RowCount(); ++row) {
+    // A group's or user row's symbol is no element's.
+    const std::string_view element = ElementSymbolOf(table.Row(row));
+    if (!element.empty())
+      natural_[static_cast<std::size_t>(row)] = isotopes.NaturalIsotopesOf(element);
+  }
+}
+
+bool ExactMassesOfRows(std::span<const RowAtoms> rows, std::int64_t charge,
+                       const RowIsotopes& isotopes, ExactMasses& masses) {
+  masses.reason.clear();
+  masses.monoisotopic = masses.most_abundant = Extended();
+  masses.nominal = 0;
+  ExactMassSum sum(masses);
+  for (const RowAtoms& atoms : rows) {
+    const std::span<const NaturalIsotope> natural = isotopes.NaturalOf(atoms.row);
+    if (natural.empty() || !sum.AddNatural(natural, atoms.count)) return false;
+  }
+  sum.Finish(charge);
+  return true;
 }
 
 namespace {

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -87,6 +88,31 @@ struct ExactMasses {
 };
 
 ExactMasses ExactMassesOf(const FormulaAtoms& atoms, const IsotopeTable& isotopes);
+
+// Each element row's isotopes of natural composition, looked up once for a
+// table, for the exact masses of formula after formula; none for a group
+// or user row, nor for an element the isotope table lacks. It points into
+// `isotopes`, which must outlive it unchanged.
+class RowIsotopes {
+ public:
+  RowIsotopes() = default;
+  RowIsotopes(const ElementTable& table, const IsotopeTable& isotopes);
+  std::span<const NaturalIsotope> NaturalOf(int row) const {
+    return natural_[static_cast<std::size_t>(row)];
+  }
+
+ private:
+  std::array<std::span<const NaturalIsotope>, ElementTable::kMaxRows + 1> natural_{};
+};
+
+// The exact masses of atoms of natural composition given per element row,
+// in table order, as the one pass counts them (core/formula/onepassatoms.h):
+// the same bits that ExactMassesOf gives for the same atoms, by the same
+// sums. False, with `masses` holding nothing of use, where a row has no
+// natural isotope or the nominal mass is too large to count: ExactMassesOf
+// says why.
+bool ExactMassesOfRows(std::span<const RowAtoms> rows, std::int64_t charge,
+                       const RowIsotopes& isotopes, ExactMasses& masses);
 
 // An adduct as mass spectrometry writes it: "[nM+X-Y...]z+" or "z-", where
 // n (1 when left out) counts the molecule M, each X and Y is a formula with

@@ -94,13 +94,15 @@ constexpr int kMaxFastDecimals = 40;
 constexpr int kZeroDecimalsBelowTwoToTheMinus60 = 18;
 
 // The text for the values whose integer part and fraction fit 64 bits,
-// built in place; false for the others.
-bool FormatFixedFast(bool negative, Extended magnitude, int decimals, std::string& text) {
-  if (decimals > kMaxFastDecimals) return false;
+// written at `at` (kFastRoom bytes at most), and its end; nullptr for the
+// others.
+constexpr std::size_t kFastRoom = 1 + 20 + 1 + kMaxFastDecimals;
+char* PutFixedFast(bool negative, Extended magnitude, int decimals, char* at) {
+  if (decimals > kMaxFastDecimals) return nullptr;
   // The integer part, and decimals + 1 fraction digits cut off; the last
   // one decides the rounding.
   const int wanted = decimals + 1;
-  char fraction[kMaxFastDecimals + 1];
+  char fraction[kMaxFastDecimals + 1] = {};
   std::uint64_t integer = 0;
   std::uint64_t significand = magnitude.Significand();
   if (significand == 0) {
@@ -129,7 +131,7 @@ bool FormatFixedFast(bool negative, Extended magnitude, int decimals, std::strin
                wanted <= kZeroDecimalsBelowTwoToTheMinus60) {
       std::fill_n(fraction, wanted, '0');
     } else {
-      return false;
+      return nullptr;
     }
   }
 
@@ -146,18 +148,21 @@ bool FormatFixedFast(bool negative, Extended magnitude, int decimals, std::strin
   }
   if (carry) ++integer;
 
-  // Laid out back to front in one buffer and copied into the text once:
-  // the g/mol field's text is written for every formula.
-  char out[1 + 20 + 1 + kMaxFastDecimals];
-  char* start = out + sizeof out;
-  if (decimals > 0) {
-    start -= decimals;
-    std::copy_n(fraction, decimals, start);
-    *--start = '.';
-  }
-  start = numbers_internal::PutDecimalBefore(integer, start);
-  if (negative) *--start = '-';
-  text.assign(start, static_cast<std::size_t>(out + sizeof out - start));
+  // The integer part's digits, counted first, so that the text is laid
+  // out where it stands.
+  if (negative) *at++ = '-';
+  char* const point = at + numbers_internal::DecimalDigitCount(integer);
+  numbers_internal::PutDecimalBefore(integer, point);
+  if (decimals == 0) return point;
+  *point = '.';
+  return std::copy_n(fraction, decimals, point + 1);
+}
+
+bool FormatFixedFast(bool negative, Extended magnitude, int decimals, std::string& text) {
+  char out[kFastRoom];
+  const char* const end = PutFixedFast(negative, magnitude, decimals, out);
+  if (end == nullptr) return false;
+  text.assign(out, static_cast<std::size_t>(end - out));
   return true;
 }
 
@@ -255,6 +260,18 @@ char* PutShownMassBeyondTwoDecimals(Extended value, char* at) {
   const std::size_t bytes = std::min(text.size(), kShownMassRoom);
   std::memcpy(at, text.data(), bytes);
   return at + bytes;
+}
+
+char* PutFixed(Extended value, int decimals, char* at) {
+  if (decimals < 0 || decimals > kMaxPutDecimals || !value.IsFinite() ||
+      (!value.IsZero() && value.Exponent() >= 64))
+    return nullptr;
+  if (decimals == 2) return PutShownMass(value, at);
+  const bool negative = value.IsNegative();
+  if (char* end = PutFixedFast(negative, negative ? -value : value, decimals, at)) return end;
+  std::string text;
+  FormatFixedInto(value, decimals, text);
+  return std::copy(text.begin(), text.end(), at);
 }
 
 std::string FormatFixed(Extended value, int decimals) {

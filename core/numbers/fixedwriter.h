@@ -18,6 +18,16 @@ std::string FormatFixed(Extended value, int decimals);
 // The same text written over `text`, whose storage is reused.
 void FormatFixedInto(Extended value, int decimals, std::string& text);
 
+// The most decimals PutFixed writes, and the room it may write with them:
+// a sign, 20 integer digits, a point and the decimals.
+inline constexpr int kMaxPutDecimals = 40;
+constexpr std::size_t FixedRoom(int decimals) { return 22 + static_cast<std::size_t>(decimals); }
+// FormatFixed(value, decimals) written at `at`, and the end of it, for a
+// finite value of magnitude below 2^64 and up to kMaxPutDecimals decimals;
+// nullptr, with nothing written, for any other, which FormatFixed still
+// takes. For the columns written formula after formula, in place.
+char* PutFixed(Extended value, int decimals, char* at);
+
 // The room PutTwoDecimals may write: a sign, 16 digits, a point and two.
 inline constexpr std::size_t kTwoDecimalsRoom = 24;
 // FormatFixed(value, 2) written at `at`, and the end of it, for a finite

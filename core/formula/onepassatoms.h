@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A formula's molar mass and its atoms per element row, both added up in
+// the pass that reads it, for pondera-calc's --masses run: the molar mass
+// is the one-pass sum's (core/formula/massconsumer.h), and the rows and
+// their counts are the ones the full evaluation's named rows and counts
+// give, in table order, so that the exact masses made of them are the same
+// bits. Where the formula is not made of element rows alone (a group or
+// user row, a label, D and T), or the one-pass sum gives nothing, it gives
+// nothing, and the caller evaluates the formula in full.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "core/formula/formularesult.h"
+#include "core/formula/formulatoken.h"
+#include "core/numbers/storedreal.h"
+#include "core/table/elementtable.h"
+
+namespace pondera {
+
+// The atoms of one element row.
+struct RowAtoms {
+  int row = 0;
+  AtomCount count = 0;
+};
+
+struct SummedAtoms {
+  StoredReal molar_mass;
+  // The rows with atoms, in table order; a row named with none ("(H)0")
+  // is left out, as the full evaluation's atoms leave it out.
+  std::vector<RowAtoms> rows;
+  std::int64_t charge = 0;  // in elementary charges, negative for an anion
+};
+
+// Reads `formula`, which is not empty, into `atoms`, whose storage is
+// reused; false, with `atoms` holding nothing of use, where the full
+// evaluation is needed. `open` is the reader's storage, reused.
+bool OnePassAtoms(std::string_view formula, const ElementTable& table,
+                  std::vector<OpenBracket>& open, SummedAtoms& atoms);
+
+}  // namespace pondera
