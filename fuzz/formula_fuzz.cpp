@@ -25,6 +25,7 @@
 #include "core/table/isotopetable.h"
 #include "core/formula/formula.h"
 #include "core/formula/formulareader.h"
+#include "core/formula/masses.h"
 #include "core/numbers/numbers.h"
 #include "fuzz/support.h"
 
@@ -626,6 +627,44 @@ void CheckSummed(const std::string& text, const ElementTable& table, const Outco
            "summed " + FormatFixed(Extended(*summed), 2) + ", expected " + expected.molar_mass);
 }
 
+// The atoms counted in the pass that reads the text, where it gives them,
+// are the full evaluation's atoms, row for row in the same order, with its
+// molar mass and charge; and the exact masses made of them are the same
+// bits as the full path's.
+void CheckSummedAtoms(const std::string& text, const ElementTable& table,
+                      const IsotopeTable& isotopes) {
+  static FormulaEngine engine;
+  static SummedAtoms counted;
+  if (!engine.SumAtoms(text, table, counted)) return;
+  FormulaResult full;
+  try {
+    full = Evaluate(text, table, isotopes);
+  } catch (const FloatOverflowError&) {
+    Broken("the one pass counted atoms of a formula whose full evaluation raises");
+  }
+  if (!full.HasMolarMass() || !Extended(counted.molar_mass).SameAs(Extended(full.molar_mass)))
+    Broken("the one pass's molar mass with atoms differs from the full evaluation's");
+  const FormulaAtoms atoms = AtomsOf(full, table);
+  bool same = atoms.Known() && counted.charge == atoms.charge &&
+              counted.rows.size() == atoms.atoms.size();
+  for (std::size_t i = 0; same && i < atoms.atoms.size(); ++i) {
+    same = ElementSymbolOf(table.Row(counted.rows[i].row)) == atoms.atoms[i].Symbol() &&
+           counted.rows[i].count == atoms.atoms[i].count;
+  }
+  if (!same) Broken("the one pass's atoms differ from the full evaluation's");
+  const ExactMasses expected = ExactMassesOf(atoms, isotopes);
+  ExactMasses masses;
+  if (ExactMassesOfRows(counted.rows, counted.charge, RowIsotopes(table, isotopes), masses) !=
+      expected.HasMasses())
+    Broken("the exact masses of the rows and of the atoms differ in whether there are any");
+  if (expected.HasMasses() && (!masses.monoisotopic.SameAs(expected.monoisotopic) ||
+                               !masses.most_abundant.SameAs(expected.most_abundant) ||
+                               masses.nominal != expected.nominal))
+    Broken("the exact masses of the rows differ from those of the atoms",
+           ExactMassText(masses.monoisotopic) + " against " +
+               ExactMassText(expected.monoisotopic));
+}
+
 std::string Describe(const Outcome& o) {
   std::string s =
       "list [" + o.tokens + "] g/mol [" + o.molar_mass + "]" + (o.raised ? " raised" : "") + "\n";
@@ -676,6 +715,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!(second == first)) Broken("the same text gave another result the second time");
   CheckReused(text, *table, isotopes);
   CheckSummed(text, *table, expected);
+  CheckSummedAtoms(text, *table, isotopes);
   if (ReadCharacters(text).roles.size() != ModelReader(text).Characters())
     Broken("not one role per character");
   return 0;

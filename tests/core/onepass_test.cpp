@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include "core/formula/formula.h"
+#include "core/formula/masses.h"
+#include "core/table/groupatoms.h"
+#include "core/table/isotopetable.h"
 #include "core/table/elementtable.h"
 #include "tests/support/exampletable.h"
 
@@ -81,6 +84,76 @@ TEST_F(OnePassTest, AnythingUnusualIsLeftToTheFullEvaluation) {
   EXPECT_EQ(MolarMassText(Evaluate("H2", table)), "6.00");
   EXPECT_FALSE(engine_.SummedMolarMass("Zr", table));
   EXPECT_TRUE(engine_.SummedMolarMass("O", table));
+}
+
+// The atoms counted in the one pass, and the exact masses made of them,
+// held to the full evaluation's atoms and masses, bit for bit; `summed`
+// says whether the one pass takes the formula.
+void ExpectAtomsOfTheFullEvaluation(const std::string& formula, const ElementTable& table,
+                                    const IsotopeTable& isotopes, bool summed) {
+  SCOPED_TRACE(formula);
+  FormulaEngine engine;
+  SummedAtoms counted;
+  ASSERT_EQ(engine.SumAtoms(formula, table, counted), summed);
+  if (!summed) return;
+  const FormulaResult full = Evaluate(formula, table, isotopes);
+  ASSERT_TRUE(full.HasMolarMass());
+  EXPECT_TRUE(Extended(counted.molar_mass).SameAs(Extended(full.molar_mass)));
+  const FormulaAtoms atoms = AtomsOf(full, table);
+  EXPECT_EQ(counted.charge, atoms.charge);
+  ASSERT_EQ(counted.rows.size(), atoms.atoms.size());
+  for (std::size_t i = 0; i < atoms.atoms.size(); ++i) {
+    EXPECT_EQ(ElementSymbolOf(table.Row(counted.rows[i].row)), atoms.atoms[i].Symbol());
+    EXPECT_EQ(counted.rows[i].count, atoms.atoms[i].count);
+  }
+  const ExactMasses expected = ExactMassesOf(atoms, isotopes);
+  ExactMasses masses;
+  // An element without natural isotopes has a reason, the full path's.
+  ASSERT_EQ(ExactMassesOfRows(counted.rows, counted.charge, RowIsotopes(table, isotopes), masses),
+            expected.HasMasses());
+  if (!expected.HasMasses()) return;
+  EXPECT_TRUE(masses.monoisotopic.SameAs(expected.monoisotopic));
+  EXPECT_TRUE(masses.most_abundant.SameAs(expected.most_abundant));
+  EXPECT_EQ(masses.nominal, expected.nominal);
+}
+
+TEST_F(OnePassTest, AtomsPerRowAreTheFullEvaluations) {
+  IsotopeTable isotopes;
+  isotopes.LoadFile(PONDERA_ISOTOPES_TXT);
+  ASSERT_TRUE(isotopes.Loaded());
+  const struct {
+    const char* formula;
+    bool summed;
+  } cases[] = {
+      // Brackets multiply what they hold, parts their coefficient, and the
+      // rows come in table order, not in the order of the text.
+      {"K4[Fe(CN)6]", true},
+      {"2Mg(NO3)2.6H2O", true},
+      {"((CH3)3C)2O.3(H2O)2", true},
+      {"HOCH2CH2OH", true},
+      {"H(O)0Cl", true},
+      // A part's coefficient multiplies its charge.
+      {"2Na+.3SO4^2-", true},
+      {"Fe³⁺", true},
+      // Large counts, whose most abundant isotopologue is not the
+      // monoisotopic one; Tc has no natural isotope to weigh.
+      {"C1000", true},
+      {"C99999H99999(N99999)99999", true},
+      {"C257H383N65O77S6", true},
+      {"TcO4-", true},
+      // What only the full evaluation gives atoms for: groups, labels, D
+      // and T, errors, and atoms beyond the one pass's bound.
+      {"Me2O", false},
+      {"D2O", false},
+      {"[13C]O2", false},
+      {"Xx", false},
+      {"(H2O", false},
+      {"((((H99)99999)99999)99999)99999", false},
+  };
+  for (const auto& c : cases) ExpectAtomsOfTheFullEvaluation(c.formula, table_, isotopes, c.summed);
+  // A user row has no atoms; a symbol listed twice counts in both rows.
+  ExpectAtomsOfTheFullEvaluation("UaH", ExampleTable("Ua 5 User\r\n"), isotopes, false);
+  ExpectAtomsOfTheFullEvaluation("OH2", ExampleTable("H  2 Heavy\r\n"), isotopes, false);
 }
 
 // A running sum far above the weights added to it: the shortcut that adds
