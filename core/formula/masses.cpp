@@ -6,6 +6,7 @@
 #include <span>
 
 #include "core/numbers/fixedwriter.h"
+#include "core/numbers/wide.h"
 #include "core/table/groupatoms.h"
 
 namespace pondera {
@@ -14,10 +15,11 @@ namespace {
 
 constexpr AtomCount kMaxAtomCount = std::numeric_limits<AtomCount>::max();
 
+// The full product spares a division for every kind of atom.
 bool MultiplyCount(AtomCount a, AtomCount b, AtomCount& product) {
-  if (a != 0 && b > kMaxAtomCount / a) return false;
-  product = a * b;
-  return true;
+  const numbers_internal::Wide full = numbers_internal::Multiply(a, b);
+  product = full.low;
+  return full.high == 0;
 }
 
 std::string RowName(const ElementRecord& row) {

@@ -140,7 +140,7 @@ TEST_F(OnePassTest, AtomsPerRowAreTheFullEvaluations) {
       {"C1000", true},
       {"C99999H99999(N99999)99999", true},
       {"C257H383N65O77S6", true},
-      {"TcO4-", true},
+      {"Tc2O7", true},
       // What only the full evaluation gives atoms for: groups, labels, D
       // and T, errors, and atoms beyond the one pass's bound.
       {"Me2O", false},
