@@ -112,8 +112,12 @@ class RowTally {
 
 }  // namespace
 
-bool OnePassAtoms(std::string_view formula, const ElementTable& table,
-                  std::vector<OpenBracket>& open, SummedAtoms& atoms) {
+// Every step of the reading, the sum and the tally that this file sees is
+// inlined here, so that they stay in registers from symbol to symbol. Under
+// link-time optimisation it would see every step, each reason's text
+// included, so this file is compiled without it (python/CMakeLists.txt).
+[[gnu::flatten]] bool OnePassAtoms(std::string_view formula, const ElementTable& table,
+                                   std::vector<OpenBracket>& open, SummedAtoms& atoms) {
   TallyRoom room;
   const std::optional<StoredReal> mass =
       one_pass::SumInOnePass(formula, table, open, RowTally(room, table, atoms));
