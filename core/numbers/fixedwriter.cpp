@@ -211,21 +211,32 @@ bool FormatTwoDecimals(Extended value, std::string& text) {
 }  // namespace
 
 // Two decimals for a finite value below 2^51, rounded as the digits cut off
-// in FormatFixedInto round. The digits are laid out two at a time: every
-// formula writes several of these texts.
+// in FormatFixedInto round. The integer part is the significand's top bits
+// and the hundredths are worked out from the rest alone, so that the
+// integer's digits need not wait for a division; the digits are laid out
+// two at a time. Every formula writes several of these texts.
 char* PutTwoDecimals(Extended value, char* at) {
   constexpr int kMaxExponent = 50;  // value * 100 stays below 2^57
   constexpr int kMinExponent = -60;
   if (!value.IsFinite()) return nullptr;
-  // floor(value * 100 + 1/2): the hundredths, rounded half away from zero
-  // on the exact value, in one wide product and one addition.
-  std::uint64_t hundredths = 0;
+  std::uint64_t integer = 0;
+  std::uint64_t cents = 0;
   if (!value.IsZero()) {
     const int exponent = value.Exponent();
     if (exponent > kMaxExponent || exponent < kMinExponent) return nullptr;
-    // value * 100 = significand * 100 / 2^shift, shift from 13 to 123.
+    // value = significand / 2^shift, shift from 13 to 123. With the integer
+    // part i and the fraction f / 2^shift cut apart, floor(value * 100 + 1/2)
+    // is i * 100 + floor((f * 100 + 2^(shift-1)) / 2^shift), the last term
+    // at most 100: the hundredths, rounded half away from zero on the
+    // exact value, without a division.
     const int shift = 63 - exponent;
-    numbers_internal::Wide product = numbers_internal::Multiply(value.Significand(), 100);
+    const std::uint64_t significand = value.Significand();
+    std::uint64_t fraction = significand;
+    if (shift < 64) {
+      integer = significand >> shift;
+      fraction = significand & ((std::uint64_t{1} << shift) - 1);
+    }
+    numbers_internal::Wide product = numbers_internal::Multiply(fraction, 100);
     if (shift > 64) {
       product.high += std::uint64_t{1} << (shift - 65);
     } else {
@@ -233,14 +244,16 @@ char* PutTwoDecimals(Extended value, char* at) {
       product.low += half;
       product.high += product.low < half ? 1 : 0;
     }
-    hundredths = shift >= 64 ? product.high >> (shift - 64)
-                             : product.low >> shift | product.high << (64 - shift);
+    cents = shift >= 64 ? product.high >> (shift - 64)
+                        : product.low >> shift | product.high << (64 - shift);
+    if (cents == 100) {
+      ++integer;
+      cents = 0;
+    }
   }
   if (value.IsNegative()) *at++ = '-';
   // The integer part's digits, counted first, so that the text is laid out
   // back to front where it stands.
-  const std::uint64_t integer = hundredths / 100;
-  const std::uint64_t cents = hundredths - integer * 100;
   char* const point = at + numbers_internal::DecimalDigitCount(integer);
   numbers_internal::PutDecimalBefore(integer, point);
   *point = '.';
