@@ -28,11 +28,11 @@ class MassConsumer {
   bool Symbol(std::size_t offset, std::size_t letters, std::size_t, std::uint32_t count) {
     const char first = text_[offset];
     const char second = letters == 2 ? text_[offset + 1] : ' ';
-    const int row = table_.FindFormulaSymbol(first, second);
     // An unknown symbol has a reason to give, and a symbol listed twice
     // counts in each row: both are the full evaluation's.
-    if (row == 0 || table_.NextWithSameSymbol(row) != 0) return false;
-    mass_sum::AddAtoms(sum_, table_.PackedWeight(row), count);
+    const std::uint64_t weight = table_.OnlyFormulaWeight(first, second);
+    if (weight == 0) return false;
+    mass_sum::AddAtoms(sum_, weight, count);
     atoms_ += count;
     symbols_ = true;
     return true;
