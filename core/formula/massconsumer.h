@@ -41,7 +41,7 @@ static_assert(FormulaToken::kMaxValue < (std::uint64_t{1} << 17));
 
 // The tally of the plain sum, which counts nothing.
 struct NoAtomTally {
-  bool Atoms(int, std::uint32_t) { return true; }
+  bool Atoms(char, char, std::uint32_t) { return true; }
   bool Open() { return true; }
   void Close(std::uint32_t) {}
   void Charge(std::uint32_t, bool) {}
@@ -49,7 +49,8 @@ struct NoAtomTally {
 };
 
 // An atom tally is told, each returning false to stop where it says so:
-//   bool Atoms(row, count)     a symbol's atoms, of a row listed once
+//   bool Atoms(first, second, count)
+//                              a symbol's atoms, of the one row that has it
 //   bool Open()                a group opens (a bracket, or a part)
 //   void Close(multiplier)     the group opened last closes
 //   void Charge(size, negative)
@@ -65,12 +66,11 @@ class MassConsumer {
   bool Symbol(std::size_t offset, std::size_t letters, std::size_t, std::uint32_t count) {
     const char first = text_[offset];
     const char second = letters == 2 ? text_[offset + 1] : ' ';
-    const int row = table_.FindFormulaSymbol(first, second);
     // An unknown symbol has a reason to give, and a symbol listed twice
     // counts in each row: both are the full evaluation's.
-    if (row == 0 || table_.NextWithSameSymbol(row) != 0) return false;
-    if (!tally_.Atoms(row, count)) return false;
-    mass_sum::AddAtoms(sum_, table_.PackedWeight(row), count);
+    const std::uint64_t weight = table_.OnlyFormulaWeight(first, second);
+    if (weight == 0 || !tally_.Atoms(first, second, count)) return false;
+    mass_sum::AddAtoms(sum_, weight, count);
     atoms_ += count;
     symbols_ = true;
     return true;

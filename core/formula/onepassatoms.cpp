@@ -44,7 +44,8 @@ class RowTally {
   RowTally(TallyRoom& room, const ElementTable& table, SummedAtoms& out)
       : room_(&room), table_(&table), out_(&out) {}
 
-  bool Atoms(int row, std::uint32_t count) {
+  bool Atoms(char first, char second, std::uint32_t count) {
+    const int row = table_->FindFormulaSymbol(first, second);
     if (open_ == 0) {
       Count(row, count);
       return true;

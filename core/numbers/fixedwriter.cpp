@@ -215,44 +215,6 @@ bool FormatTwoDecimals(Extended value, std::string& text) {
 
 }  // namespace
 
-// Two decimals for a finite value below 2^51, rounded as the digits cut off
-// in FormatFixedInto round. The digits are laid out two at a time: every
-// formula writes several of these texts.
-char* PutTwoDecimals(Extended value, char* at) {
-  constexpr int kMaxExponent = 50;  // value * 100 stays below 2^57
-  constexpr int kMinExponent = -60;
-  if (!value.IsFinite()) return nullptr;
-  // floor(value * 100 + 1/2): the hundredths, rounded half away from zero
-  // on the exact value, in one wide product and one addition.
-  std::uint64_t hundredths = 0;
-  if (!value.IsZero()) {
-    const int exponent = value.Exponent();
-    if (exponent > kMaxExponent || exponent < kMinExponent) return nullptr;
-    // value * 100 = significand * 100 / 2^shift, shift from 13 to 123.
-    const int shift = 63 - exponent;
-    numbers_internal::Wide product = numbers_internal::Multiply(value.Significand(), 100);
-    if (shift > 64) {
-      product.high += std::uint64_t{1} << (shift - 65);
-    } else {
-      const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-      product.low += half;
-      product.high += product.low < half ? 1 : 0;
-    }
-    hundredths = shift >= 64 ? product.high >> (shift - 64)
-                             : product.low >> shift | product.high << (64 - shift);
-  }
-  if (value.IsNegative()) *at++ = '-';
-  // The integer part's digits, counted first, so that the text is laid out
-  // back to front where it stands.
-  const std::uint64_t integer = hundredths / 100;
-  const std::uint64_t cents = hundredths - integer * 100;
-  char* const point = at + numbers_internal::DecimalDigitCount(integer);
-  numbers_internal::PutDecimalBefore(integer, point);
-  *point = '.';
-  std::memcpy(point + 1, numbers_internal::kDigitPairs.data() + 2 * cents, 2);
-  return point + 3;
-}
-
 // Beyond 2^51, from a table of huge weights only.
 char* PutShownMassBeyondTwoDecimals(Extended value, char* at) {
   std::string text;

@@ -140,6 +140,7 @@ void ElementTable::BuildIndex() {
   next_same_.fill(0);
   formula_rows_.fill(0);
   packed_weights_.fill(0);
+  only_formula_weights_.fill(0);
   std::array<std::uint8_t, kSlotCount> last_row{};
   for (int row = 1; row <= row_count_; ++row) {
     const std::string& symbol = rows_[static_cast<std::size_t>(row)].symbol;
@@ -150,13 +151,19 @@ void ElementTable::BuildIndex() {
     const std::uint16_t key = KeyOf(symbol[0], symbol[1]);
     std::size_t s = SlotOf(key);
     while (slots_[s].first_row != 0 && slots_[s].key != key) s = (s + 1) % kSlotCount;
+    // Only what a formula can write has a formula key of its own.
+    const bool written =
+        IsLetter(symbol[0]) && (symbol[1] == ' ' || (symbol[1] >= 'a' && symbol[1] <= 'z'));
+    const std::size_t formula_key = written ? FormulaKeyOf(symbol[0], symbol[1]) : 0;
     if (slots_[s].first_row == 0) {
       slots_[s] = {key, static_cast<std::uint8_t>(row)};
-      // Only what a formula can write has a key of its own.
-      if (IsLetter(symbol[0]) && (symbol[1] == ' ' || (symbol[1] >= 'a' && symbol[1] <= 'z')))
-        formula_rows_[FormulaKeyOf(symbol[0], symbol[1])] = static_cast<std::uint8_t>(row);
+      if (written) {
+        formula_rows_[formula_key] = static_cast<std::uint8_t>(row);
+        only_formula_weights_[formula_key] = packed_weights_[static_cast<std::size_t>(row)];
+      }
     } else {
       next_same_[last_row[s]] = static_cast<std::uint8_t>(row);
+      if (written) only_formula_weights_[formula_key] = 0;
     }
     last_row[s] = static_cast<std::uint8_t>(row);
   }

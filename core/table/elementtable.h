@@ -69,6 +69,12 @@ class ElementTable {
   std::uint64_t PackedWeight(int row) const {
     return packed_weights_[static_cast<std::size_t>(row)];
   }
+  // The weight of the one row of a symbol a formula writes, packed; 0 when
+  // no row or several have it, or its weight packs to 0. One load, for the
+  // one-pass sum's every symbol.
+  std::uint64_t OnlyFormulaWeight(char first, char second) const {
+    return only_formula_weights_[FormulaKeyOf(first, second)];
+  }
 
  private:
   // Open addressing over the two-character symbols: a table of at most 143
@@ -109,6 +115,8 @@ class ElementTable {
   // Indexed by FormulaKeyOf: the first row, 0 for none.
   std::array<std::uint8_t, kFormulaKeys> formula_rows_{};
   std::array<std::uint64_t, kMaxRows + 1> packed_weights_{};
+  // Indexed by FormulaKeyOf: OnlyFormulaWeight's.
+  std::array<std::uint64_t, kFormulaKeys> only_formula_weights_{};
 };
 
 constexpr const char* kElementFileName = "periodic.txt";
