@@ -154,8 +154,10 @@ class ExactMassSum {
     Take(before, likeliest);
     return true;
   }
-  // Atoms of natural composition; `natural` is not empty.
+  // Atoms of natural composition; false, without a reason, when there is
+  // no natural isotope.
   bool AddNatural(std::span<const NaturalIsotope> natural, AtomCount count) {
+    if (natural.empty()) return false;
     const Extended before = masses_.monoisotopic;
     LikeliestShare likeliest;
     if (!AddNaturalAtoms(natural, count, masses_, likeliest)) return false;
@@ -295,9 +297,8 @@ ExactMasses ExactMassesOf(const FormulaAtoms& atoms, const IsotopeTable& isotope
     return masses;
   }
   ExactMassSum sum(masses);
-  for (const FormulaAtom& atom : atoms.atoms) {
+  for (const FormulaAtom& atom : atoms.atoms)
     if (!AddAtom(atom, isotopes, masses, sum)) return masses;
-  }
   sum.Finish(atoms.charge);
   return masses;
 }
@@ -317,10 +318,8 @@ bool ExactMassesOfRows(std::span<const RowAtoms> rows, std::int64_t charge,
   masses.monoisotopic = masses.most_abundant = Extended();
   masses.nominal = 0;
   ExactMassSum sum(masses);
-  for (const RowAtoms& atoms : rows) {
-    const std::span<const NaturalIsotope> natural = isotopes.NaturalOf(atoms.row);
-    if (natural.empty() || !sum.AddNatural(natural, atoms.count)) return false;
-  }
+  for (const RowAtoms& atoms : rows)
+    if (!sum.AddNatural(isotopes.NaturalOf(atoms.row), atoms.count)) return false;
   sum.Finish(charge);
   return true;
 }
