@@ -71,124 +71,112 @@ void ModeCounts(std::span<const NaturalIsotope> natural, AtomCount count,
 // allocation: tin has the most, ten.
 constexpr std::size_t kCountsInPlace = 16;
 
+constexpr const char* kNominalTooLarge = "the nominal mass is too large to count";
+
 std::string NoNaturalIsotopeReason(std::string_view element, const IsotopeTable& isotopes) {
   return std::string(element) +
          " has no isotope that occurs in nature: name one of its isotopes (" + "mass numbers " +
          isotopes.MassNumbersText(element) + ")";
 }
 
-// Adds `count` atoms of one isotope to the monoisotopic and the nominal
-// mass, and sets `mass` to their mass; false with a reason when the
-// nominal mass would pass what a count holds.
-bool AddIsotope(Extended isotope_mass, int mass_number, AtomCount count, ExactMasses& masses,
-                Extended& mass) {
-  // Times one, and plus the first, change nothing: what is exact anyway is
-  // not worked out, for these sums run for every formula.
-  mass = count == 1 ? isotope_mass : isotope_mass * Extended(count);
-  masses.monoisotopic = masses.monoisotopic.IsZero() ? mass : masses.monoisotopic + mass;
-  AtomCount nominal = 0;
-  if (!MultiplyCount(count, static_cast<AtomCount>(mass_number), nominal) ||
-      masses.nominal > kMaxAtomCount - nominal) {
-    masses.reason = "the nominal mass is too large to count";
-    return false;
-  }
-  masses.nominal += nominal;
-  return true;
-}
-
-// One kind of atom's mass in the most abundant isotopologue, and whether
-// it is its monoisotopic mass (every atom at its most abundant isotope, or
-// a labelled one).
-struct LikeliestShare {
-  Extended mass;
-  bool monoisotopic = true;
-};
-
-// Adds `count` atoms of natural composition, `natural` not empty, to the
-// monoisotopic and the nominal mass and gives their share of the most
-// abundant isotopologue; false with a reason when the nominal mass would
-// pass what a count holds.
-bool AddNaturalAtoms(std::span<const NaturalIsotope> natural, AtomCount count_of_atoms,
-                     ExactMasses& masses, LikeliestShare& likeliest) {
-  // The most abundant isotope first.
-  if (!AddIsotope(natural[0].mass, natural[0].mass_number, count_of_atoms, masses, likeliest.mass))
-    return false;
-  // Every atom at the most abundant isotope is the likeliest draw when no
-  // move of one atom to another isotope makes it likelier (p_j n < p_0):
-  // the distribution has one peak, and most formulas' elements are so.
-  const auto count = static_cast<double>(count_of_atoms);
-  bool monoisotopic = true;
-  for (std::size_t j = 1; j < natural.size(); ++j)
-    monoisotopic = monoisotopic && natural[j].abundance * count < natural[0].abundance;
-  if (monoisotopic) return true;
-  std::array<AtomCount, kCountsInPlace> counts_in_place;
+// The mass of the most probable draw of `count` atoms of natural
+// composition, into `mass`, when it is not every atom at the most abundant
+// isotope; false when it is.
+bool LikeliestDrawApart(std::span<const NaturalIsotope> natural, AtomCount count, Extended& mass) {
+  std::array<AtomCount, kCountsInPlace> counts_in_place{};
   std::vector<AtomCount> more_counts;
   if (natural.size() > kCountsInPlace) more_counts.resize(natural.size());
   const std::span<AtomCount> counts =
       more_counts.empty() ? std::span<AtomCount>(counts_in_place.data(), natural.size())
                           : std::span<AtomCount>(more_counts);
-  ModeCounts(natural, count_of_atoms, counts);
-  if (counts[0] == count_of_atoms) return true;
-  likeliest.monoisotopic = false;
-  likeliest.mass = Extended();
+  ModeCounts(natural, count, counts);
+  if (counts[0] == count) return false;
+  mass = Extended();
   for (std::size_t i = 0; i < natural.size(); ++i) {
-    if (counts[i] != 0) likeliest.mass += natural[i].mass * Extended(counts[i]);
+    if (counts[i] != 0) mass += natural[i].mass * Extended(counts[i]);
   }
   return true;
 }
 
 // The exact masses summed one kind of atom after another: the same numbers
 // in the same order, whether the atoms come by symbol (ExactMassesOf) or by
-// element row (ExactMassesOfRows). Each add gives false, with the reason,
-// when the nominal mass would pass what a count holds.
+// element row (ExactMassesOfRows). The sums are kept here, where they stay
+// in registers from kind to kind, and written out at the end. Each add
+// gives false when the nominal mass would pass what a count holds.
 class ExactMassSum {
  public:
-  explicit ExactMassSum(ExactMasses& masses) : masses_(masses) {}
-
   // Atoms of one isotope: labelled ones.
   bool AddIsotopeAtoms(const Isotope& isotope, AtomCount count) {
-    const Extended before = masses_.monoisotopic;
-    LikeliestShare likeliest;
-    if (!AddIsotope(isotope.mass, isotope.mass_number, count, masses_, likeliest.mass))
-      return false;
-    Take(before, likeliest);
+    Extended mass;
+    if (!AddMonoisotopic(isotope.mass, isotope.mass_number, count, mass)) return false;
+    if (apart_) most_abundant_ += mass;
     return true;
   }
-  // Atoms of natural composition; false, without a reason, when there is
-  // no natural isotope.
+  // Atoms of natural composition, at the most abundant isotope first;
+  // false also when there is no natural isotope.
   bool AddNatural(std::span<const NaturalIsotope> natural, AtomCount count) {
     if (natural.empty()) return false;
-    const Extended before = masses_.monoisotopic;
-    LikeliestShare likeliest;
-    if (!AddNaturalAtoms(natural, count, masses_, likeliest)) return false;
-    Take(before, likeliest);
+    const Extended before = monoisotopic_;
+    Extended mass;
+    if (!AddMonoisotopic(natural[0].mass, natural[0].mass_number, count, mass)) return false;
+    // Every atom at the most abundant isotope is the likeliest draw when no
+    // move of one atom to another isotope makes it likelier (p_j n < p_0):
+    // the distribution has one peak, and most formulas' elements are so.
+    const auto atoms = static_cast<double>(count);
+    bool monoisotopic = true;
+    for (std::size_t j = 1; j < natural.size(); ++j)
+      monoisotopic = monoisotopic && natural[j].abundance * atoms < natural[0].abundance;
+    if (!monoisotopic && LikeliestDrawApart(natural, count, mass) && !apart_) {
+      // The most abundant isotopologue took the monoisotopic sums, the same
+      // numbers in the same order, up to the first kind of atom whose
+      // likeliest draw is not its monoisotopic one; from there on it is
+      // summed apart. Most formulas never part, and each sum costs.
+      apart_ = true;
+      most_abundant_ = before;
+    }
+    if (apart_) most_abundant_ += mass;
     return true;
   }
-  void Finish(std::int64_t charge) {
-    if (!apart_) masses_.most_abundant = masses_.monoisotopic;
+  // After an add that failed: the sums so far, the most abundant
+  // isotopologue's only where it was summed apart.
+  void WritePartInto(ExactMasses& masses) const {
+    masses.monoisotopic = monoisotopic_;
+    masses.nominal = nominal_;
+    masses.most_abundant = most_abundant_;
+  }
+  // The masses, with `charge`.
+  void WriteInto(ExactMasses& masses, std::int64_t charge) const {
+    masses.monoisotopic = monoisotopic_;
+    masses.nominal = nominal_;
+    masses.most_abundant = apart_ ? most_abundant_ : monoisotopic_;
     // Each negative charge is an electron more, each positive one an
     // electron less; the nominal mass counts nucleons only.
     if (charge != 0) {
       const Extended electrons = kElectronMass * Extended(charge);
-      masses_.monoisotopic -= electrons;
-      masses_.most_abundant -= electrons;
+      masses.monoisotopic -= electrons;
+      masses.most_abundant -= electrons;
     }
   }
 
  private:
-  // The most abundant isotopologue takes the monoisotopic sums, the same
-  // numbers in the same order, as long as each kind of atom's likeliest
-  // draw is its monoisotopic one; from the first that is not, it is summed
-  // apart. Most formulas never part, and each sum costs.
-  void Take(Extended before, const LikeliestShare& likeliest) {
-    if (!apart_ && !likeliest.monoisotopic) {
-      apart_ = true;
-      masses_.most_abundant = before;
-    }
-    if (apart_) masses_.most_abundant += likeliest.mass;
+  // Adds `count` atoms of one isotope to the monoisotopic and the nominal
+  // mass, and sets `mass` to their mass.
+  bool AddMonoisotopic(Extended isotope_mass, int mass_number, AtomCount count, Extended& mass) {
+    // Times one, and plus the first, change nothing: what is exact anyway
+    // is not worked out, for these sums run for every formula.
+    mass = count == 1 ? isotope_mass : isotope_mass * Extended(count);
+    monoisotopic_ = monoisotopic_.IsZero() ? mass : monoisotopic_ + mass;
+    AtomCount nominal = 0;
+    if (!MultiplyCount(count, static_cast<AtomCount>(mass_number), nominal) ||
+        nominal_ > kMaxAtomCount - nominal)
+      return false;
+    nominal_ += nominal;
+    return true;
   }
 
-  ExactMasses& masses_;
+  Extended monoisotopic_;
+  Extended most_abundant_;
+  std::uint64_t nominal_ = 0;
   bool apart_ = false;
 };
 
@@ -205,7 +193,9 @@ bool AddAtom(const FormulaAtom& atom, const IsotopeTable& isotopes, ExactMasses&
                       ")";
       return false;
     }
-    return sum.AddIsotopeAtoms(*isotope, atom.count);
+    if (sum.AddIsotopeAtoms(*isotope, atom.count)) return true;
+    masses.reason = kNominalTooLarge;
+    return false;
   }
   const std::span<const NaturalIsotope> natural = isotopes.NaturalIsotopesOf(element);
   if (natural.empty()) {
@@ -214,7 +204,9 @@ bool AddAtom(const FormulaAtom& atom, const IsotopeTable& isotopes, ExactMasses&
                         : NoNaturalIsotopeReason(element, isotopes);
     return false;
   }
-  return sum.AddNatural(natural, atom.count);
+  if (sum.AddNatural(natural, atom.count)) return true;
+  masses.reason = kNominalTooLarge;
+  return false;
 }
 
 }  // namespace
@@ -296,10 +288,14 @@ ExactMasses ExactMassesOf(const FormulaAtoms& atoms, const IsotopeTable& isotope
     masses.reason = "the isotope table could not be read: " + isotopes.Problem();
     return masses;
   }
-  ExactMassSum sum(masses);
-  for (const FormulaAtom& atom : atoms.atoms)
-    if (!AddAtom(atom, isotopes, masses, sum)) return masses;
-  sum.Finish(atoms.charge);
+  ExactMassSum sum;
+  for (const FormulaAtom& atom : atoms.atoms) {
+    if (!AddAtom(atom, isotopes, masses, sum)) {
+      sum.WritePartInto(masses);
+      return masses;
+    }
+  }
+  sum.WriteInto(masses, atoms.charge);
   return masses;
 }
 
@@ -314,13 +310,11 @@ RowIsotopes::RowIsotopes(const ElementTable& table, const IsotopeTable& isotopes
 
 bool ExactMassesOfRows(std::span<const RowAtoms> rows, std::int64_t charge,
                        const RowIsotopes& isotopes, ExactMasses& masses) {
-  masses.reason.clear();
-  masses.monoisotopic = masses.most_abundant = Extended();
-  masses.nominal = 0;
-  ExactMassSum sum(masses);
+  ExactMassSum sum;
   for (const RowAtoms& atoms : rows)
     if (!sum.AddNatural(isotopes.NaturalOf(atoms.row), atoms.count)) return false;
-  sum.Finish(charge);
+  masses.reason.clear();
+  sum.WriteInto(masses, charge);
   return true;
 }
 
