@@ -269,6 +269,45 @@ TEST(FormatFixedTest, TwoDecimalsRoundAsTheExactDigits) {
   }
 }
 
+// PutFixed, the columns' writer in place, writes FormatFixed's text for
+// every value and number of decimals it takes: ties, carries into the
+// integer part, and significands of every length from 2^-70 to 2^65.
+TEST(FormatFixedTest, WrittenInPlaceAsFormatFixedWrites) {
+  std::vector<Extended> values = {0,
+                                  -Extended(),
+                                  DecimalConstant("0.0000005"),
+                                  DecimalConstant("9.9999995"),
+                                  DecimalConstant("13007.825032"),
+                                  PowerOfTwo(63),
+                                  PowerOfTwo(64),
+                                  -PowerOfTwo(-66)};
+  for (int k = 0; k < 2000; ++k) values.push_back(Extended(k) / 1024);  // ties of every place
+  std::mt19937_64 random(20270102);
+  for (int k = 0; k < 30000; ++k) {
+    const int exponent = static_cast<int>(random() % 136) - 70;
+    const std::uint64_t low_zeros = random() % 64;
+    const std::uint64_t significand = (random() | (std::uint64_t{1} << 63)) >> low_zeros
+                                                                                   << low_zeros;
+    values.push_back(Extended::FromParts(random() % 2 == 0, exponent, significand));
+  }
+  int written = 0;
+  for (const Extended& value : values) {
+    for (int decimals = 0; decimals <= kMaxPutDecimals; ++decimals) {
+      char text[FixedRoom(kMaxPutDecimals)];
+      const char* const end = PutFixed(value, decimals, text);
+      if (end == nullptr) {
+        ASSERT_FALSE(value.IsZero() || value.Exponent() < 64) << FormatFixed(value, decimals);
+        continue;
+      }
+      ASSERT_LE(end - text, static_cast<std::ptrdiff_t>(FixedRoom(decimals)));
+      ASSERT_EQ(std::string(static_cast<const char*>(text), end), FormatFixed(value, decimals))
+          << decimals;
+      ++written;
+    }
+  }
+  EXPECT_GT(written, 500000);
+}
+
 // Every two-decimal text from 0.00 to 9999.99 reads, stores and writes
 // back to itself: a molar mass the g/mol field shows must serve unchanged
 // as the operand of the next computation.
