@@ -45,7 +45,7 @@ struct NoAtomTally {
   bool Open() { return true; }
   void Close(std::uint32_t) {}
   void Charge(std::uint32_t, bool) {}
-  bool Finish() { return true; }
+  bool Finish(StoredReal) { return true; }
 };
 
 // An atom tally is told, each returning false to stop where it says so:
@@ -54,7 +54,7 @@ struct NoAtomTally {
 //   bool Open()                a group opens (a bracket, or a part)
 //   void Close(multiplier)     the group opened last closes
 //   void Charge(size, negative)
-//   bool Finish()              the text is read and its molar mass holds
+//   bool Finish(molar_mass)    the text is read and its molar mass holds
 // It is never told of more than kMostOpenGroups groups open at once, nor
 // of a group of more than kMostAtoms atoms.
 template <class AtomTally>
@@ -115,8 +115,9 @@ class MassConsumer {
     // positive one; it is the full evaluation's too.
     if (mass >= std::uint64_t{1} << (kStoredBits + 8) || mass < kMinimumPackedMolarMass)
       return std::nullopt;
-    if (!tally_.Finish()) return std::nullopt;
-    return StoredReal::AlreadyStored(UnpackStored(mass));
+    const StoredReal molar_mass = StoredReal::AlreadyStored(UnpackStored(mass));
+    if (!tally_.Finish(molar_mass)) return std::nullopt;
+    return molar_mass;
   }
 
  private:

@@ -78,7 +78,8 @@ class RowTally {
   }
   // The rows in table order, as the full evaluation sorts the rows it
   // names; a group or user row has no atoms of its own to give.
-  bool Finish() {
+  bool Finish(StoredReal molar_mass) {
+    out_->molar_mass = molar_mass;
     out_->rows.clear();
     for (std::size_t word = 0; word < counted_.size(); ++word) {
       for (std::uint64_t bits = counted_[word]; bits != 0; bits &= bits - 1) {
@@ -120,11 +121,8 @@ class RowTally {
 [[gnu::flatten]] bool OnePassAtoms(std::string_view formula, const ElementTable& table,
                                    std::vector<OpenBracket>& open, SummedAtoms& atoms) {
   TallyRoom room;
-  const std::optional<StoredReal> mass =
-      one_pass::SumInOnePass(formula, table, open, RowTally(room, table, atoms));
-  if (!mass) return false;
-  atoms.molar_mass = *mass;
-  return true;
+  // The tally writes the molar mass where the caller reads it.
+  return one_pass::SumInOnePass(formula, table, open, RowTally(room, table, atoms)).has_value();
 }
 
 }  // namespace pondera
