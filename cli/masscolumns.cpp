@@ -100,7 +100,7 @@ void MassColumns::ComputeMasses() {
 }
 
 bool MassColumns::ComputeSummed(const SummedAtoms& atoms) {
-  if (!ExactMassesOfRows(atoms.rows, atoms.charge, row_isotopes_, masses_)) return false;
+  if (!ExactMassesOfRows(atoms.Rows(), atoms.charge, row_isotopes_, masses_)) return false;
   // PutFixed writes any mass below 2^64 u, far beyond any a count gives.
   const auto fits = [](Extended mass) { return mass.IsZero() || mass.Exponent() < 64; };
   return fits(masses_.monoisotopic) && fits(masses_.most_abundant);

@@ -646,23 +646,22 @@ void CheckSummedAtoms(const std::string& text, const ElementTable& table,
     Broken("the one pass's molar mass with atoms differs from the full evaluation's");
   const FormulaAtoms atoms = AtomsOf(full, table);
   bool same = atoms.Known() && counted.charge == atoms.charge &&
-              counted.rows.size() == atoms.atoms.size();
+              counted.Rows().size() == atoms.atoms.size();
   for (std::size_t i = 0; same && i < atoms.atoms.size(); ++i) {
-    same = ElementSymbolOf(table.Row(counted.rows[i].row)) == atoms.atoms[i].Symbol() &&
-           counted.rows[i].count == atoms.atoms[i].count;
+    same = ElementSymbolOf(table.Row(counted.Rows()[i].row)) == atoms.atoms[i].Symbol() &&
+           counted.Rows()[i].count == atoms.atoms[i].count;
   }
   if (!same) Broken("the one pass's atoms differ from the full evaluation's");
   const ExactMasses expected = ExactMassesOf(atoms, isotopes);
   ExactMasses masses;
-  if (ExactMassesOfRows(counted.rows, counted.charge, RowIsotopes(table, isotopes), masses) !=
+  if (ExactMassesOfRows(counted.Rows(), counted.charge, RowIsotopes(table, isotopes), masses) !=
       expected.HasMasses())
     Broken("the exact masses of the rows and of the atoms differ in whether there are any");
-  if (expected.HasMasses() && (!masses.monoisotopic.SameAs(expected.monoisotopic) ||
-                               !masses.most_abundant.SameAs(expected.most_abundant) ||
-                               masses.nominal != expected.nominal))
+  if (expected.HasMasses() &&
+      (!masses.monoisotopic.SameAs(expected.monoisotopic) ||
+       !masses.most_abundant.SameAs(expected.most_abundant) || masses.nominal != expected.nominal))
     Broken("the exact masses of the rows differ from those of the atoms",
-           ExactMassText(masses.monoisotopic) + " against " +
-               ExactMassText(expected.monoisotopic));
+           ExactMassText(masses.monoisotopic) + " against " + ExactMassText(expected.monoisotopic));
 }
 
 std::string Describe(const Outcome& o) {

@@ -80,15 +80,16 @@ class RowTally {
   // names; a group or user row has no atoms of its own to give.
   bool Finish(StoredReal molar_mass) {
     out_->molar_mass = molar_mass;
-    out_->rows.clear();
+    std::size_t row_count = 0;
     for (std::size_t word = 0; word < counted_.size(); ++word) {
       for (std::uint64_t bits = counted_[word]; bits != 0; bits &= bits - 1) {
         const int row = static_cast<int>(word * 64) + std::countr_zero(bits);
         if (table_->Row(row).is_group) return false;
         const AtomCount count = room_->counts[static_cast<std::size_t>(row)];
-        if (count != 0) out_->rows.push_back({row, count});
+        if (count != 0) out_->row_atoms[row_count++] = {row, count};
       }
     }
+    out_->row_count = row_count;
     out_->charge = charge_;
     return true;
   }

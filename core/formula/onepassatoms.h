@@ -9,7 +9,10 @@
 // nothing, and the caller evaluates the formula in full.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -28,10 +31,13 @@ struct RowAtoms {
 
 struct SummedAtoms {
   StoredReal molar_mass;
+  std::int64_t charge = 0;  // in elementary charges, negative for an anion
   // The rows with atoms, in table order; a row named with none ("(H)0")
   // is left out, as the full evaluation's atoms leave it out.
-  std::vector<RowAtoms> rows;
-  std::int64_t charge = 0;  // in elementary charges, negative for an anion
+  std::array<RowAtoms, ElementTable::kMaxRows> row_atoms;
+  std::size_t row_count = 0;
+
+  std::span<const RowAtoms> Rows() const { return {row_atoms.data(), row_count}; }
 };
 
 // Reads `formula`, which is not empty, into `atoms`, whose storage is

@@ -101,15 +101,15 @@ void ExpectAtomsOfTheFullEvaluation(const std::string& formula, const ElementTab
   EXPECT_TRUE(Extended(counted.molar_mass).SameAs(Extended(full.molar_mass)));
   const FormulaAtoms atoms = AtomsOf(full, table);
   EXPECT_EQ(counted.charge, atoms.charge);
-  ASSERT_EQ(counted.rows.size(), atoms.atoms.size());
+  ASSERT_EQ(counted.Rows().size(), atoms.atoms.size());
   for (std::size_t i = 0; i < atoms.atoms.size(); ++i) {
-    EXPECT_EQ(ElementSymbolOf(table.Row(counted.rows[i].row)), atoms.atoms[i].Symbol());
-    EXPECT_EQ(counted.rows[i].count, atoms.atoms[i].count);
+    EXPECT_EQ(ElementSymbolOf(table.Row(counted.Rows()[i].row)), atoms.atoms[i].Symbol());
+    EXPECT_EQ(counted.Rows()[i].count, atoms.atoms[i].count);
   }
   const ExactMasses expected = ExactMassesOf(atoms, isotopes);
   ExactMasses masses;
   // An element without natural isotopes has a reason, the full path's.
-  ASSERT_EQ(ExactMassesOfRows(counted.rows, counted.charge, RowIsotopes(table, isotopes), masses),
+  ASSERT_EQ(ExactMassesOfRows(counted.Rows(), counted.charge, RowIsotopes(table, isotopes), masses),
             expected.HasMasses());
   if (!expected.HasMasses()) return;
   EXPECT_TRUE(masses.monoisotopic.SameAs(expected.monoisotopic));
