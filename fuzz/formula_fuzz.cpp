@@ -627,41 +627,42 @@ void CheckSummed(const std::string& text, const ElementTable& table, const Outco
            "summed " + FormatFixed(Extended(*summed), 2) + ", expected " + expected.molar_mass);
 }
 
-// The atoms counted in the pass that reads the text, where it gives them,
-// are the full evaluation's atoms, row for row in the same order, with its
-// molar mass and charge; and the exact masses made of them are the same
-// bits as the full path's.
+// The rows counted in the pass that reads the text, where it gives them,
+// are the full evaluation's named rows with atoms and their counts, in the
+// same order, with its molar mass and charge; and where they give exact
+// masses, those are the full path's, bit for bit.
 void CheckSummedAtoms(const std::string& text, const ElementTable& table,
                       const IsotopeTable& isotopes) {
   static FormulaEngine engine;
-  static SummedAtoms counted;
-  if (!engine.SumAtoms(text, table, counted)) return;
+  static SummedAtoms summed;
+  if (!engine.SumAtoms(text, table, summed)) return;
   FormulaResult full;
   try {
     full = Evaluate(text, table, isotopes);
   } catch (const FloatOverflowError&) {
     Broken("the one pass counted atoms of a formula whose full evaluation raises");
   }
-  if (!full.HasMolarMass() || !Extended(counted.molar_mass).SameAs(Extended(full.molar_mass)))
+  if (!full.HasMolarMass() || !Extended(summed.molar_mass).SameAs(Extended(full.molar_mass)))
     Broken("the one pass's molar mass with atoms differs from the full evaluation's");
-  const FormulaAtoms atoms = AtomsOf(full, table);
-  bool same = atoms.Known() && counted.charge == atoms.charge &&
-              counted.Rows().size() == atoms.atoms.size();
-  for (std::size_t i = 0; same && i < atoms.atoms.size(); ++i) {
-    same = ElementSymbolOf(table.Row(counted.Rows()[i].row)) == atoms.atoms[i].Symbol() &&
-           counted.Rows()[i].count == atoms.atoms[i].count;
+  std::size_t i = 0;
+  bool same = summed.charge == full.charge;
+  for (const std::uint8_t row : full.NamedRows()) {
+    if (full.counts[row] == 0) continue;
+    same = same && i < summed.Rows().size() && summed.Rows()[i].row == row &&
+           summed.Rows()[i].count == full.counts[row];
+    ++i;
   }
-  if (!same) Broken("the one pass's atoms differ from the full evaluation's");
-  const ExactMasses expected = ExactMassesOf(atoms, isotopes);
+  if (!same || i != summed.Rows().size())
+    Broken("the one pass's rows differ from the full evaluation's");
   ExactMasses masses;
-  if (ExactMassesOfRows(counted.Rows(), counted.charge, RowIsotopes(table, isotopes), masses) !=
-      expected.HasMasses())
-    Broken("the exact masses of the rows and of the atoms differ in whether there are any");
-  if (expected.HasMasses() &&
-      (!masses.monoisotopic.SameAs(expected.monoisotopic) ||
-       !masses.most_abundant.SameAs(expected.most_abundant) || masses.nominal != expected.nominal))
+  if (!ExactMassesOfRows(summed.Rows(), summed.charge, RowIsotopes(table, isotopes), masses))
+    return;
+  const ExactMasses expected = ExactMassesOf(AtomsOf(full, table), isotopes);
+  if (!expected.HasMasses() || !masses.monoisotopic.SameAs(expected.monoisotopic) ||
+      !masses.most_abundant.SameAs(expected.most_abundant) || masses.nominal != expected.nominal)
     Broken("the exact masses of the rows differ from those of the atoms",
-           ExactMassText(masses.monoisotopic) + " against " + ExactMassText(expected.monoisotopic));
+           ExactMassText(masses.monoisotopic) + " against " +
+               (expected.HasMasses() ? ExactMassText(expected.monoisotopic) : expected.reason));
 }
 
 std::string Describe(const Outcome& o) {

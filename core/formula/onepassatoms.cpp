@@ -77,14 +77,13 @@ class RowTally {
     charge_ += negative ? -std::int64_t{size} : std::int64_t{size};
   }
   // The rows in table order, as the full evaluation sorts the rows it
-  // names; a group or user row has no atoms of its own to give.
+  // names.
   bool Finish(StoredReal molar_mass) {
     out_->molar_mass = molar_mass;
     std::size_t row_count = 0;
     for (std::size_t word = 0; word < counted_.size(); ++word) {
       for (std::uint64_t bits = counted_[word]; bits != 0; bits &= bits - 1) {
         const int row = static_cast<int>(word * 64) + std::countr_zero(bits);
-        if (table_->Row(row).is_group) return false;
         const AtomCount count = room_->counts[static_cast<std::size_t>(row)];
         if (count != 0) out_->row_atoms[row_count++] = {row, count};
       }

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A formula's molar mass and its atoms per element row, both added up in
-// the pass that reads it, for pondera-calc's --masses run: the molar mass
-// is the one-pass sum's (core/formula/massconsumer.h), and the rows and
-// their counts are the ones the full evaluation's named rows and counts
-// give, in table order, so that the exact masses made of them are the same
-// bits. Where the formula is not made of element rows alone (a group or
-// user row, a label, D and T), or the one-pass sum gives nothing, it gives
+// A formula's molar mass and its atoms per table row, both added up in the
+// pass that reads it, for pondera-calc's --masses run: the molar mass is
+// the one-pass sum's (core/formula/massconsumer.h), and the rows and their
+// counts are the ones the full evaluation's named rows and counts give, in
+// table order, so that the exact masses made of them are the same bits.
+// A group or user row is counted as the full evaluation counts it, as one
+// row; the exact masses of rows (core/formula/masses.h) know no atoms of
+// it, and leave such a formula to the full evaluation. Where the one-pass
+// sum gives nothing (a label, D and T, an error, huge counts), it gives
 // nothing, and the caller evaluates the formula in full.
 #pragma once
 

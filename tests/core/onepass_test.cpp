@@ -6,6 +6,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -86,32 +87,36 @@ TEST_F(OnePassTest, AnythingUnusualIsLeftToTheFullEvaluation) {
   EXPECT_TRUE(engine_.SummedMolarMass("O", table));
 }
 
-// The atoms counted in the one pass, and the exact masses made of them,
-// held to the full evaluation's atoms and masses, bit for bit; `summed`
-// says whether the one pass takes the formula.
+// The rows counted in the one pass, held to the full evaluation's named
+// rows and counts, and the exact masses made of them to the full path's
+// atoms and masses, bit for bit. `counted` says whether the one pass takes
+// the formula, `weighed` whether the rows give exact masses: a group or
+// user row, or an element without natural isotopes, gives none.
 void ExpectAtomsOfTheFullEvaluation(const std::string& formula, const ElementTable& table,
-                                    const IsotopeTable& isotopes, bool summed) {
+                                    const IsotopeTable& isotopes, bool counted, bool weighed) {
   SCOPED_TRACE(formula);
   FormulaEngine engine;
-  SummedAtoms counted;
-  ASSERT_EQ(engine.SumAtoms(formula, table, counted), summed);
-  if (!summed) return;
+  SummedAtoms summed;
+  ASSERT_EQ(engine.SumAtoms(formula, table, summed), counted);
+  if (!counted) return;
   const FormulaResult full = Evaluate(formula, table, isotopes);
   ASSERT_TRUE(full.HasMolarMass());
-  EXPECT_TRUE(Extended(counted.molar_mass).SameAs(Extended(full.molar_mass)));
-  const FormulaAtoms atoms = AtomsOf(full, table);
-  EXPECT_EQ(counted.charge, atoms.charge);
-  ASSERT_EQ(counted.Rows().size(), atoms.atoms.size());
-  for (std::size_t i = 0; i < atoms.atoms.size(); ++i) {
-    EXPECT_EQ(ElementSymbolOf(table.Row(counted.Rows()[i].row)), atoms.atoms[i].Symbol());
-    EXPECT_EQ(counted.Rows()[i].count, atoms.atoms[i].count);
+  EXPECT_TRUE(Extended(summed.molar_mass).SameAs(Extended(full.molar_mass)));
+  EXPECT_EQ(summed.charge, full.charge);
+  std::vector<std::pair<int, AtomCount>> rows;
+  for (const std::uint8_t row : full.NamedRows())
+    if (full.counts[row] != 0) rows.emplace_back(row, full.counts[row]);
+  ASSERT_EQ(summed.Rows().size(), rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(summed.Rows()[i].row, rows[i].first);
+    EXPECT_EQ(summed.Rows()[i].count, rows[i].second);
   }
-  const ExactMasses expected = ExactMassesOf(atoms, isotopes);
   ExactMasses masses;
-  // An element without natural isotopes has a reason, the full path's.
-  ASSERT_EQ(ExactMassesOfRows(counted.Rows(), counted.charge, RowIsotopes(table, isotopes), masses),
-            expected.HasMasses());
-  if (!expected.HasMasses()) return;
+  ASSERT_EQ(ExactMassesOfRows(summed.Rows(), summed.charge, RowIsotopes(table, isotopes), masses),
+            weighed);
+  if (!weighed) return;
+  const ExactMasses expected = ExactMassesOf(AtomsOf(full, table), isotopes);
+  ASSERT_TRUE(expected.HasMasses());
   EXPECT_TRUE(masses.monoisotopic.SameAs(expected.monoisotopic));
   EXPECT_TRUE(masses.most_abundant.SameAs(expected.most_abundant));
   EXPECT_EQ(masses.nominal, expected.nominal);
@@ -123,37 +128,41 @@ TEST_F(OnePassTest, AtomsPerRowAreTheFullEvaluations) {
   ASSERT_TRUE(isotopes.Loaded());
   const struct {
     const char* formula;
-    bool summed;
+    bool counted;
+    bool weighed;
   } cases[] = {
       // Brackets multiply what they hold, parts their coefficient, and the
       // rows come in table order, not in the order of the text.
-      {"K4[Fe(CN)6]", true},
-      {"2Mg(NO3)2.6H2O", true},
-      {"((CH3)3C)2O.3(H2O)2", true},
-      {"HOCH2CH2OH", true},
-      {"H(O)0Cl", true},
+      {"K4[Fe(CN)6]", true, true},
+      {"2Mg(NO3)2.6H2O", true, true},
+      {"((CH3)3C)2O.3(H2O)2", true, true},
+      {"HOCH2CH2OH", true, true},
+      {"H(O)0Cl", true, true},
       // A part's coefficient multiplies its charge.
-      {"2Na+.3SO4^2-", true},
-      {"Fe³⁺", true},
+      {"2Na+.3SO4^2-", true, true},
+      {"Fe³⁺", true, true},
       // Large counts, whose most abundant isotopologue is not the
-      // monoisotopic one; Tc has no natural isotope to weigh.
-      {"C1000", true},
-      {"C99999H99999(N99999)99999", true},
-      {"C257H383N65O77S6", true},
-      {"Tc2O7", true},
-      // What only the full evaluation gives atoms for: groups, labels, D
-      // and T, errors, and atoms beyond the one pass's bound.
-      {"Me2O", false},
-      {"D2O", false},
-      {"[13C]O2", false},
-      {"Xx", false},
-      {"(H2O", false},
-      {"((((H99)99999)99999)99999)99999", false},
+      // monoisotopic one.
+      {"C1000", true, true},
+      {"C99999H99999(N99999)99999", true, true},
+      {"C257H383N65O77S6", true, true},
+      // Rows whose atoms the full path knows otherwise: a group, and an
+      // element without natural isotopes, which has a reason.
+      {"Me2O", true, false},
+      {"Tc2O7", true, false},
+      // What only the full evaluation reads: labels, D and T, errors, and
+      // atoms beyond the one pass's bound.
+      {"D2O", false, false},
+      {"[13C]O2", false, false},
+      {"Xx", false, false},
+      {"(H2O", false, false},
+      {"((((H99)99999)99999)99999)99999", false, false},
   };
-  for (const auto& c : cases) ExpectAtomsOfTheFullEvaluation(c.formula, table_, isotopes, c.summed);
+  for (const auto& c : cases)
+    ExpectAtomsOfTheFullEvaluation(c.formula, table_, isotopes, c.counted, c.weighed);
   // A user row has no atoms; a symbol listed twice counts in both rows.
-  ExpectAtomsOfTheFullEvaluation("UaH", ExampleTable("Ua 5 User\r\n"), isotopes, false);
-  ExpectAtomsOfTheFullEvaluation("OH2", ExampleTable("H  2 Heavy\r\n"), isotopes, false);
+  ExpectAtomsOfTheFullEvaluation("UaH", ExampleTable("Ua 5 User\r\n"), isotopes, true, false);
+  ExpectAtomsOfTheFullEvaluation("OH2", ExampleTable("H  2 Heavy\r\n"), isotopes, false, false);
 }
 
 // A running sum far above the weights added to it: the shortcut that adds
