@@ -2,25 +2,18 @@
 #include "core/formula/masses.h"
 
 #include <algorithm>
-#include <limits>
 #include <span>
 
+#include "core/formula/exactmasssum.h"
 #include "core/numbers/fixedwriter.h"
-#include "core/numbers/wide.h"
 #include "core/table/groupatoms.h"
 
 namespace pondera {
 
 namespace {
 
-constexpr AtomCount kMaxAtomCount = std::numeric_limits<AtomCount>::max();
-
-// The full product spares a division for every kind of atom.
-bool MultiplyCount(AtomCount a, AtomCount b, AtomCount& product) {
-  const numbers_internal::Wide full = numbers_internal::Multiply(a, b);
-  product = full.low;
-  return full.high == 0;
-}
+using exact_mass::kMaxAtomCount;
+using exact_mass::MultiplyCount;
 
 std::string RowName(const ElementRecord& row) {
   std::string_view symbol = row.symbol;
@@ -30,47 +23,6 @@ std::string RowName(const ElementRecord& row) {
   return name.empty() ? std::string(symbol) : std::string(symbol) + " (" + std::string(name) + ")";
 }
 
-// The counts of each isotope in the most probable way of drawing `count`
-// atoms from the natural composition: the mode of the multinomial
-// distribution. It starts from count x abundance rounded down and moves
-// one atom at a time from isotope i to j while that makes the draw more
-// probable (p_j k_i > p_i (k_j + 1)); the distribution has one peak, so
-// the first draw no move improves is the mode. Doubles only choose the
-// draw here; its mass is summed exactly by the caller.
-void ModeCounts(std::span<const NaturalIsotope> natural, AtomCount count,
-                std::span<AtomCount> counts) {
-  AtomCount placed = 0;
-  for (std::size_t i = 0; i < natural.size(); ++i) {
-    const double share = static_cast<double>(count) * natural[i].abundance;
-    AtomCount k =
-        share >= static_cast<double>(kMaxAtomCount) ? count : static_cast<AtomCount>(share);
-    k = std::min(k, count - placed);
-    counts[i] = k;
-    placed += k;
-  }
-  // What rounding down left goes to the most abundant isotope first; the
-  // moves below then put it where it belongs.
-  counts[0] += count - placed;
-  for (bool moved = true; moved;) {
-    moved = false;
-    for (std::size_t i = 0; i < natural.size(); ++i) {
-      for (std::size_t j = 0; j < natural.size(); ++j) {
-        if (i == j || counts[i] == 0) continue;
-        if (natural[j].abundance * static_cast<double>(counts[i]) >
-            natural[i].abundance * (static_cast<double>(counts[j]) + 1)) {
-          --counts[i];
-          ++counts[j];
-          moved = true;
-        }
-      }
-    }
-  }
-}
-
-// Room for the counts of an element's natural isotopes without an
-// allocation: tin has the most, ten.
-constexpr std::size_t kCountsInPlace = 16;
-
 constexpr const char* kNominalTooLarge = "the nominal mass is too large to count";
 
 std::string NoNaturalIsotopeReason(std::string_view element, const IsotopeTable& isotopes) {
@@ -79,111 +31,10 @@ std::string NoNaturalIsotopeReason(std::string_view element, const IsotopeTable&
          isotopes.MassNumbersText(element) + ")";
 }
 
-// The mass of the most probable draw of `count` atoms of natural
-// composition, into `mass`, when it is not every atom at the most abundant
-// isotope; false when it is.
-bool LikeliestDrawApart(std::span<const NaturalIsotope> natural, AtomCount count, Extended& mass) {
-  std::array<AtomCount, kCountsInPlace> counts_in_place{};
-  std::vector<AtomCount> more_counts;
-  if (natural.size() > kCountsInPlace) more_counts.resize(natural.size());
-  const std::span<AtomCount> counts =
-      more_counts.empty() ? std::span<AtomCount>(counts_in_place.data(), natural.size())
-                          : std::span<AtomCount>(more_counts);
-  ModeCounts(natural, count, counts);
-  if (counts[0] == count) return false;
-  mass = Extended();
-  for (std::size_t i = 0; i < natural.size(); ++i) {
-    if (counts[i] != 0) mass += natural[i].mass * Extended(counts[i]);
-  }
-  return true;
-}
-
-// The exact masses summed one kind of atom after another: the same numbers
-// in the same order, whether the atoms come by symbol (ExactMassesOf) or by
-// element row (ExactMassesOfRows). The sums are kept here, where they stay
-// in registers from kind to kind, and written out at the end. Each add
-// gives false when the nominal mass would pass what a count holds.
-class ExactMassSum {
- public:
-  // Atoms of one isotope: labelled ones.
-  bool AddIsotopeAtoms(const Isotope& isotope, AtomCount count) {
-    Extended mass;
-    if (!AddMonoisotopic(isotope.mass, isotope.mass_number, count, mass)) return false;
-    if (apart_) most_abundant_ += mass;
-    return true;
-  }
-  // Atoms of natural composition, at the most abundant isotope first;
-  // false also when there is no natural isotope.
-  bool AddNatural(std::span<const NaturalIsotope> natural, AtomCount count) {
-    if (natural.empty()) return false;
-    const Extended before = monoisotopic_;
-    Extended mass;
-    if (!AddMonoisotopic(natural[0].mass, natural[0].mass_number, count, mass)) return false;
-    // Every atom at the most abundant isotope is the likeliest draw when no
-    // move of one atom to another isotope makes it likelier (p_j n < p_0):
-    // the distribution has one peak, and most formulas' elements are so.
-    const auto atoms = static_cast<double>(count);
-    bool monoisotopic = true;
-    for (std::size_t j = 1; j < natural.size(); ++j)
-      monoisotopic = monoisotopic && natural[j].abundance * atoms < natural[0].abundance;
-    if (!monoisotopic && LikeliestDrawApart(natural, count, mass) && !apart_) {
-      // The most abundant isotopologue took the monoisotopic sums, the same
-      // numbers in the same order, up to the first kind of atom whose
-      // likeliest draw is not its monoisotopic one; from there on it is
-      // summed apart. Most formulas never part, and each sum costs.
-      apart_ = true;
-      most_abundant_ = before;
-    }
-    if (apart_) most_abundant_ += mass;
-    return true;
-  }
-  // After an add that failed: the sums so far, the most abundant
-  // isotopologue's only where it was summed apart.
-  void WritePartInto(ExactMasses& masses) const {
-    masses.monoisotopic = monoisotopic_;
-    masses.nominal = nominal_;
-    masses.most_abundant = most_abundant_;
-  }
-  // The masses, with `charge`.
-  void WriteInto(ExactMasses& masses, std::int64_t charge) const {
-    masses.monoisotopic = monoisotopic_;
-    masses.nominal = nominal_;
-    masses.most_abundant = apart_ ? most_abundant_ : monoisotopic_;
-    // Each negative charge is an electron more, each positive one an
-    // electron less; the nominal mass counts nucleons only.
-    if (charge != 0) {
-      const Extended electrons = kElectronMass * Extended(charge);
-      masses.monoisotopic -= electrons;
-      masses.most_abundant -= electrons;
-    }
-  }
-
- private:
-  // Adds `count` atoms of one isotope to the monoisotopic and the nominal
-  // mass, and sets `mass` to their mass.
-  bool AddMonoisotopic(Extended isotope_mass, int mass_number, AtomCount count, Extended& mass) {
-    // Times one, and plus the first, change nothing: what is exact anyway
-    // is not worked out, for these sums run for every formula.
-    mass = count == 1 ? isotope_mass : isotope_mass * Extended(count);
-    monoisotopic_ = monoisotopic_.IsZero() ? mass : monoisotopic_ + mass;
-    AtomCount nominal = 0;
-    if (!MultiplyCount(count, static_cast<AtomCount>(mass_number), nominal) ||
-        nominal_ > kMaxAtomCount - nominal)
-      return false;
-    nominal_ += nominal;
-    return true;
-  }
-
-  Extended monoisotopic_;
-  Extended most_abundant_;
-  std::uint64_t nominal_ = 0;
-  bool apart_ = false;
-};
-
 // Adds one kind of atom to `sum`, by its symbol; false with a reason when
 // the table cannot give it.
 bool AddAtom(const FormulaAtom& atom, const IsotopeTable& isotopes, ExactMasses& masses,
-             ExactMassSum& sum) {
+             exact_mass::ExactMassSum& sum) {
   const std::string_view element = atom.Symbol();
   if (atom.mass_number != kNaturalComposition) {
     const Isotope* isotope = isotopes.Find(element, atom.mass_number);
@@ -204,7 +55,7 @@ bool AddAtom(const FormulaAtom& atom, const IsotopeTable& isotopes, ExactMasses&
                         : NoNaturalIsotopeReason(element, isotopes);
     return false;
   }
-  if (sum.AddNatural(natural, atom.count)) return true;
+  if (sum.AddNatural(natural, exact_mass::NextAbundance(natural), atom.count)) return true;
   masses.reason = kNominalTooLarge;
   return false;
 }
@@ -288,7 +139,7 @@ ExactMasses ExactMassesOf(const FormulaAtoms& atoms, const IsotopeTable& isotope
     masses.reason = "the isotope table could not be read: " + isotopes.Problem();
     return masses;
   }
-  ExactMassSum sum;
+  exact_mass::ExactMassSum sum;
   for (const FormulaAtom& atom : atoms.atoms) {
     if (!AddAtom(atom, isotopes, masses, sum)) {
       sum.WritePartInto(masses);
@@ -303,16 +154,20 @@ RowIsotopes::RowIsotopes(const ElementTable& table, const IsotopeTable& isotopes
   for (int row = 1; row <= table.RowCount(); ++row) {
     // A group's or user row's symbol is no element's.
     const std::string_view element = ElementSymbolOf(table.Row(row));
-    if (!element.empty())
-      natural_[static_cast<std::size_t>(row)] = isotopes.NaturalIsotopesOf(element);
+    if (element.empty()) continue;
+    const auto index = static_cast<std::size_t>(row);
+    natural_[index] = isotopes.NaturalIsotopesOf(element);
+    next_abundance_[index] = exact_mass::NextAbundance(natural_[index]);
   }
 }
 
 bool ExactMassesOfRows(std::span<const RowAtoms> rows, std::int64_t charge,
                        const RowIsotopes& isotopes, ExactMasses& masses) {
-  ExactMassSum sum;
+  exact_mass::ExactMassSum sum;
   for (const RowAtoms& atoms : rows)
-    if (!sum.AddNatural(isotopes.NaturalOf(atoms.row), atoms.count)) return false;
+    if (!sum.AddNatural(isotopes.NaturalOf(atoms.row), isotopes.NextAbundanceOf(atoms.row),
+                        atoms.count))
+      return false;
   masses.reason.clear();
   sum.WriteInto(masses, charge);
   return true;

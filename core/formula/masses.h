@@ -100,9 +100,12 @@ class RowIsotopes {
   std::span<const NaturalIsotope> NaturalOf(int row) const {
     return natural_[static_cast<std::size_t>(row)];
   }
+  // The highest abundance among them after the most abundant one.
+  double NextAbundanceOf(int row) const { return next_abundance_[static_cast<std::size_t>(row)]; }
 
  private:
   std::array<std::span<const NaturalIsotope>, ElementTable::kMaxRows + 1> natural_{};
+  std::array<double, ElementTable::kMaxRows + 1> next_abundance_{};
 };
 
 // The exact masses of atoms of natural composition given per element row,
