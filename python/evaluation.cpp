@@ -97,8 +97,9 @@ Details WorkOutDetails(std::string_view formula, const Tables& tables) {
   details.checklist = std::move(result.checklist);
   try {
     for (const CompositionRow& row : Composition(result, table)) {
-      details.composition.push_back(
-          {row, FormatFixed(row.grams_per_mole, 2), FormatFixed(row.percent, 2)});
+      details.composition.push_back({row, std::string(row.symbol), FormatFixed(row.grams_per_mole, 2),
+                                     FormatFixed(row.percent, 2)});
+      details.composition.back().row.symbol = {};
     }
   } catch (const FloatOverflowError&) {
     details.composition.clear();

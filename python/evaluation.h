@@ -67,7 +67,11 @@ std::string ValueText(const Evaluation& evaluation);
 std::string ExactDecimalText(StoredReal value);
 
 struct CompositionLine {
-  CompositionRow row;     // its views point into the table
+  // Its name points into the table, which the result keeps; its symbol is
+  // `symbol`, for a labelled atom's ("[2H]") points into the evaluation,
+  // which is gone once the details are worked out.
+  CompositionRow row;
+  std::string symbol;
   std::string mass_text;  // two decimals, as pondera-calc --composition shows them
   std::string percent_text;
 };

@@ -16,7 +16,7 @@ namespace {
 constexpr std::size_t kLongFormulaBytes = 4096;
 
 bool SameRow(const CompositionLine& a, const CompositionLine& b) {
-  return a.row.symbol == b.row.symbol && a.row.name == b.row.name && a.row.count == b.row.count &&
+  return a.symbol == b.symbol && a.row.name == b.row.name && a.row.count == b.row.count &&
          a.row.grams_per_mole == b.row.grams_per_mole && a.row.percent == b.row.percent;
 }
 
@@ -64,7 +64,7 @@ py::object Composition(const Result& result) {
   py::tuple rows(details.composition.size());
   for (std::size_t i = 0; i < details.composition.size(); ++i) {
     const CompositionLine& line = details.composition[i];
-    rows[i] = row_class(Text(line.row.symbol), Text(line.row.name), py::int_(line.row.count),
+    rows[i] = row_class(Text(line.symbol), Text(line.row.name), py::int_(line.row.count),
                         Decimal(line.row.grams_per_mole), Decimal(line.row.percent),
                         Text(line.mass_text), Text(line.percent_text));
   }

@@ -48,7 +48,7 @@ FIXED_FORMULAS = [
     "(C2H4)999999", "CuSO4·5H2O", "H₂O", "SO₄²⁻", "SO4^2-", "SO4{2-}", "Fe3+", "Fe^3+", "[Fe(CN)6]-",
     "Na+", "Fe+++", "CaSO4.0.5H2O", "2CaSO4.H2O", "3CdSO4·8H2O", " 2 H2O ", "CuSO4 . 5H2O", "H 2O",
     "Hex", "CaOH)2", "5", "Cr4{Ar22Sm{Ce1Kr₈₈}41777}01705Mo95Hg*Lu57SmAc24Cd71",
-    "C1000", "C99999H99999", "C257H383N65O77S6", "Me2O", "Tc2O7", "2Na+.3SO4^2-",
+    "C1000", "C99999H99999", "C257H383N65O77S6", "Me2O", "D2O", "Tc2O7", "2Na+.3SO4^2-",
 ]
 DOTS = [".", "*", "·", "⋅", "•", "∙"]
 SUBSCRIPTS = str.maketrans("0123456789", "₀₁₂₃₄₅₆₇₈₉")

@@ -97,6 +97,10 @@ def test_checklist_and_composition_as_the_window_and_pondera_calc_give_them(tabl
     assert rows[1].mass == decimal.Decimal("15.99940000000060535967350006103515625")
     ion = table.evaluate("SO4^2-")
     assert "Charge: 2-" in ion.checklist
+    # A labelled atom's row names its isotope; the rows outlive the
+    # evaluation they were made from.
+    heavy = table.evaluate_many(["D2O", "[13C]O2"])
+    assert [[r.symbol for r in result.composition] for result in heavy] == [["[2H]", "O"], ["[13C]", "O"]]
 
 
 def test_exact_masses_and_m_over_z(table):
