@@ -15,8 +15,9 @@
 # their own after the others, when the script runs as root; otherwise that
 # step says "not run: needs root". CI runs as root, so it runs them all.
 #
-#   CMAKE_BUILD_PARALLEL_LEVEL  build and test jobs (default: all processors
-#                               for the quick check, 2 for the full run's stages)
+#   CMAKE_BUILD_PARALLEL_LEVEL  build and test jobs (default: all processors,
+#                               for the full run's stages too; each stage's
+#                               script run by itself takes 2)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -89,6 +90,8 @@ timed root as_root
 # one run tells of all of them, and the run fails at the end.
 failed=()
 if [ "$full" = 1 ]; then
+  # The stages build and test with as many jobs as the suite did.
+  export CMAKE_BUILD_PARALLEL_LEVEL=$jobs
   for stage in "${full_stages[@]}"; do
     start=$SECONDS
     echo "== $stage" >&2
