@@ -230,49 +230,25 @@ constexpr int kMaxUnitDecimals = 18;
 
 // FormatFixed(value, decimals) written at `at` for a finite value below
 // 2^63 and above 2^-65, from 1 to kMaxUnitDecimals decimals, as
-// PutTwoDecimals writes two: with the integer part i and the fraction
-// f / 2^shift cut apart, the units of the last decimal are i * 10^decimals
-// + floor((f * 10^decimals + 2^(shift-1)) / 2^shift), rounded half away
-// from zero on the exact value in one wide product, without a division.
-// nullptr, with nothing written, for other values.
+// PutTwoDecimals writes two (numbers_internal::SplitFixed). nullptr, with
+// nothing written, for other values.
 char* PutUnits(Extended value, int decimals, char* at) {
   if (decimals < 1 || decimals > kMaxUnitDecimals) return nullptr;
   const std::uint64_t scale = numbers_internal::kPowersOfTen[static_cast<std::size_t>(decimals)];
-  std::uint64_t integer = 0;
-  std::uint64_t units = 0;
+  numbers_internal::FixedParts parts;
   if (!value.IsZero()) {
-    // value = significand / 2^shift, shift from 1 to 127; the product of
-    // the fraction and the scale stays below 2^124.
+    // The product of the fraction and the scale stays below 2^124.
     const int shift = 63 - value.Exponent();
     if (shift < 1 || shift > 127) return nullptr;
-    const std::uint64_t significand = value.Significand();
-    std::uint64_t fraction = significand;
-    if (shift < 64) {
-      integer = significand >> shift;
-      fraction = significand & ((std::uint64_t{1} << shift) - 1);
-    }
-    numbers_internal::Wide product = numbers_internal::Multiply(fraction, scale);
-    if (shift > 64) {
-      product.high += std::uint64_t{1} << (shift - 65);
-    } else {
-      const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-      product.low += half;
-      product.high += product.low < half ? 1 : 0;
-    }
-    units = shift >= 64 ? product.high >> (shift - 64)
-                        : product.low >> shift | product.high << (64 - shift);
-    if (units == scale) {
-      ++integer;
-      units = 0;
-    }
+    parts = numbers_internal::SplitFixed(value.Significand(), shift, scale);
   }
   if (value.IsNegative()) *at++ = '-';
-  char* const point = at + numbers_internal::DecimalDigitCount(integer);
-  numbers_internal::PutDecimalBefore(integer, point);
+  char* const point = at + numbers_internal::DecimalDigitCount(parts.integer);
+  numbers_internal::PutDecimalBefore(parts.integer, point);
   // The decimals with their leading zeros: the digits of scale + units,
   // whose first digit, a 1, the point then takes the place of.
   char* const end = point + 1 + decimals;
-  numbers_internal::PutDecimalBefore(scale + units, end);
+  numbers_internal::PutDecimalBefore(scale + parts.units, end);
   *point = '.';
   return end;
 }

@@ -32,59 +32,72 @@ constexpr std::size_t FixedRoom(int decimals) { return 22 + static_cast<std::siz
 // takes. For the columns written formula after formula, in place.
 char* PutFixed(Extended value, int decimals, char* at);
 
+namespace numbers_internal {
+
+// A finite, non-zero value's integer part and the units of its last
+// decimal, `scale` of them to the unit (100 for two decimals): with
+// value = significand / 2^shift cut into the integer part i and the
+// fraction f / 2^shift, floor(value * scale + 1/2) is i * scale +
+// floor((f * scale + 2^(shift-1)) / 2^shift), the last term at most scale
+// (then carried into i). That is the value rounded half away from zero on
+// its exact digits, in one wide product, and the integer part needs no
+// division. `shift` is 63 - the exponent, from 1 to 127, and f * scale
+// stays below 2^128.
+struct FixedParts {
+  std::uint64_t integer = 0;
+  std::uint64_t units = 0;
+};
+inline FixedParts SplitFixed(std::uint64_t significand, int shift, std::uint64_t scale) {
+  FixedParts parts;
+  std::uint64_t fraction = significand;
+  if (shift < 64) {
+    parts.integer = significand >> shift;
+    fraction = significand & ((std::uint64_t{1} << shift) - 1);
+  }
+  Wide product = Multiply(fraction, scale);
+  if (shift > 64) {
+    product.high += std::uint64_t{1} << (shift - 65);
+  } else {
+    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+    product.low += half;
+    product.high += product.low < half ? 1 : 0;
+  }
+  parts.units = shift >= 64 ? product.high >> (shift - 64)
+                            : product.low >> shift | product.high << (64 - shift);
+  if (parts.units == scale) {
+    ++parts.integer;
+    parts.units = 0;
+  }
+  return parts;
+}
+
+}  // namespace numbers_internal
+
 // The room PutTwoDecimals may write: a sign, 16 digits, a point and two.
 inline constexpr std::size_t kTwoDecimalsRoom = 24;
 // FormatFixed(value, 2) written at `at`, and the end of it, for a finite
 // value of magnitude below 2^51, the writer of every shown mass; nullptr,
 // with nothing written, for any other value, which FormatFixed still takes.
-// It rounds as the digits cut off in FormatFixedInto round. The integer
-// part is the significand's top bits and the hundredths are worked out
-// from the rest alone, so that the integer's digits need not wait for a
-// division; the digits are laid out two at a time. Every formula writes
-// several of these texts, so it is inline.
+// It rounds as the digits cut off in FormatFixedInto round, and lays the
+// digits out two at a time. Every formula writes several of these texts,
+// so it is inline.
 inline char* PutTwoDecimals(Extended value, char* at) {
   constexpr int kMaxExponent = 50;  // value * 100 stays below 2^57
   constexpr int kMinExponent = -60;
   if (!value.IsFinite()) return nullptr;
-  std::uint64_t integer = 0;
-  std::uint64_t cents = 0;
+  numbers_internal::FixedParts parts;
   if (!value.IsZero()) {
     const int exponent = value.Exponent();
     if (exponent > kMaxExponent || exponent < kMinExponent) return nullptr;
-    // value = significand / 2^shift, shift from 13 to 123. With the integer
-    // part i and the fraction f / 2^shift cut apart, floor(value * 100 + 1/2)
-    // is i * 100 + floor((f * 100 + 2^(shift-1)) / 2^shift), the last term
-    // at most 100: the hundredths, rounded half away from zero on the
-    // exact value, without a division.
-    const int shift = 63 - exponent;
-    const std::uint64_t significand = value.Significand();
-    std::uint64_t fraction = significand;
-    if (shift < 64) {
-      integer = significand >> shift;
-      fraction = significand & ((std::uint64_t{1} << shift) - 1);
-    }
-    numbers_internal::Wide product = numbers_internal::Multiply(fraction, 100);
-    if (shift > 64) {
-      product.high += std::uint64_t{1} << (shift - 65);
-    } else {
-      const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-      product.low += half;
-      product.high += product.low < half ? 1 : 0;
-    }
-    cents = shift >= 64 ? product.high >> (shift - 64)
-                        : product.low >> shift | product.high << (64 - shift);
-    if (cents == 100) {
-      ++integer;
-      cents = 0;
-    }
+    parts = numbers_internal::SplitFixed(value.Significand(), 63 - exponent, 100);
   }
   if (value.IsNegative()) *at++ = '-';
   // The integer part's digits, counted first, so that the text is laid out
   // back to front where it stands.
-  char* const point = at + numbers_internal::DecimalDigitCount(integer);
-  numbers_internal::PutDecimalBefore(integer, point);
+  char* const point = at + numbers_internal::DecimalDigitCount(parts.integer);
+  numbers_internal::PutDecimalBefore(parts.integer, point);
   *point = '.';
-  std::memcpy(point + 1, numbers_internal::kDigitPairs.data() + 2 * cents, 2);
+  std::memcpy(point + 1, numbers_internal::kDigitPairs.data() + 2 * parts.units, 2);
   return point + 3;
 }
 
