@@ -50,12 +50,23 @@ pondera_start_xvfb pids "$logs" 1280x1024x24 -ac || fail "Xvfb did not start: $(
 
 # With a home of its own too: openbox keeps its log and sessions there, and
 # the cases run side by side.
-HOME=$logs openbox >"$logs/openbox.log" 2>&1 &
-pids+=($!)
+start_openbox() {
+  HOME=$logs openbox >>"$logs/openbox.log" 2>&1 &
+  openbox_pid=$!
+  pids+=("$openbox_pid")
+}
+start_openbox
 # Up to 30 s: on a machine busy with parallel builds and tests, openbox has
-# taken more than 10 s to claim the screen.
+# taken more than 10 s to claim the screen. Under the sanitizers, with a
+# test on every processor, it has once failed to open a display that had
+# just said it was up; it is started again, three times at most.
+starts=1
 for _ in $(seq 300); do
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+  if ! kill -0 "$openbox_pid" 2>/dev/null && [ "$starts" -lt 3 ]; then
+    starts=$((starts + 1))
+    start_openbox
+  fi
   sleep 0.1
 done
 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" ||
